@@ -1,0 +1,14 @@
+# The game: shell, menus, tracing and host bridge, as one static core that the hosts and tests
+# link, and the shared library an Android host (or a JVM in the tests) loads.
+file(GLOB_RECURSE GAME_SOURCES CONFIGURE_DEPENDS
+  ${CMAKE_SOURCE_DIR}/shell/*.cpp
+  ${CMAKE_SOURCE_DIR}/menus/*.cpp
+  ${CMAKE_SOURCE_DIR}/tracing/*.cpp
+  ${CMAKE_SOURCE_DIR}/host/*.cpp)
+add_library(tracegame_core STATIC ${GAME_SOURCES})
+target_include_directories(tracegame_core PUBLIC ${CMAKE_SOURCE_DIR})
+target_link_libraries(tracegame_core PUBLIC engine)
+
+file(GLOB JNI_ENTRY_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/apps/jni/*.cpp)
+add_library(tracegame SHARED ${JNI_ENTRY_SOURCES})
+target_link_libraries(tracegame PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,tracegame_core>")

@@ -1,0 +1,36 @@
+#include "platform/base/geometry.h"
+
+#include <algorithm>
+
+namespace engine {
+
+std::optional<AffineTransform> AffineTransform::inverse() const {
+  const double det = double(a) * d - double(b) * c;
+  if (!std::isfinite(det) || std::fabs(det) < 1e-12) return std::nullopt;
+  const double inv = 1.0 / det;
+  AffineTransform r;
+  r.a = float(d * inv);
+  r.b = float(-b * inv);
+  r.c = float(-c * inv);
+  r.d = float(a * inv);
+  r.tx = float((double(c) * ty - double(d) * tx) * inv);
+  r.ty = float((double(b) * tx - double(a) * ty) * inv);
+  for (float v : {r.a, r.b, r.c, r.d, r.tx, r.ty})
+    if (!std::isfinite(v)) return std::nullopt;
+  return r;
+}
+
+Rect AffineTransform::applyToRect(const Rect& r) const {
+  const Point p[4] = {apply({r.minX(), r.minY()}), apply({r.maxX(), r.minY()}),
+                      apply({r.minX(), r.maxY()}), apply({r.maxX(), r.maxY()})};
+  float minX = p[0].x, maxX = p[0].x, minY = p[0].y, maxY = p[0].y;
+  for (const Point& q : p) {
+    minX = std::min(minX, q.x);
+    maxX = std::max(maxX, q.x);
+    minY = std::min(minY, q.y);
+    maxY = std::max(maxY, q.y);
+  }
+  return {minX, minY, maxX - minX, maxY - minY};
+}
+
+}  // namespace engine

@@ -1,0 +1,28 @@
+#pragma once
+// CPU images: decoding pictures (PNG, JPEG) into premultiplied RGBA and writing PNG files.
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+// RGBA, 8 bits per channel, rows top to bottom, colour premultiplied by alpha.
+struct Image {
+  int width = 0;
+  int height = 0;
+  std::vector<uint8_t> pixels;  // width * height * 4
+  bool empty() const { return width <= 0 || height <= 0; }
+};
+
+// Decodes PNG or JPEG bytes and premultiplies. None (with a log line naming `what`) when the
+// data is not a picture we can read.
+std::optional<Image> decodeImage(std::span<const uint8_t> bytes, const std::string& what);
+std::optional<Image> loadImageFile(const std::filesystem::path& path);
+
+// Writes premultiplied RGBA rows (top to bottom) as a straight-alpha PNG.
+bool writePng(const std::filesystem::path& path, const Image& image);
+
+}  // namespace engine

@@ -1,0 +1,108 @@
+#pragma once
+// The drawing back end. Nodes turn themselves into textured quads; the renderer batches
+// consecutive quads of one texture and one blend state into one draw call.
+// Implementations: NullRenderer (no pixels, for logic tests) and GlRenderer (OpenGL ES 2.0).
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "platform/base/geometry.h"
+#include "platform/render/image.h"
+
+namespace engine {
+
+// GL enum values, usable without GL headers.
+namespace gl {
+constexpr uint32_t ZERO = 0;
+constexpr uint32_t ONE = 1;
+constexpr uint32_t SRC_COLOR = 0x0300;
+constexpr uint32_t ONE_MINUS_SRC_COLOR = 0x0301;
+constexpr uint32_t SRC_ALPHA = 0x0302;
+constexpr uint32_t ONE_MINUS_SRC_ALPHA = 0x0303;
+constexpr uint32_t DST_ALPHA = 0x0304;
+constexpr uint32_t ONE_MINUS_DST_ALPHA = 0x0305;
+constexpr uint32_t DST_COLOR = 0x0306;
+constexpr uint32_t ONE_MINUS_DST_COLOR = 0x0307;
+}  // namespace gl
+
+struct BlendFunc {
+  uint32_t src = gl::ONE;
+  uint32_t dst = gl::ONE_MINUS_SRC_ALPHA;
+  friend constexpr bool operator==(BlendFunc, BlendFunc) = default;
+};
+
+// A vertex in the current target's point space; colour is premultiplied (r,g,b scaled by a).
+struct Vertex {
+  float x, y;
+  float u, v;  // v = 0 is the top row of the image
+  uint8_t r, g, b, a;
+};
+
+// Corners in the order bottom-left, bottom-right, top-left, top-right.
+struct Quad {
+  Vertex v[4];
+};
+
+using TextureId = uint32_t;       // 0 = none (a plain white texel: solid colour)
+using RenderTargetId = uint32_t;  // 0 = none
+
+// Produces a texture's pixels again after the GL context was lost.
+using ImageSource = std::function<std::optional<Image>()>;
+
+struct RenderStats {
+  uint64_t drawCalls = 0;
+  uint64_t quads = 0;
+  uint64_t targetSwitches = 0;
+};
+
+class Renderer {
+ public:
+  virtual ~Renderer() = default;
+
+  // Textures. `source` is called again to rebuild the texture when the context is restored.
+  virtual TextureId createTexture(const Image& image, ImageSource source) = 0;
+  virtual void destroyTexture(TextureId id) = 0;
+  virtual Size textureSize(TextureId id) const = 0;
+
+  // Render targets: an RGBA8 framebuffer of w x h pixels, cleared to transparent, sampled
+  // through its texture. Its pixels survive a context loss (see saveRenderTargets).
+  virtual RenderTargetId createRenderTarget(int width, int height) = 0;
+  virtual void destroyRenderTarget(RenderTargetId id) = 0;
+  virtual TextureId renderTargetTexture(RenderTargetId id) const = 0;
+
+  // The screen frame: viewport in pixels, projection over the design frame in points.
+  virtual void beginFrame(int viewportWidth, int viewportHeight, Size designSize) = 0;
+  virtual void endFrame() = 0;
+
+  // Drawing into a render target between begin and end, with the target's pixel space as
+  // point space (origin bottom left). May be called inside or outside a frame; nests.
+  virtual void beginTarget(RenderTargetId id) = 0;
+  virtual void endTarget() = 0;
+
+  // Queues one quad; flushes the batch first when the texture or the blend state changes.
+  virtual void drawQuad(TextureId texture, BlendFunc blend, const Quad& quad) = 0;
+  virtual void flush() = 0;
+
+  // Pixels of the last finished frame (or of a render target), top row first, premultiplied.
+  virtual std::optional<Image> readFrame() = 0;
+  virtual std::optional<Image> readRenderTarget(RenderTargetId id) = 0;
+
+  // Context loss: save every render target's pixels while the context still works (the app
+  // going to the background), then, once a new context is current, rebuild every texture from
+  // its source and every render target from its saved pixels.
+  virtual void saveRenderTargets() = 0;
+  virtual void contextLost() = 0;
+  virtual void contextRestored() = 0;
+
+  const RenderStats& stats() const { return stats_; }
+  void resetStats() { stats_ = {}; }
+
+ protected:
+  RenderStats stats_;
+};
+
+// Records draw calls and batches as a GL renderer would, but touches no pixels.
+std::unique_ptr<Renderer> makeNullRenderer();
+
+}  // namespace engine

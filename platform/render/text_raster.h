@@ -1,0 +1,25 @@
+#pragma once
+// Rasterises one line (or several, split at '\n') of UTF-8 text with a TrueType font.
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "platform/base/geometry.h"
+#include "platform/render/image.h"
+
+namespace engine {
+
+struct TextStyle {
+  float fontSize = 24.f;       // pixel height of the em box
+  Color3B color{255, 255, 255};
+  bool outline = false;
+  Color3B outlineColor{0, 0, 0};
+  float outlineWidth = 0.f;    // pixels around every glyph
+};
+
+// A premultiplied image just large enough for the text (plus the outline), or none with a
+// log line when the font file cannot be read. Empty text gives a 1 x 1 transparent image.
+std::optional<Image> rasterizeText(const std::filesystem::path& fontFile, const std::string& utf8,
+                                   const TextStyle& style);
+
+}  // namespace engine

@@ -1,0 +1,46 @@
+#pragma once
+// The persistent key-value store: SQLite in WAL mode, one table of text keys and values.
+// Writes go into an open transaction; flush commits it. A flushed write survives the
+// process being killed. Every write and flush is traced ("store" {key, value}, "flush").
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace engine {
+
+class KeyValueStore {
+ public:
+  // Opens (or creates) the store at `path`. A file that is corrupt or unreadable is moved
+  // aside to "<path>.corrupt-<n>" (never deleted), a fresh store is started and a log line
+  // says so. Returns null only when not even a fresh store can be made (then an in-memory
+  // store is the caller's fallback: see openInMemory).
+  static std::unique_ptr<KeyValueStore> open(const std::filesystem::path& path);
+  static std::unique_ptr<KeyValueStore> openInMemory();
+
+  ~KeyValueStore();
+  KeyValueStore(const KeyValueStore&) = delete;
+  KeyValueStore& operator=(const KeyValueStore&) = delete;
+
+  std::string getString(std::string_view key) const;  // "" when absent
+  void setString(std::string_view key, std::string_view value);
+  bool getBool(std::string_view key) const;  // false when absent
+  void setBool(std::string_view key, bool value);
+  void flush();  // commits every write since the last flush
+
+  // Every key with its value, sorted by key (for --dump-store and tests).
+  std::vector<std::pair<std::string, std::string>> all() const;
+  const std::filesystem::path& path() const;
+
+  // The default store path on the desktop: $XDG_DATA_HOME (or ~/.local/share)/tracegame/progress.db
+  static std::filesystem::path defaultDesktopPath();
+
+ private:
+  struct Impl;
+  explicit KeyValueStore(std::unique_ptr<Impl> impl);
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace engine
