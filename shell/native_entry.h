@@ -1,0 +1,9 @@
+#pragma once
+// The native-initialisation entry: the host calls it with the GL surface's size in pixels
+// each time its surface is created. The first call launches the game; a later one (the GL
+// context was recreated) reloads graphics only.
+namespace shell {
+
+void nativeInit(int width, int height);
+
+}  // namespace shell
