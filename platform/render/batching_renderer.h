@@ -1,0 +1,99 @@
+#pragma once
+// What every renderer shares: the texture and render-target registry, the frame and target
+// stack, and the batching of consecutive quads. Back ends only move pixels, so the null
+// renderer counts exactly the draw calls the GL one makes.
+#include <map>
+#include <span>
+#include <vector>
+
+#include "platform/render/renderer.h"
+
+namespace engine {
+
+class BatchingRenderer : public Renderer {
+ public:
+  // Quads per draw call; a longer run of one texture is split (16-bit indices).
+  static constexpr size_t kMaxBatchQuads = 4096;
+  // Largest side of a texture or render target anything may ask for.
+  static constexpr int kMaxTextureSide = 16384;
+
+  TextureId createTexture(const Image& image, ImageSource source) final;
+  void destroyTexture(TextureId id) final;
+  Size textureSize(TextureId id) const final;
+
+  RenderTargetId createRenderTarget(int width, int height) final;
+  void destroyRenderTarget(RenderTargetId id) final;
+  TextureId renderTargetTexture(RenderTargetId id) const final;
+
+  void beginFrame(int viewportWidth, int viewportHeight, Size designSize) final;
+  void endFrame() final;
+  void beginTarget(RenderTargetId id) final;
+  void endTarget() final;
+  void drawQuad(TextureId texture, BlendFunc blend, const Quad& quad) final;
+  void flush() final;
+
+ protected:
+  struct TextureInfo {
+    Size size;
+    ImageSource source;
+    RenderTargetId target = 0;  // the render target whose pixels this texture shows
+  };
+  struct TargetInfo {
+    int width = 0;
+    int height = 0;
+    TextureId texture = 0;
+  };
+  // Where quads go: the screen frame (target 0) or a render target. `valid` is false for a
+  // target that does not exist or a frame with an empty viewport; quads sent there are dropped.
+  struct Destination {
+    RenderTargetId target = 0;
+    int pixelWidth = 0;
+    int pixelHeight = 0;
+    Size points;
+    bool valid = false;
+  };
+
+  // Back-end hooks. Texture and target ids are allocated before the hook runs.
+  virtual bool uploadTexture(TextureId id, const Image& image) = 0;
+  virtual void releaseTexture(TextureId id) = 0;
+  virtual bool allocateTarget(RenderTargetId id, TextureId texture, int width, int height) = 0;
+  virtual void releaseTarget(RenderTargetId id) = 0;
+  virtual void frameStarted(const Destination& screen) = 0;
+  virtual void frameFinished() = 0;
+  virtual void bindDestination(const Destination& destination) = 0;
+  virtual void submitBatch(TextureId texture, BlendFunc blend, std::span<const Quad> quads) = 0;
+  // A back end with a smaller limit than kMaxTextureSide says so.
+  virtual int maxTextureSide() const { return kMaxTextureSide; }
+
+  const std::map<TextureId, TextureInfo>& textures() const { return textures_; }
+  std::map<TextureId, TextureInfo>& textures() { return textures_; }
+  const std::map<RenderTargetId, TargetInfo>& targets() const { return targets_; }
+  const TextureInfo* findTexture(TextureId id) const;
+  const TargetInfo* findTarget(RenderTargetId id) const;
+  // The last screen frame begun (its size is what readFrame returns).
+  const Destination& screen() const { return screen_; }
+  bool frameSeen() const { return frameSeen_; }
+  // Forgets queued quads without drawing them (the context is gone).
+  void discardPending() { pending_.clear(); }
+
+ private:
+  const Destination* current() const;
+  Destination destinationFor(RenderTargetId id) const;
+  void rebindCurrent();
+
+  std::map<TextureId, TextureInfo> textures_;
+  std::map<RenderTargetId, TargetInfo> targets_;
+  TextureId nextTexture_ = 1;
+  RenderTargetId nextTarget_ = 1;
+
+  bool inFrame_ = false;
+  bool frameSeen_ = false;
+  Destination screen_;
+  std::vector<Destination> targetStack_;
+
+  std::vector<Quad> pending_;
+  TextureId pendingTexture_ = 0;
+  BlendFunc pendingBlend_;
+};
+
+}  // namespace engine

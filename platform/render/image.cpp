@@ -1,0 +1,116 @@
+#include "platform/render/image.h"
+
+#include <stb_image.h>
+#include <stb_image_write.h>
+
+#include <algorithm>
+#include <fstream>
+
+#include "platform/base/log.h"
+
+namespace engine {
+namespace {
+
+// Pictures larger than this are refused before any pixel memory is allocated: a corrupt header
+// must not make the game ask for gigabytes.
+constexpr int kMaxSide = 16384;
+constexpr size_t kMaxPixels = size_t(64) << 20;
+constexpr std::uintmax_t kMaxFileBytes = std::uintmax_t(256) << 20;
+
+bool isJpeg(std::span<const uint8_t> b) { return b.size() >= 3 && b[0] == 0xFF && b[1] == 0xD8 && b[2] == 0xFF; }
+
+// stb_image decodes a JPEG cut short without complaint (the rest comes out grey), so a missing
+// end-of-image marker is treated as truncation.
+bool jpegHasEnd(std::span<const uint8_t> b) {
+  for (size_t i = b.size(); i >= 2; --i)
+    if (b[i - 2] == 0xFF && b[i - 1] == 0xD9) return true;
+  return false;
+}
+
+}  // namespace
+
+std::optional<Image> decodeImage(std::span<const uint8_t> bytes, const std::string& what) {
+  if (bytes.empty()) {
+    log("image: %s is empty", what.c_str());
+    return std::nullopt;
+  }
+  if (bytes.size() > size_t(INT32_MAX)) {
+    log("image: %s is too large to decode", what.c_str());
+    return std::nullopt;
+  }
+  const auto* data = reinterpret_cast<const stbi_uc*>(bytes.data());
+  const int length = int(bytes.size());
+  int w = 0, h = 0, channels = 0;
+  if (!stbi_info_from_memory(data, length, &w, &h, &channels)) {
+    log("image: %s is not a picture we can read (%s)", what.c_str(), stbi_failure_reason());
+    return std::nullopt;
+  }
+  if (w <= 0 || h <= 0 || w > kMaxSide || h > kMaxSide || size_t(w) * size_t(h) > kMaxPixels) {
+    log("image: %s claims an absurd size of %d x %d pixels", what.c_str(), w, h);
+    return std::nullopt;
+  }
+  if (isJpeg(bytes) && !jpegHasEnd(bytes)) {
+    log("image: %s is a truncated JPEG", what.c_str());
+    return std::nullopt;
+  }
+  stbi_uc* decoded = stbi_load_from_memory(data, length, &w, &h, &channels, 4);
+  if (!decoded) {
+    log("image: %s is corrupt (%s)", what.c_str(), stbi_failure_reason());
+    return std::nullopt;
+  }
+  Image image;
+  image.width = w;
+  image.height = h;
+  const size_t n = size_t(w) * size_t(h) * 4;
+  image.pixels.assign(decoded, decoded + n);
+  stbi_image_free(decoded);
+  for (size_t i = 0; i < n; i += 4) {
+    const unsigned a = image.pixels[i + 3];
+    if (a == 255) continue;
+    for (size_t c = 0; c < 3; ++c)
+      image.pixels[i + c] = uint8_t((image.pixels[i + c] * a + 127) / 255);
+  }
+  return image;
+}
+
+std::optional<Image> loadImageFile(const std::filesystem::path& path) {
+  std::error_code ec;
+  const auto size = std::filesystem::file_size(path, ec);
+  if (ec) {
+    log("image: cannot open %s (%s)", path.string().c_str(), ec.message().c_str());
+    return std::nullopt;
+  }
+  if (size > kMaxFileBytes) {
+    log("image: %s is too large (%ju bytes)", path.string().c_str(), size);
+    return std::nullopt;
+  }
+  std::ifstream in(path, std::ios::binary);
+  std::vector<uint8_t> bytes(size);
+  if (!in || !in.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(size))) {
+    log("image: cannot read %s", path.string().c_str());
+    return std::nullopt;
+  }
+  return decodeImage(bytes, path.string());
+}
+
+bool writePng(const std::filesystem::path& path, const Image& image) {
+  if (image.empty() || image.pixels.size() != size_t(image.width) * size_t(image.height) * 4) {
+    log("image: not writing %s: the image is empty or malformed", path.string().c_str());
+    return false;
+  }
+  std::vector<uint8_t> straight(image.pixels.size());
+  for (size_t i = 0; i < straight.size(); i += 4) {
+    const unsigned a = image.pixels[i + 3];
+    straight[i + 3] = uint8_t(a);
+    for (size_t c = 0; c < 3; ++c)
+      straight[i + c] = a == 0 ? 0 : uint8_t(std::min(255u, (image.pixels[i + c] * 255u + a / 2) / a));
+  }
+  if (!stbi_write_png(path.string().c_str(), image.width, image.height, 4, straight.data(),
+                      image.width * 4)) {
+    log("image: cannot write %s", path.string().c_str());
+    return false;
+  }
+  return true;
+}
+
+}  // namespace engine

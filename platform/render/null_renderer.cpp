@@ -1,0 +1,50 @@
+// The null renderer: batches and counts exactly as the GL renderer does, keeps every texture
+// and render target size, but draws no pixels. Read-backs are transparent images of the right
+// size, so code that saves screenshots or canvases runs unchanged in logic tests.
+#include "platform/render/batching_renderer.h"
+
+namespace engine {
+namespace {
+
+Image transparent(int width, int height) {
+  Image image;
+  image.width = width;
+  image.height = height;
+  image.pixels.assign(size_t(width) * size_t(height) * 4, 0);
+  return image;
+}
+
+class NullRenderer final : public BatchingRenderer {
+ public:
+  std::optional<Image> readFrame() override {
+    flush();
+    if (!frameSeen() || !screen().valid) return std::nullopt;
+    return transparent(screen().pixelWidth, screen().pixelHeight);
+  }
+  std::optional<Image> readRenderTarget(RenderTargetId id) override {
+    flush();
+    const TargetInfo* info = findTarget(id);
+    if (!info) return std::nullopt;
+    return transparent(info->width, info->height);
+  }
+  // Nothing lives outside this object, so nothing is lost.
+  void saveRenderTargets() override {}
+  void contextLost() override { discardPending(); }
+  void contextRestored() override {}
+
+ protected:
+  bool uploadTexture(TextureId, const Image&) override { return true; }
+  void releaseTexture(TextureId) override {}
+  bool allocateTarget(RenderTargetId, TextureId, int, int) override { return true; }
+  void releaseTarget(RenderTargetId) override {}
+  void frameStarted(const Destination&) override {}
+  void frameFinished() override {}
+  void bindDestination(const Destination&) override {}
+  void submitBatch(TextureId, BlendFunc, std::span<const Quad>) override {}
+};
+
+}  // namespace
+
+std::unique_ptr<Renderer> makeNullRenderer() { return std::make_unique<NullRenderer>(); }
+
+}  // namespace engine

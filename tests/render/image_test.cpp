@@ -1,0 +1,151 @@
+// Decoding pictures into premultiplied RGBA, refusing bad ones, and writing PNG back.
+#include <gtest/gtest.h>
+#include <stb_image_write.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "log_capture.h"
+#include "platform/render/image.h"
+
+namespace engine {
+namespace {
+
+// Straight-alpha RGBA 4x2: top row red opaque, green half transparent, blue clear, white;
+// bottom row a grey ramp, opaque.
+std::vector<uint8_t> straightPixels() {
+  return {255, 0, 0, 255,   0, 255, 0, 128,   0, 0, 255, 0,     255, 255, 255, 255,
+          0, 0, 0, 255,     80, 80, 80, 255,  160, 160, 160, 255, 240, 240, 240, 255};
+}
+
+void appendBytes(void* context, void* data, int size) {
+  auto* out = static_cast<std::vector<uint8_t>*>(context);
+  auto* p = static_cast<uint8_t*>(data);
+  out->insert(out->end(), p, p + size);
+}
+
+std::vector<uint8_t> encodePng(int w, int h, const std::vector<uint8_t>& rgba) {
+  std::vector<uint8_t> out;
+  stbi_write_png_to_func(appendBytes, &out, w, h, 4, rgba.data(), w * 4);
+  return out;
+}
+
+std::vector<uint8_t> encodeJpeg(int w, int h, const std::vector<uint8_t>& rgb) {
+  std::vector<uint8_t> out;
+  stbi_write_jpg_to_func(appendBytes, &out, w, h, 3, rgb.data(), 95);
+  return out;
+}
+
+const uint8_t* px(const Image& im, int x, int y) { return &im.pixels[(size_t(y) * im.width + x) * 4]; }
+
+void expectNear(const uint8_t* p, std::array<int, 4> want, int tol) {
+  for (int c = 0; c < 4; ++c) EXPECT_NEAR(int(p[c]), want[c], tol) << "channel " << c;
+}
+
+TEST(DecodeImage, PngIsPremultiplied) {
+  auto image = decodeImage(encodePng(4, 2, straightPixels()), "test.png");
+  ASSERT_TRUE(image);
+  EXPECT_EQ(image->width, 4);
+  EXPECT_EQ(image->height, 2);
+  expectNear(px(*image, 0, 0), {255, 0, 0, 255}, 0);
+  expectNear(px(*image, 1, 0), {0, 128, 0, 128}, 1);
+  expectNear(px(*image, 2, 0), {0, 0, 0, 0}, 0);  // colour under zero alpha is gone
+  expectNear(px(*image, 1, 1), {80, 80, 80, 255}, 0);
+}
+
+TEST(DecodeImage, JpegDecodesOpaque) {
+  // 16x8: left half orange, right half dark blue.
+  std::vector<uint8_t> rgb;
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 16; ++x) {
+      if (x < 8) rgb.insert(rgb.end(), {250, 150, 30});
+      else rgb.insert(rgb.end(), {20, 40, 120});
+    }
+  auto image = decodeImage(encodeJpeg(16, 8, rgb), "test.jpg");
+  ASSERT_TRUE(image);
+  EXPECT_EQ(image->width, 16);
+  EXPECT_EQ(image->height, 8);
+  expectNear(px(*image, 2, 4), {250, 150, 30, 255}, 12);
+  expectNear(px(*image, 13, 4), {20, 40, 120, 255}, 12);
+}
+
+std::vector<uint8_t> truncated(std::vector<uint8_t> bytes) {
+  bytes.resize(bytes.size() / 2);
+  return bytes;
+}
+
+std::vector<uint8_t> hugeHeader() {
+  // A valid PNG signature and IHDR claiming 100000 x 100000 pixels.
+  std::vector<uint8_t> png = encodePng(4, 2, straightPixels());
+  const uint8_t side[4] = {0x00, 0x01, 0x86, 0xA0};
+  std::copy(side, side + 4, png.begin() + 16);
+  std::copy(side, side + 4, png.begin() + 20);
+  return png;
+}
+
+std::vector<uint8_t> bigJpeg() {
+  std::vector<uint8_t> rgb(64 * 64 * 3);
+  for (size_t i = 0; i < rgb.size(); ++i) rgb[i] = uint8_t(i * 7);
+  return encodeJpeg(64, 64, rgb);
+}
+
+struct BadCase {
+  const char* name;
+  std::vector<uint8_t> bytes;
+};
+
+TEST(DecodeImage, BadDataGivesNoneAndALogLineNamingTheFile) {
+  const std::vector<BadCase> cases = {
+      {"empty", {}},
+      {"garbage", std::vector<uint8_t>(300, 0x5A)},
+      {"truncated png", truncated(encodePng(4, 2, straightPixels()))},
+      {"truncated jpeg", truncated(bigJpeg())},
+      {"absurd size", hugeHeader()},
+  };
+  for (const BadCase& c : cases) {
+    testing::LogCapture logs;
+    EXPECT_FALSE(decodeImage(c.bytes, "pictures/bad-one.png")) << c.name;
+    ASSERT_EQ(logs.lines.size(), 1u) << c.name;
+    EXPECT_TRUE(logs.contains("pictures/bad-one.png")) << c.name;
+  }
+}
+
+class ImageFiles : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = std::filesystem::temp_directory_path() /
+           ("render-image-test-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir_);
+  }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
+  std::filesystem::path dir_;
+};
+
+TEST_F(ImageFiles, WritePngRoundTripsPremultipliedPixels) {
+  auto original = decodeImage(encodePng(4, 2, straightPixels()), "original");
+  ASSERT_TRUE(original);
+  const auto path = dir_ / "round.png";
+  ASSERT_TRUE(writePng(path, *original));
+  auto back = loadImageFile(path);
+  ASSERT_TRUE(back);
+  ASSERT_EQ(back->width, 4);
+  ASSERT_EQ(back->height, 2);
+  for (int y = 0; y < 2; ++y)
+    for (int x = 0; x < 4; ++x) {
+      const uint8_t* a = px(*original, x, y);
+      expectNear(px(*back, x, y), {a[0], a[1], a[2], a[3]}, 1);
+    }
+}
+
+TEST_F(ImageFiles, MissingFileAndUnwritableImageAreLogged) {
+  testing::LogCapture logs;
+  EXPECT_FALSE(loadImageFile(dir_ / "no-such.png"));
+  EXPECT_TRUE(logs.contains("no-such.png"));
+  EXPECT_FALSE(writePng(dir_ / "empty.png", Image{}));
+  EXPECT_FALSE(writePng(dir_ / "no-dir" / "x.png", *decodeImage(encodePng(4, 2, straightPixels()), "x")));
+  EXPECT_TRUE(logs.contains("x.png"));
+}
+
+}  // namespace
+}  // namespace engine
