@@ -15,8 +15,9 @@ class KeyValueStore {
  public:
   // Opens (or creates) the store at `path`. A file that is corrupt or unreadable is moved
   // aside to "<path>.corrupt-<n>" (never deleted), a fresh store is started and a log line
-  // says so. Returns null only when not even a fresh store can be made (then an in-memory
-  // store is the caller's fallback: see openInMemory).
+  // says so. Where nothing can be written at all (or the file is read-only) the store keeps
+  // its data in memory for the session, with a log line. Returns null only when SQLite
+  // cannot even open an in-memory database.
   static std::unique_ptr<KeyValueStore> open(const std::filesystem::path& path);
   static std::unique_ptr<KeyValueStore> openInMemory();
 
