@@ -37,5 +37,7 @@ std::string jstringToUtf8(JNIEnv* env, jstring text);  // "" for null
 jstring utf8ToJstring(JNIEnv* env, std::string_view utf8);
 // UTF-8 to UTF-16 with invalid sequences replaced by U+FFFD (exposed for tests).
 std::u16string utf8ToUtf16(std::string_view utf8);
+// UTF-16 to UTF-8: surrogate pairs combined, a lone surrogate becomes U+FFFD.
+std::string utf16ToUtf8(std::u16string_view utf16);
 
 }  // namespace engine::jni
