@@ -1,0 +1,24 @@
+"""Regenerates every picture (and strokes.txt) into the assets folder."""
+import os
+import sys
+
+import board_pictures
+import make_glyphs
+
+
+def main(assets_dir, docs_dir=None):
+    os.makedirs(assets_dir, exist_ok=True)
+    glyphs = make_glyphs.main(assets_dir)
+    board_pictures.write_all(assets_dir)
+    try:
+        import ui_pictures
+        ui_pictures.write_all(assets_dir)
+    except ImportError:
+        pass
+    if docs_dir:
+        import contact_sheet
+        contact_sheet.write_all(glyphs, assets_dir, docs_dir)
+
+
+if __name__ == "__main__":
+    main(*sys.argv[1:])
