@@ -257,7 +257,7 @@ std::string validHeaderThenGarbage() {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Files, KeyValueStoreBadFile,
+    KeyValueStoreFiles, KeyValueStoreBadFile,
     ::testing::Values(BadFile{"Garbage", std::string(3000, 'x') + "not a database"},
                       BadFile{"BadHeader", "SQLite format 2\nthis is something else"},
                       BadFile{"HeaderThenGarbage", validHeaderThenGarbage()}),
