@@ -106,7 +106,8 @@ BatchingRenderer::Destination BatchingRenderer::destinationFor(RenderTargetId id
 
 void BatchingRenderer::rebindCurrent() {
   const Destination* d = current();
-  if (d && d->valid) bindDestination(*d);
+  if (!d) destinationsClosed();
+  else if (d->valid) bindDestination(*d);
 }
 
 void BatchingRenderer::beginFrame(int viewportWidth, int viewportHeight, Size designSize) {

@@ -61,6 +61,8 @@ class BatchingRenderer : public Renderer {
   virtual void frameStarted(const Destination& screen) = 0;
   virtual void frameFinished() = 0;
   virtual void bindDestination(const Destination& destination) = 0;
+  // The last open target closed outside a frame: nothing is being drawn into.
+  virtual void destinationsClosed() {}
   virtual void submitBatch(TextureId texture, BlendFunc blend, std::span<const Quad> quads) = 0;
   // A back end with a smaller limit than kMaxTextureSide says so.
   virtual int maxTextureSide() const { return kMaxTextureSide; }

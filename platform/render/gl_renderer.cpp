@@ -1,0 +1,450 @@
+#include "platform/render/gl_renderer.h"
+
+#include <GLES2/gl2.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
+
+#include "platform/base/log.h"
+#include "platform/render/batching_renderer.h"
+
+namespace engine {
+namespace {
+
+static_assert(sizeof(Vertex) == 20 && sizeof(Quad) == 4 * sizeof(Vertex),
+              "quads are uploaded to GL as they are");
+
+constexpr const char* kVertexShader = R"(
+attribute vec2 a_position;
+attribute vec2 a_texCoord;
+attribute vec4 a_color;
+uniform vec4 u_projection;  // scale xy, offset zw: point space to clip space
+uniform vec2 u_vMap;        // v' = v * x + y; render-target textures are stored bottom-up
+varying vec2 v_texCoord;
+varying vec4 v_color;
+void main() {
+  gl_Position = vec4(a_position * u_projection.xy + u_projection.zw, 0.0, 1.0);
+  v_texCoord = vec2(a_texCoord.x, a_texCoord.y * u_vMap.x + u_vMap.y);
+  v_color = a_color;
+}
+)";
+
+constexpr const char* kFragmentShader = R"(
+precision mediump float;
+uniform sampler2D u_texture;
+varying vec2 v_texCoord;
+varying vec4 v_color;
+void main() {
+  gl_FragColor = texture2D(u_texture, v_texCoord) * v_color;
+}
+)";
+
+enum Attribute : GLuint { kPosition = 0, kTexCoord = 1, kColor = 2 };
+
+GLuint compile(GLenum type, const char* source) {
+  GLuint shader = glCreateShader(type);
+  glShaderSource(shader, 1, &source, nullptr);
+  glCompileShader(shader);
+  GLint ok = GL_FALSE;
+  glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+  if (!ok) {
+    char info[512] = {};
+    glGetShaderInfoLog(shader, sizeof info, nullptr, info);
+    log("gl: shader does not compile: %s", info);
+    glDeleteShader(shader);
+    return 0;
+  }
+  return shader;
+}
+
+// Rows from GL order (bottom first) to image order (top first), in place.
+void flipRows(Image& image) {
+  const size_t stride = size_t(image.width) * 4;
+  std::vector<uint8_t> row(stride);
+  for (int top = 0, bottom = image.height - 1; top < bottom; ++top, --bottom) {
+    uint8_t* a = &image.pixels[size_t(top) * stride];
+    uint8_t* b = &image.pixels[size_t(bottom) * stride];
+    std::memcpy(row.data(), a, stride);
+    std::memcpy(a, b, stride);
+    std::memcpy(b, row.data(), stride);
+  }
+}
+
+void setTextureParameters() {
+  // Linear, clamped, no mipmaps: what GLES2 allows for textures of any size.
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+}
+
+GLuint makeTexture(int width, int height, const uint8_t* pixels) {
+  GLuint name = 0;
+  glGenTextures(1, &name);
+  glBindTexture(GL_TEXTURE_2D, name);
+  setTextureParameters();
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+  return name;
+}
+
+Image transparentImage(int width, int height) {
+  Image image;
+  image.width = width;
+  image.height = height;
+  image.pixels.assign(size_t(width) * size_t(height) * 4, 0);
+  return image;
+}
+
+class GlRenderer final : public BatchingRenderer {
+ public:
+  explicit GlRenderer(const GlRendererOptions& options) : options_(options) {}
+  ~GlRenderer() override { releaseEverything(); }
+
+  bool init() {
+    GLint bound = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
+    hostFramebuffer_ = GLuint(bound);
+    return createDeviceObjects();
+  }
+
+  std::optional<Image> readFrame() override {
+    flush();
+    if (!frameSeen() || !screen().valid) return std::nullopt;
+    GLuint framebuffer = options_.offscreenScreen ? screenFbo_ : hostFramebuffer_;
+    if (options_.offscreenScreen && !screenFbo_) return std::nullopt;
+    return readPixels(framebuffer, screen().pixelWidth, screen().pixelHeight);
+  }
+
+  std::optional<Image> readRenderTarget(RenderTargetId id) override {
+    flush();
+    const TargetInfo* info = findTarget(id);
+    auto it = gpuTargets_.find(id);
+    if (!info || it == gpuTargets_.end() || !it->second.fbo) return std::nullopt;
+    return readPixels(it->second.fbo, info->width, info->height);
+  }
+
+  void saveRenderTargets() override {
+    flush();
+    for (auto& [id, target] : gpuTargets_) {
+      if (!target.drawnSinceSave && target.saved) continue;
+      const TargetInfo* info = findTarget(id);
+      if (!info || !target.fbo) continue;
+      target.saved = readPixels(target.fbo, info->width, info->height);
+      target.drawnSinceSave = false;
+    }
+  }
+
+  void contextLost() override {
+    // The context that owned these names is gone; deleting them would hit the new one.
+    discardPending();
+    program_ = whiteTexture_ = vertexBuffer_ = indexBuffer_ = screenFbo_ = screenRenderbuffer_ = 0;
+    screenFboWidth_ = screenFboHeight_ = 0;
+    for (auto& [id, name] : gpuTextures_) name = 0;
+    for (auto& [id, target] : gpuTargets_) target.fbo = 0;
+  }
+
+  void contextRestored() override {
+    GLint bound = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
+    hostFramebuffer_ = GLuint(bound);
+    if (!createDeviceObjects()) return;
+    for (auto& [id, info] : textures()) {
+      if (info.target) continue;
+      std::optional<Image> image = info.source ? info.source() : std::nullopt;
+      if (image && (image->empty() || image->width > maxTextureSide() ||
+                    image->height > maxTextureSide() ||
+                    image->pixels.size() != size_t(image->width) * size_t(image->height) * 4))
+        image.reset();
+      if (!image) {
+        log("gl: texture %u cannot be rebuilt after the context loss; it stays transparent", id);
+        image = transparentImage(1, 1);
+      }
+      info.size = Size(float(image->width), float(image->height));
+      gpuTextures_[id] = makeTexture(image->width, image->height, image->pixels.data());
+    }
+    for (auto& [id, target] : gpuTargets_) {
+      const TargetInfo* info = findTarget(id);
+      if (!info) continue;
+      if (target.drawnSinceSave || !target.saved)
+        log("gl: render target %u was not saved before the context loss; its paint is lost", id);
+      std::optional<Image> pixels;
+      if (target.saved && !target.drawnSinceSave) {
+        pixels = *target.saved;
+        flipRows(*pixels);  // back to GL's bottom-up rows
+      }
+      createTargetObjects(id, info->texture, info->width, info->height,
+                          pixels ? pixels->pixels.data() : nullptr);
+      target.drawnSinceSave = false;
+    }
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, hostFramebuffer_);
+  }
+
+ protected:
+  int maxTextureSide() const override { return maxTextureSide_; }
+
+  bool uploadTexture(TextureId id, const Image& image) override {
+    gpuTextures_[id] = makeTexture(image.width, image.height, image.pixels.data());
+    return true;
+  }
+
+  void releaseTexture(TextureId id) override {
+    auto it = gpuTextures_.find(id);
+    if (it == gpuTextures_.end()) return;
+    if (it->second) glDeleteTextures(1, &it->second);
+    gpuTextures_.erase(it);
+  }
+
+  bool allocateTarget(RenderTargetId id, TextureId texture, int width, int height) override {
+    GLint bound = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
+    const bool ok = createTargetObjects(id, texture, width, height, nullptr);
+    glBindFramebuffer(GL_FRAMEBUFFER, GLuint(bound));
+    if (!ok) {
+      glDeleteFramebuffers(1, &gpuTargets_[id].fbo);
+      glDeleteTextures(1, &gpuTextures_[texture]);
+      gpuTargets_.erase(id);
+      gpuTextures_.erase(texture);
+    }
+    return ok;
+  }
+
+  void releaseTarget(RenderTargetId id) override {
+    auto it = gpuTargets_.find(id);
+    if (it == gpuTargets_.end()) return;
+    if (it->second.fbo) glDeleteFramebuffers(1, &it->second.fbo);
+    if (const TargetInfo* info = findTarget(id)) releaseTexture(info->texture);
+    gpuTargets_.erase(it);
+  }
+
+  void frameStarted(const Destination& screen) override {
+    if (!screen.valid) return;
+    if (options_.offscreenScreen &&
+        (!screenFbo_ || screenFboWidth_ != screen.pixelWidth || screenFboHeight_ != screen.pixelHeight))
+      createScreenFbo(screen.pixelWidth, screen.pixelHeight);
+    glBindFramebuffer(GL_FRAMEBUFFER, screenFramebuffer());
+    glViewport(0, 0, screen.pixelWidth, screen.pixelHeight);
+    glDisable(GL_SCISSOR_TEST);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+  }
+
+  void frameFinished() override { glBindFramebuffer(GL_FRAMEBUFFER, screenFramebuffer()); }
+  void destinationsClosed() override { glBindFramebuffer(GL_FRAMEBUFFER, screenFramebuffer()); }
+
+  void bindDestination(const Destination& d) override {
+    GLuint framebuffer = screenFramebuffer();
+    if (d.target) {
+      auto it = gpuTargets_.find(d.target);
+      if (it == gpuTargets_.end()) return;
+      framebuffer = it->second.fbo;
+    }
+    boundTarget_ = d.target;
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glViewport(0, 0, d.pixelWidth, d.pixelHeight);
+    // Hosts may have touched any of this between our calls.
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_STENCIL_TEST);
+    glEnable(GL_BLEND);
+    glUseProgram(program_);
+    glUniform4f(projectionLocation_, 2.f / d.points.width, 2.f / d.points.height, -1.f, -1.f);
+    glActiveTexture(GL_TEXTURE0);
+    glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_);
+    glEnableVertexAttribArray(kPosition);
+    glEnableVertexAttribArray(kTexCoord);
+    glEnableVertexAttribArray(kColor);
+    glVertexAttribPointer(kPosition, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                          reinterpret_cast<const void*>(offsetof(Vertex, x)));
+    glVertexAttribPointer(kTexCoord, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                          reinterpret_cast<const void*>(offsetof(Vertex, u)));
+    glVertexAttribPointer(kColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex),
+                          reinterpret_cast<const void*>(offsetof(Vertex, r)));
+  }
+
+  void submitBatch(TextureId texture, BlendFunc blend, std::span<const Quad> quads) override {
+    const TextureInfo* info = texture ? findTexture(texture) : nullptr;
+    GLuint name = whiteTexture_;
+    if (info) {
+      auto it = gpuTextures_.find(texture);
+      if (it != gpuTextures_.end()) name = it->second;
+    }
+    glBindTexture(GL_TEXTURE_2D, name);
+    if (info && info->target) glUniform2f(vMapLocation_, -1.f, 1.f);
+    else glUniform2f(vMapLocation_, 1.f, 0.f);
+    glBlendFunc(blend.src, blend.dst);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(quads.size_bytes()), quads.data(), GL_STREAM_DRAW);
+    glDrawElements(GL_TRIANGLES, GLsizei(quads.size() * 6), GL_UNSIGNED_SHORT, nullptr);
+    if (boundTarget_) {
+      auto it = gpuTargets_.find(boundTarget_);
+      if (it != gpuTargets_.end()) it->second.drawnSinceSave = true;
+    }
+  }
+
+ private:
+  struct GpuTarget {
+    GLuint fbo = 0;
+    bool drawnSinceSave = false;
+    std::optional<Image> saved;  // top row first, as readRenderTarget gives it
+  };
+
+  GLuint screenFramebuffer() const { return options_.offscreenScreen ? screenFbo_ : hostFramebuffer_; }
+
+  bool createDeviceObjects() {
+    GLint maxSide = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSide);
+    maxTextureSide_ = std::clamp(int(maxSide), 1, kMaxTextureSide);
+
+    GLuint vs = compile(GL_VERTEX_SHADER, kVertexShader);
+    GLuint fs = compile(GL_FRAGMENT_SHADER, kFragmentShader);
+    if (!vs || !fs) {
+      if (vs) glDeleteShader(vs);
+      if (fs) glDeleteShader(fs);
+      return false;
+    }
+    program_ = glCreateProgram();
+    glAttachShader(program_, vs);
+    glAttachShader(program_, fs);
+    glBindAttribLocation(program_, kPosition, "a_position");
+    glBindAttribLocation(program_, kTexCoord, "a_texCoord");
+    glBindAttribLocation(program_, kColor, "a_color");
+    glLinkProgram(program_);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint linked = GL_FALSE;
+    glGetProgramiv(program_, GL_LINK_STATUS, &linked);
+    if (!linked) {
+      char info[512] = {};
+      glGetProgramInfoLog(program_, sizeof info, nullptr, info);
+      log("gl: shader program does not link: %s", info);
+      glDeleteProgram(program_);
+      program_ = 0;
+      return false;
+    }
+    projectionLocation_ = glGetUniformLocation(program_, "u_projection");
+    vMapLocation_ = glGetUniformLocation(program_, "u_vMap");
+    glUseProgram(program_);
+    glUniform1i(glGetUniformLocation(program_, "u_texture"), 0);
+
+    const uint8_t white[4] = {255, 255, 255, 255};
+    whiteTexture_ = makeTexture(1, 1, white);
+
+    std::vector<uint16_t> indices(kMaxBatchQuads * 6);
+    for (size_t q = 0; q < kMaxBatchQuads; ++q) {
+      // Corners bottom-left, bottom-right, top-left, top-right: two triangles.
+      const uint16_t base = uint16_t(q * 4);
+      const uint16_t quad[6] = {base, uint16_t(base + 1), uint16_t(base + 2),
+                                uint16_t(base + 2), uint16_t(base + 1), uint16_t(base + 3)};
+      std::copy(quad, quad + 6, indices.begin() + ptrdiff_t(q * 6));
+    }
+    glGenBuffers(1, &indexBuffer_);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * sizeof(uint16_t)),
+                 indices.data(), GL_STATIC_DRAW);
+    glGenBuffers(1, &vertexBuffer_);
+    return true;
+  }
+
+  bool createTargetObjects(RenderTargetId id, TextureId texture, int width, int height,
+                           const uint8_t* pixels) {
+    GLuint name = makeTexture(width, height, pixels);
+    gpuTextures_[texture] = name;
+    GpuTarget& target = gpuTargets_[id];
+    glGenFramebuffers(1, &target.fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, target.fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, name, 0);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+      log("gl: a %d x %d render target is not usable on this device", width, height);
+      return false;
+    }
+    if (!pixels) {
+      glDisable(GL_SCISSOR_TEST);
+      glClearColor(0, 0, 0, 0);
+      glClear(GL_COLOR_BUFFER_BIT);
+    }
+    return true;
+  }
+
+  void createScreenFbo(int width, int height) {
+    if (screenFbo_) glDeleteFramebuffers(1, &screenFbo_);
+    if (screenRenderbuffer_) glDeleteRenderbuffers(1, &screenRenderbuffer_);
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    glGenRenderbuffers(1, &screenRenderbuffer_);
+    glBindRenderbuffer(GL_RENDERBUFFER, screenRenderbuffer_);
+    // RGBA4 is all GLES2 promises for renderbuffers; RGBA8 where the device has it.
+    glRenderbufferStorage(GL_RENDERBUFFER, 0x8058 /* GL_RGBA8_OES */, width, height);
+    if (glGetError() != GL_NO_ERROR)
+      glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA4, width, height);
+    glGenFramebuffers(1, &screenFbo_);
+    glBindFramebuffer(GL_FRAMEBUFFER, screenFbo_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
+                              screenRenderbuffer_);
+    screenFboWidth_ = width;
+    screenFboHeight_ = height;
+  }
+
+  std::optional<Image> readPixels(GLuint framebuffer, int width, int height) {
+    Image image = transparentImage(width, height);
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    GLint bound = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, image.pixels.data());
+    glBindFramebuffer(GL_FRAMEBUFFER, GLuint(bound));
+    if (glGetError() != GL_NO_ERROR) {
+      log("gl: reading back %d x %d pixels failed", width, height);
+      return std::nullopt;
+    }
+    flipRows(image);
+    return image;
+  }
+
+  void releaseEverything() {
+    for (auto& [id, name] : gpuTextures_)
+      if (name) glDeleteTextures(1, &name);
+    for (auto& [id, target] : gpuTargets_)
+      if (target.fbo) glDeleteFramebuffers(1, &target.fbo);
+    if (screenFbo_) glDeleteFramebuffers(1, &screenFbo_);
+    if (screenRenderbuffer_) glDeleteRenderbuffers(1, &screenRenderbuffer_);
+    if (whiteTexture_) glDeleteTextures(1, &whiteTexture_);
+    if (vertexBuffer_) glDeleteBuffers(1, &vertexBuffer_);
+    if (indexBuffer_) glDeleteBuffers(1, &indexBuffer_);
+    if (program_) glDeleteProgram(program_);
+  }
+
+  GlRendererOptions options_;
+  int maxTextureSide_ = kMaxTextureSide;
+  GLuint program_ = 0;
+  GLint projectionLocation_ = -1;
+  GLint vMapLocation_ = -1;
+  GLuint whiteTexture_ = 0;
+  GLuint vertexBuffer_ = 0;
+  GLuint indexBuffer_ = 0;
+  GLuint hostFramebuffer_ = 0;
+  GLuint screenFbo_ = 0;
+  GLuint screenRenderbuffer_ = 0;
+  int screenFboWidth_ = 0;
+  int screenFboHeight_ = 0;
+  RenderTargetId boundTarget_ = 0;
+  std::map<TextureId, GLuint> gpuTextures_;
+  std::map<RenderTargetId, GpuTarget> gpuTargets_;
+};
+
+}  // namespace
+
+std::unique_ptr<Renderer> makeGlRenderer(const GlRendererOptions& options) {
+  auto renderer = std::make_unique<GlRenderer>(options);
+  if (!renderer->init()) return nullptr;
+  return renderer;
+}
+
+std::unique_ptr<Renderer> makeGlRenderer() { return makeGlRenderer(GlRendererOptions{}); }
+
+}  // namespace engine

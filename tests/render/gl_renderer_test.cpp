@@ -1,0 +1,164 @@
+// Pixels drawn by the GL renderer on a headless context, read back with tolerances.
+#include <gtest/gtest.h>
+
+#include "gl_fixture.h"
+#include "quad_helpers.h"
+
+namespace engine {
+namespace {
+
+using testing::near;
+using testing::pixelAt;
+using testing::rectQuad;
+using testing::solidImage;
+
+constexpr BlendFunc kNormal{gl::ONE, gl::ONE_MINUS_SRC_ALPHA};
+constexpr BlendFunc kCut{gl::ZERO, gl::ONE_MINUS_SRC_ALPHA};
+constexpr std::array<int, 4> kBlack{0, 0, 0, 255};
+constexpr std::array<int, 4> kClear{0, 0, 0, 0};
+constexpr std::array<int, 4> kRed{255, 0, 0, 255};
+
+using GlRendererTest = testing::GlTest;
+
+// 2 x 2, rows top first: white, blue / red, green.
+Image quadrantImage() {
+  Image image;
+  image.width = 2;
+  image.height = 2;
+  image.pixels = {255, 255, 255, 255, 0, 0, 255, 255, 255, 0, 0, 255, 0, 255, 0, 255};
+  return image;
+}
+
+TEST_F(GlRendererTest, TexturedQuadWithTintAndOpacityLandsInPlace) {
+  TextureId tex = renderer->createTexture(quadrantImage(), {});
+  // 64 x 64 pixels showing 128 x 128 points: the quad covers the bottom-left quarter.
+  renderer->beginFrame(64, 64, {128, 128});
+  // Tint (255, 128, 255) at opacity 128, premultiplied.
+  renderer->drawQuad(tex, kNormal, rectQuad(0, 0, 64, 64, {128, 64, 128, 128}));
+  renderer->endFrame();
+  auto frame = renderer->readFrame();
+  ASSERT_TRUE(frame);
+  ASSERT_EQ(frame->width, 64);
+  // The quad spans image columns 0..31 and rows 32..63; texture top is at row 32.
+  EXPECT_TRUE(near(pixelAt(*frame, 2, 34), {128, 64, 128, 255}));  // white texel, tinted
+  EXPECT_TRUE(near(pixelAt(*frame, 29, 34), {0, 0, 128, 255}));    // blue
+  EXPECT_TRUE(near(pixelAt(*frame, 2, 61), {128, 0, 0, 255}));     // red
+  EXPECT_TRUE(near(pixelAt(*frame, 29, 61), {0, 64, 0, 255}));     // green
+  EXPECT_TRUE(near(pixelAt(*frame, 40, 10), kBlack));
+  EXPECT_TRUE(near(pixelAt(*frame, 16, 20), kBlack));  // above the quad
+  EXPECT_TRUE(near(pixelAt(*frame, 40, 50), kBlack));  // right of it
+}
+
+TEST_F(GlRendererTest, ZeroOneMinusSrcAlphaCutsAHoleInATarget) {
+  RenderTargetId target = renderer->createRenderTarget(32, 32);
+  ASSERT_NE(target, 0u);
+  auto blank = renderer->readRenderTarget(target);
+  ASSERT_TRUE(blank);
+  EXPECT_TRUE(near(pixelAt(*blank, 16, 16), kClear));  // cleared at creation
+
+  renderer->beginTarget(target);
+  renderer->drawQuad(0, kNormal, rectQuad(0, 0, 32, 32, {255, 0, 0, 255}));
+  renderer->drawQuad(0, kCut, rectQuad(8, 8, 8, 16, {255, 255, 255, 255}));    // full hole
+  renderer->drawQuad(0, kCut, rectQuad(16, 8, 8, 16, {128, 128, 128, 128}));  // half
+  renderer->endTarget();
+  auto mask = renderer->readRenderTarget(target);
+  ASSERT_TRUE(mask);
+  EXPECT_TRUE(near(pixelAt(*mask, 2, 2), kRed));
+  EXPECT_TRUE(near(pixelAt(*mask, 12, 16), kClear));
+  EXPECT_TRUE(near(pixelAt(*mask, 20, 16), {127, 0, 0, 127}));
+  EXPECT_TRUE(near(pixelAt(*mask, 28, 16), kRed));
+}
+
+TEST_F(GlRendererTest, RenderTargetIsUprightOnScreenAndInReadBack) {
+  RenderTargetId target = renderer->createRenderTarget(32, 32);
+  renderer->beginTarget(target);
+  // Top half of the target's point space (origin bottom left).
+  renderer->drawQuad(0, kNormal, rectQuad(0, 16, 32, 16, {255, 0, 0, 255}));
+  renderer->endTarget();
+
+  auto canvas = renderer->readRenderTarget(target);
+  ASSERT_TRUE(canvas);
+  EXPECT_TRUE(near(pixelAt(*canvas, 16, 4), kRed));
+  EXPECT_TRUE(near(pixelAt(*canvas, 16, 28), kClear));
+
+  renderer->beginFrame(32, 32, {32, 32});
+  renderer->drawQuad(renderer->renderTargetTexture(target), kNormal, rectQuad(0, 0, 32, 32));
+  renderer->endFrame();
+  auto frame = renderer->readFrame();
+  ASSERT_TRUE(frame);
+  EXPECT_TRUE(near(pixelAt(*frame, 16, 4), kRed));
+  EXPECT_TRUE(near(pixelAt(*frame, 16, 28), kBlack));
+}
+
+TEST_F(GlRendererTest, NestedTargetsRestoreTheOuterDestination) {
+  RenderTargetId outer = renderer->createRenderTarget(40, 20);
+  RenderTargetId inner = renderer->createRenderTarget(10, 10);
+  renderer->beginFrame(20, 20, {20, 20});
+  renderer->drawQuad(0, kNormal, rectQuad(0, 0, 10, 20, {0, 0, 255, 255}));  // screen: left half
+  renderer->beginTarget(outer);
+  renderer->drawQuad(0, kNormal, rectQuad(0, 0, 10, 20, {255, 0, 0, 255}));
+  renderer->beginTarget(inner);
+  renderer->drawQuad(0, kNormal, rectQuad(0, 0, 10, 10, {0, 255, 0, 255}));
+  renderer->endTarget();
+  // Back in the 40 x 20 target: its viewport and point space must be in force again.
+  renderer->drawQuad(0, kNormal, rectQuad(30, 0, 10, 20, {255, 0, 0, 255}));
+  renderer->endTarget();
+  renderer->drawQuad(0, kNormal, rectQuad(10, 0, 10, 20, {0, 255, 0, 255}));  // screen: right
+  renderer->endFrame();
+
+  auto o = renderer->readRenderTarget(outer);
+  auto i = renderer->readRenderTarget(inner);
+  auto f = renderer->readFrame();
+  ASSERT_TRUE(o && i && f);
+  EXPECT_TRUE(near(pixelAt(*o, 5, 10), kRed));
+  EXPECT_TRUE(near(pixelAt(*o, 20, 10), kClear));
+  EXPECT_TRUE(near(pixelAt(*o, 35, 10), kRed));
+  EXPECT_TRUE(near(pixelAt(*i, 5, 5), {0, 255, 0, 255}));
+  EXPECT_TRUE(near(pixelAt(*f, 5, 10), {0, 0, 255, 255}));
+  EXPECT_TRUE(near(pixelAt(*f, 15, 10), {0, 255, 0, 255}));
+}
+
+TEST_F(GlRendererTest, DrawingIntoATargetBetweenFramesShowsInTheNextFrame) {
+  RenderTargetId canvas = renderer->createRenderTarget(16, 16);
+  renderer->beginFrame(16, 16, {16, 16});
+  renderer->drawQuad(renderer->renderTargetTexture(canvas), kNormal, rectQuad(0, 0, 16, 16));
+  renderer->endFrame();
+
+  // A touch handler paints between frames.
+  renderer->beginTarget(canvas);
+  renderer->drawQuad(0, kNormal, rectQuad(0, 0, 8, 16, {0, 200, 0, 255}));
+  renderer->endTarget();
+
+  renderer->beginFrame(16, 16, {16, 16});
+  renderer->drawQuad(renderer->renderTargetTexture(canvas), kNormal, rectQuad(0, 0, 16, 16));
+  renderer->endFrame();
+  auto frame = renderer->readFrame();
+  ASSERT_TRUE(frame);
+  EXPECT_TRUE(near(pixelAt(*frame, 3, 8), {0, 200, 0, 255}));
+  EXPECT_TRUE(near(pixelAt(*frame, 12, 8), kBlack));
+}
+
+TEST_F(GlRendererTest, CountsTheSameDrawCallsAsTheNullRenderer) {
+  auto null = makeNullRenderer();
+  for (Renderer* r : {renderer.get(), null.get()}) {
+    TextureId a = r->createTexture(solidImage(4, 4, {255, 0, 0, 255}), {});
+    TextureId b = r->createTexture(solidImage(4, 4, {0, 0, 255, 255}), {});
+    RenderTargetId t = r->createRenderTarget(8, 8);
+    r->beginFrame(64, 64, {64, 64});
+    for (int i = 0; i < 5; ++i) r->drawQuad(a, kNormal, rectQuad(float(i), 0, 4, 4));  // 1
+    r->drawQuad(a, kCut, rectQuad(0, 0, 4, 4));                                     // 2
+    r->drawQuad(b, kCut, rectQuad(0, 0, 4, 4));                                     // 3
+    r->beginTarget(t);
+    r->drawQuad(b, kCut, rectQuad(0, 0, 4, 4));  // 4: a target switch splits too
+    r->endTarget();
+    r->drawQuad(b, kCut, rectQuad(0, 0, 4, 4));  // 5
+    r->endFrame();
+  }
+  EXPECT_EQ(renderer->stats().drawCalls, 5u);
+  EXPECT_EQ(null->stats().drawCalls, renderer->stats().drawCalls);
+  EXPECT_EQ(null->stats().quads, renderer->stats().quads);
+  EXPECT_EQ(null->stats().targetSwitches, renderer->stats().targetSwitches);
+}
+
+}  // namespace
+}  // namespace engine
