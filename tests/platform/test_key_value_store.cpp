@@ -362,6 +362,26 @@ TEST_F(KeyValueStoreTest, UnreadableFileWhenPermissionsApply) {
   EXPECT_TRUE(fs::exists(path.string() + ".corrupt-1"));
 }
 
+TEST_F(KeyValueStoreTest, ReadOnlyFileKeepsItsProgressInMemory) {
+  if (geteuid() == 0) GTEST_SKIP() << "root writes every file; permissions cannot make it read-only";
+  const fs::path path = dir_ / "progress.db";
+  {
+    auto store = KeyValueStore::open(path);
+    store->setString("StarRating_SmallLetter_0", "2");
+  }
+  const std::string before = readFile(path);
+  fs::permissions(path, fs::perms::owner_read);
+  auto store = KeyValueStore::open(path);
+  ASSERT_TRUE(store);
+  EXPECT_EQ(store->getString("StarRating_SmallLetter_0"), "2");
+  store->setString("StarRating_SmallLetter_0", "3");
+  store->flush();
+  EXPECT_EQ(store->getString("StarRating_SmallLetter_0"), "3");
+  store.reset();
+  EXPECT_EQ(readFile(path), before);
+  EXPECT_FALSE(fs::exists(path.string() + ".corrupt-1"));
+}
+
 TEST_F(KeyValueStoreTest, InMemoryStoreWorks) {
   auto store = KeyValueStore::openInMemory();
   ASSERT_TRUE(store);
