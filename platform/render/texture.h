@@ -1,0 +1,47 @@
+#pragma once
+// A texture on the renderer, shared by the sprites that show it, and the cache that loads each
+// picture file once.
+#include <filesystem>
+#include <string>
+#include <unordered_map>
+
+#include "platform/base/geometry.h"
+#include "platform/base/ref.h"
+#include "platform/render/renderer.h"
+
+namespace engine {
+
+class Texture : public RefCounted {
+ public:
+  // Uploads `image`; `source` rebuilds it after a context loss.
+  Texture(Renderer& renderer, const Image& image, ImageSource source);
+  ~Texture() override;
+  TextureId id() const { return id_; }
+  Size size() const { return size_; }  // pixels (= points)
+
+ private:
+  Renderer& renderer_;
+  TextureId id_ = 0;
+  Size size_;
+};
+
+class TextureCache {
+ public:
+  TextureCache(Renderer& renderer, std::filesystem::path assetRoot);
+  // The texture of a picture file (relative to the asset root), loaded on first use; null with
+  // a log line when the file is missing, unreadable or not a safe relative name.
+  Texture* addImage(const std::string& file);
+  void removeAll();
+  size_t size() const { return textures_.size(); }
+  const std::filesystem::path& assetRoot() const { return assetRoot_; }
+
+ private:
+  Renderer& renderer_;
+  std::filesystem::path assetRoot_;
+  std::unordered_map<std::string, RefPtr<Texture>> textures_;
+};
+
+// Resolves an asset name against the root; none for absolute names or names with "..".
+std::optional<std::filesystem::path> resolveAsset(const std::filesystem::path& root, const std::string& name);
+
+}  // namespace engine

@@ -1,0 +1,229 @@
+#include "platform/scene/director.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "platform/base/log.h"
+#include "platform/base/trace.h"
+
+namespace engine {
+
+Director& Director::shared() {
+  static Director director;
+  return director;
+}
+
+Director::Director() : input_([this](Point view) {
+  return view_ ? view_->viewToGL(view) : view;
+}) {}
+
+Director::~Director() {
+  transition_.reset();
+  request_.reset();
+  running_ = nullptr;
+  input_.clear();
+  ReleasePool::shared().drain();
+}
+
+void Director::setRenderer(std::unique_ptr<Renderer> renderer) {
+  // Textures belong to the renderer that made them.
+  textureCache_.reset();
+  renderer_ = std::move(renderer);
+}
+
+void Director::setAudio(std::unique_ptr<Audio> audio) { audio_ = std::move(audio); }
+void Director::setStore(std::unique_ptr<KeyValueStore> store) { store_ = std::move(store); }
+
+void Director::setAssetRoot(std::filesystem::path root) {
+  assetRoot_ = std::move(root);
+  textureCache_.reset();
+}
+
+const std::filesystem::path& Director::assetRoot() {
+  if (!assetRoot_) {
+    const char* env = std::getenv("TRACEGAME_ASSETS");
+    assetRoot_ = std::filesystem::path(env && *env ? env : "assets");
+  }
+  return *assetRoot_;
+}
+
+Renderer& Director::renderer() {
+  if (!renderer_) renderer_ = makeNullRenderer();
+  return *renderer_;
+}
+
+Audio& Director::audio() {
+  if (!audio_) audio_ = std::make_unique<Audio>(std::make_unique<RecordingAudio>(), assetRoot());
+  return *audio_;
+}
+
+KeyValueStore& Director::store() {
+  if (!store_) store_ = KeyValueStore::openInMemory();
+  return *store_;
+}
+
+TextureCache& Director::textureCache() {
+  if (!textureCache_) textureCache_ = std::make_unique<TextureCache>(renderer(), assetRoot());
+  return *textureCache_;
+}
+
+Size Director::winSize() const {
+  return view_ ? view_->getDesignResolutionSize() : GLView::shared().getDesignResolutionSize();
+}
+
+Scene* Director::currentScene() const {
+  if (transition_) return transition_->to.get();
+  return running_.get();
+}
+
+void Director::setAnimationInterval(double seconds) {
+  if (std::isfinite(seconds) && seconds > 0) animationInterval_ = seconds;
+}
+
+void Director::end() {
+  if (ended_) return;
+  ended_ = true;
+  trace("exit");
+}
+
+void Director::runWithScene(Scene* scene) {
+  if (!scene) return;
+  if (running_ || transition_) {
+    replaceScene(scene);
+    return;
+  }
+  request_ = Request{RefPtr<Scene>(scene), 0};
+}
+
+void Director::replaceScene(Scene* scene, double fadeSeconds) {
+  if (!scene) return;
+  if (!std::isfinite(fadeSeconds) || fadeSeconds < 0) fadeSeconds = 0;
+  request_ = Request{RefPtr<Scene>(scene), fadeSeconds};
+}
+
+void Director::enterScene(Scene* scene) {
+  trace("scene", {{"name", std::string(scene->screenName())}});
+  scene->onEnter();
+}
+
+void Director::exitScene(Scene* scene) {
+  scene->onExit();
+  scene->cleanup();
+}
+
+void Director::startRequest() {
+  if (!request_ || transition_) return;
+  Request req = std::move(*request_);
+  request_.reset();
+  if (req.scene == running_) return;
+  if (req.fade <= 0 || !running_) {
+    RefPtr<Scene> old = running_;
+    if (old) exitScene(old.get());
+    running_ = req.scene;
+    enterScene(running_.get());
+    running_->onEnterTransitionDidFinish();
+    return;
+  }
+  transition_ = Transition{running_, req.scene, req.fade, 0, false};
+  enterScene(req.scene.get());
+}
+
+void Director::advanceTransition(double dt) {
+  if (!transition_) return;
+  Transition& t = *transition_;
+  t.elapsed += dt;
+  if (!t.switched && t.elapsed >= t.duration / 2) {
+    t.switched = true;
+    RefPtr<Scene> from = t.from;
+    running_ = t.to;
+    if (from) exitScene(from.get());
+  }
+  if (transition_ && transition_->elapsed >= transition_->duration) {
+    RefPtr<Scene> to = transition_->to;
+    transition_.reset();
+    running_ = to;
+    to->onEnterTransitionDidFinish();
+  }
+}
+
+void Director::mainLoop(double dt) {
+  if (ended_ || !animating_) return;
+  if (!std::isfinite(dt) || dt < 0) dt = 0;
+  dt = std::min(dt, 0.25);
+  if (!paused_) {
+    scheduler_.update(dt);
+    actions_.update(dt);
+    advanceTransition(dt);
+  }
+  startRequest();
+  drawFrame();
+  ReleasePool::shared().drain();
+  ++frames_;
+}
+
+void Director::drawFrame() {
+  Renderer& r = renderer();
+  const Size frame = view_ ? view_->getFrameSize() : Size{};
+  const Size design = winSize();
+  r.beginFrame(int(std::max(1.f, frame.width > 0 ? frame.width : design.width)),
+               int(std::max(1.f, frame.height > 0 ? frame.height : design.height)), design);
+  DrawContext ctx{r, std::nullopt};
+  const AffineTransform identity;
+  if (transition_) {
+    const Transition& t = *transition_;
+    const double half = t.duration / 2;
+    Scene* shown = t.switched ? t.to.get() : t.from.get();
+    if (shown) shown->visit(ctx, identity);
+    double darkness = t.switched ? 1.0 - (t.elapsed - half) / half : t.elapsed / half;
+    darkness = std::clamp(darkness, 0.0, 1.0);
+    const uint8_t a = uint8_t(std::lround(darkness * 255));
+    Quad q;
+    const Point c[4] = {{0, 0}, {design.width, 0}, {0, design.height}, {design.width, design.height}};
+    for (int k = 0; k < 4; ++k) q.v[k] = {c[k].x, c[k].y, 0, 0, 0, 0, 0, a};
+    r.drawQuad(0, BlendFunc{}, q);
+  } else if (running_) {
+    running_->visit(ctx, identity);
+  }
+  r.endFrame();
+}
+
+Scene* Director::sceneOf(Node* node) const {
+  while (node && node->getParent()) node = node->getParent();
+  return dynamic_cast<Scene*>(node);
+}
+
+void Director::handleTouches(InputDispatcher::Phase phase, std::span<const host::TouchInput> touches) {
+  // Touches wait while a fade runs, as they would land on a screen that is going away.
+  input_.dispatchTouches(phase, touches, !transition_ && !ended_);
+}
+
+void Director::handleBackKey() {
+  if (ended_) return;
+  Scene* target = currentScene();
+  input_.dispatchBackKey([this, target](Layer* layer) { return sceneOf(layer) == target; });
+}
+
+void Director::reloadGraphics() { renderer().contextRestored(); }
+
+void Director::reset() {
+  transition_.reset();
+  request_.reset();
+  if (running_) {
+    RefPtr<Scene> old = running_;
+    running_ = nullptr;
+    old->onExit();
+    old->cleanup();
+  }
+  input_.clear();
+  ReleasePool::shared().drain();
+  paused_ = false;
+  animating_ = true;
+  ended_ = false;
+  displayStats_ = false;
+  animationInterval_ = 1.0 / 60;
+  frames_ = 0;
+  view_ = nullptr;
+}
+
+}  // namespace engine

@@ -1,0 +1,124 @@
+#pragma once
+// The director: owns the engine services, runs the frame loop (timers, actions, scene changes,
+// drawing, the deferred-release pool) and the scene changes with their fades.
+#include <filesystem>
+#include <memory>
+#include <optional>
+
+#include "platform/audio/audio.h"
+#include "platform/base/notification_center.h"
+#include "platform/render/renderer.h"
+#include "platform/render/texture.h"
+#include "platform/scene/gl_view.h"
+#include "platform/scene/input_dispatcher.h"
+#include "platform/scene/layer.h"
+#include "platform/scene/scheduler.h"
+#include "platform/store/key_value_store.h"
+
+namespace engine {
+
+class Director {
+ public:
+  static Director& shared();
+
+  // Services, installed by the host before the game launches. Whatever is missing when first
+  // used is made: a null renderer, recording audio, an in-memory store, the asset root from
+  // $TRACEGAME_ASSETS (or "assets").
+  void setRenderer(std::unique_ptr<Renderer> renderer);
+  void setAudio(std::unique_ptr<Audio> audio);
+  void setStore(std::unique_ptr<KeyValueStore> store);
+  void setAssetRoot(std::filesystem::path root);
+  Renderer& renderer();
+  Audio& audio();
+  KeyValueStore& store();
+  TextureCache& textureCache();
+  NotificationCenter& notificationCenter() { return notifications_; }
+  const std::filesystem::path& assetRoot();
+  Scheduler& scheduler() { return scheduler_; }
+  ActionManager& actionManager() { return actions_; }
+  InputDispatcher& input() { return input_; }
+
+  // The GL view, once the host has given one.
+  void setView(GLView* view) { view_ = view; }
+  GLView* view() const { return view_; }
+  // The design frame in points (the window size the layout sees).
+  Size winSize() const;
+
+  void runWithScene(Scene* scene);
+  // Replaces the running scene, through a fade to black and back when fadeSeconds > 0. A
+  // request made while a fade runs waits for it; the last such request wins.
+  void replaceScene(Scene* scene, double fadeSeconds = 0);
+  Scene* runningScene() const { return running_.get(); }
+  // The scene that is running or being faded in.
+  Scene* currentScene() const;
+  bool isInTransition() const { return transition_.has_value(); }
+
+  void pause() { paused_ = true; }
+  void resume() { paused_ = false; }
+  bool isPaused() const { return paused_; }
+  void stopAnimation() { animating_ = false; }
+  void startAnimation() { animating_ = true; }
+  bool isAnimating() const { return animating_; }
+  void setAnimationInterval(double seconds);
+  double animationInterval() const { return animationInterval_; }
+  void setDisplayStats(bool on) { displayStats_ = on; }
+  bool isDisplayingStats() const { return displayStats_; }
+  // Ends the application: the host leaves its loop.
+  void end();
+  bool hasEnded() const { return ended_; }
+
+  // One frame of dt seconds (clamped to 0 .. 0.25).
+  void mainLoop(double dt);
+  uint64_t frameCount() const { return frames_; }
+
+  void handleTouches(InputDispatcher::Phase phase, std::span<const host::TouchInput> touches);
+  void handleBackKey();
+
+  // After a new GL context is current: textures and render targets rebuilt.
+  void reloadGraphics();
+
+  // Drops scenes, timers, actions, input and flags (not the services): a fresh start for tests.
+  void reset();
+
+ private:
+  Director();
+  ~Director();
+  struct Transition {
+    RefPtr<Scene> from, to;
+    double duration = 0, elapsed = 0;
+    bool switched = false;
+  };
+  struct Request {
+    RefPtr<Scene> scene;
+    double fade = 0;
+  };
+  void startRequest();
+  void advanceTransition(double dt);
+  void enterScene(Scene* scene);
+  void exitScene(Scene* scene);
+  void drawFrame();
+  Scene* sceneOf(Node* node) const;
+
+  std::unique_ptr<Renderer> renderer_;
+  std::unique_ptr<Audio> audio_;
+  std::unique_ptr<KeyValueStore> store_;
+  std::optional<std::filesystem::path> assetRoot_;
+  std::unique_ptr<TextureCache> textureCache_;
+  NotificationCenter notifications_;
+  InputDispatcher input_;
+  Scheduler scheduler_;
+  ActionManager actions_;
+  GLView* view_ = nullptr;
+
+  RefPtr<Scene> running_;
+  std::optional<Transition> transition_;
+  std::optional<Request> request_;
+  bool paused_ = false;
+  bool animating_ = true;
+  bool ended_ = false;
+  bool displayStats_ = false;
+  double animationInterval_ = 1.0 / 60;
+  uint64_t frames_ = 0;
+};
+
+}  // namespace engine

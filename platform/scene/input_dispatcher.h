@@ -1,0 +1,50 @@
+#pragma once
+// Delivers touches and the back key to the layers that asked for them. Each handler is held
+// while it is called; one that switched itself off, or left, during the same event is skipped.
+#include <functional>
+#include <map>
+#include <span>
+#include <vector>
+
+#include "platform/app/host_input.h"
+#include "platform/base/ref.h"
+#include "platform/scene/touch.h"
+
+namespace engine {
+
+class Layer;
+
+class InputDispatcher {
+ public:
+  // Converts view pixels into GL points.
+  using ViewToGL = std::function<Point(Point)>;
+  explicit InputDispatcher(ViewToGL viewToGL) : viewToGL_(std::move(viewToGL)) {}
+
+  void addTouchHandler(Layer* layer);
+  void removeTouchHandler(Layer* layer);
+  void addKeyHandler(Layer* layer);
+  void removeKeyHandler(Layer* layer);
+  bool hasTouchHandler(const Layer* layer) const;
+
+  enum class Phase { Began, Moved, Ended, Cancelled };
+  // `deliver` false: the touches are tracked but no handler is called (during a transition).
+  void dispatchTouches(Phase phase, std::span<const host::TouchInput> touches, bool deliver);
+  void dispatchBackKey(const std::function<bool(Layer*)>& accepts);
+  void clear();
+
+ private:
+  struct Entry {
+    RefPtr<Layer> layer;
+    bool removed = false;
+  };
+  static void add(std::vector<Entry>& list, Layer* layer);
+  void remove(std::vector<Entry>& list, Layer* layer);
+  int dispatching_ = 0;
+
+  ViewToGL viewToGL_;
+  std::vector<Entry> touchHandlers_;
+  std::vector<Entry> keyHandlers_;
+  std::map<int, Touch> touches_;
+};
+
+}  // namespace engine

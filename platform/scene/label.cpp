@@ -1,0 +1,78 @@
+#include "platform/scene/label.h"
+
+#include <array>
+#include <utility>
+
+#include "platform/base/log.h"
+#include "platform/scene/director.h"
+
+namespace engine {
+
+std::string resolveFontName(const std::string& fontName) {
+  static constexpr std::array<std::pair<std::string_view, std::string_view>, 4> kAliases{{
+      {"Arial", "fonts/LiberationSans-Bold.ttf"},
+      {"Arial.ttf", "fonts/LiberationSans-Bold.ttf"},
+      {"Jokerman-Regular.ttf", "fonts/ComicNeue-Bold.ttf"},
+      {"Jokerman", "fonts/ComicNeue-Bold.ttf"},
+  }};
+  for (const auto& [name, file] : kAliases)
+    if (name == fontName) return std::string(file);
+  return "fonts/LiberationSans-Bold.ttf";
+}
+
+Label* Label::create(const std::string& text, const std::string& fontName, float fontSize) {
+  Label* label = createNode<Label>();
+  label->text_ = text;
+  label->fontFile_ = resolveFontName(fontName);
+  label->style_.fontSize = fontSize > 0 && fontSize < 2000 ? fontSize : 24.f;
+  label->rebuild();
+  return label;
+}
+
+void Label::setString(const std::string& text) {
+  if (text == text_) return;
+  text_ = text;
+  rebuild();
+}
+
+void Label::enableStroke(Color3B color, float width, bool updateImmediately) {
+  style_.outline = width > 0;
+  style_.outlineColor = color;
+  style_.outlineWidth = width > 0 && width < 200 ? width : 0;
+  dirty_ = true;
+  if (updateImmediately) rebuild();
+}
+
+void Label::disableStroke() {
+  style_.outline = false;
+  rebuild();
+}
+
+void Label::setColor(Color3B color) {
+  style_.color = color;
+  rebuild();
+}
+
+void Label::rebuild() {
+  dirty_ = false;
+  const auto path = resolveAsset(Director::shared().assetRoot(), fontFile_);
+  if (!path) return;
+  const std::filesystem::path font = *path;
+  const std::string text = text_;
+  const TextStyle style = style_;
+  auto image = rasterizeText(font, text, style);
+  if (!image) {
+    setTexture(nullptr);
+    return;
+  }
+  auto texture = RefPtr<Texture>::adopt(new Texture(Director::shared().renderer(), *image,
+                                                    [font, text, style] { return rasterizeText(font, text, style); }));
+  setTexture(texture.get());
+}
+
+void Label::draw(DrawContext& ctx, const AffineTransform& t) {
+  if (dirty_) rebuild();
+  Sprite::draw(ctx, t);
+}
+
+}  // namespace engine
