@@ -24,7 +24,6 @@ std::string pathText(const fs::path& p) { return p.string(); }
 
 // Why a file could not be used as a store; empty when it can.
 std::string checkUsable(sqlite3* db) {
-  // Touching the file is the first point where SQLite reads the header.
   std::string why;
   if (!exec(db, "PRAGMA schema_version", &why)) return why;
   Statement check(db, "PRAGMA quick_check");
@@ -63,13 +62,14 @@ fs::path withSuffix(const fs::path& p, const std::string& suffix) {
   return r;
 }
 
-// Moves the store file and its WAL companions to the first free "<path>.corrupt-<n>".
+// Moves the store file and its companions to the first free "<path>.corrupt-<n>". A stale
+// rollback journal goes too, or SQLite would replay it into the fresh store.
 // Returns the new main path, or empty when the move failed.
 fs::path moveAside(const fs::path& path) {
   for (int n = 1; n < 10000; ++n) {
     const fs::path target = withSuffix(path, ".corrupt-" + std::to_string(n));
     if (anyExists(target) || anyExists(withSuffix(target, "-wal")) ||
-        anyExists(withSuffix(target, "-shm")))
+        anyExists(withSuffix(target, "-shm")) || anyExists(withSuffix(target, "-journal")))
       continue;
     std::error_code ec;
     fs::rename(path, target, ec);
@@ -77,7 +77,7 @@ fs::path moveAside(const fs::path& path) {
       log("store: could not move %s aside: %s", pathText(path).c_str(), ec.message().c_str());
       return {};
     }
-    for (const char* companion : {"-wal", "-shm"}) {
+    for (const char* companion : {"-wal", "-shm", "-journal"}) {
       const fs::path from = withSuffix(path, companion);
       if (!anyExists(from)) continue;
       fs::rename(from, withSuffix(target, companion), ec);

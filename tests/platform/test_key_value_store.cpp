@@ -232,12 +232,19 @@ TEST_P(KeyValueStoreBadFile, IsMovedAsideAndAFreshStoreStarts) {
   const fs::path path = dir_ / "progress.db";
   writeFile(path, GetParam().bytes);
   writeFile(path.string() + "-wal", "stale wal");
+  writeFile(path.string() + "-journal", "stale journal");
 
   auto store = KeyValueStore::open(path);
   ASSERT_TRUE(store);
   const fs::path aside = path.string() + ".corrupt-1";
   EXPECT_EQ(readFile(aside), GetParam().bytes);
   EXPECT_EQ(readFile(aside.string() + "-wal"), "stale wal");
+  // A file with SQLite's header is opened by SQLite, whose hot-journal recovery handles (and
+  // drops) an invalid journal; any other file is never handed to SQLite.
+  if (GetParam().bytes.rfind(std::string("SQLite format 3\0", 16), 0) != 0) {
+    EXPECT_EQ(readFile(aside.string() + "-journal"), "stale journal");
+  }
+  EXPECT_FALSE(fs::exists(path.string() + "-journal"));
   EXPECT_EQ(store->all().size(), 0u);
   store->setString("k", "v");
   store->flush();
