@@ -1,0 +1,218 @@
+#include "platform/render/text_raster.h"
+
+#include <stb_truetype.h>
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <vector>
+
+#include "platform/base/log.h"
+
+namespace engine {
+namespace {
+
+constexpr std::uintmax_t kMaxFontBytes = std::uintmax_t(64) << 20;
+constexpr float kMaxFontSize = 2048.f;
+constexpr float kMaxOutline = 64.f;
+constexpr size_t kMaxPixels = size_t(16) << 20;
+
+// UTF-8 to code points; a malformed sequence is skipped byte by byte.
+std::vector<char32_t> decodeUtf8(std::string_view s) {
+  std::vector<char32_t> out;
+  size_t i = 0;
+  while (i < s.size()) {
+    const auto b0 = uint8_t(s[i]);
+    int length = b0 < 0x80 ? 1 : (b0 >> 5) == 0x6 ? 2 : (b0 >> 4) == 0xE ? 3 : (b0 >> 3) == 0x1E ? 4 : 0;
+    if (length == 0 || i + size_t(length) > s.size()) {
+      ++i;
+      continue;
+    }
+    char32_t cp = length == 1 ? b0 : char32_t(b0 & (0x7F >> length));
+    bool ok = true;
+    for (int k = 1; k < length; ++k) {
+      const auto b = uint8_t(s[i + size_t(k)]);
+      if ((b & 0xC0) != 0x80) {
+        ok = false;
+        break;
+      }
+      cp = (cp << 6) | (b & 0x3F);
+    }
+    static constexpr char32_t kMinimum[5] = {0, 0, 0x80, 0x800, 0x10000};
+    if (!ok || cp < kMinimum[length] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
+      ++i;
+      continue;
+    }
+    out.push_back(cp);
+    i += size_t(length);
+  }
+  return out;
+}
+
+struct PlacedGlyph {
+  int glyph;
+  float x;  // pen position in the line, pixels
+  int line;
+};
+
+struct Line {
+  std::vector<PlacedGlyph> glyphs;
+  float width = 0;
+};
+
+std::optional<std::vector<unsigned char>> readFont(const std::filesystem::path& path) {
+  std::error_code ec;
+  const auto size = std::filesystem::file_size(path, ec);
+  if (ec || size == 0 || size > kMaxFontBytes) {
+    log("text: cannot use font file %s", path.string().c_str());
+    return std::nullopt;
+  }
+  std::vector<unsigned char> bytes(size);
+  std::ifstream in(path, std::ios::binary);
+  if (!in.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(size))) {
+    log("text: cannot read font file %s", path.string().c_str());
+    return std::nullopt;
+  }
+  return bytes;
+}
+
+// Coverage grown by a disc of radius r, the disc's rim antialiased.
+std::vector<uint8_t> dilate(const std::vector<uint8_t>& coverage, int w, int h, float r) {
+  struct Offset {
+    int dx, dy;
+    float weight;
+  };
+  std::vector<Offset> disc;
+  const int reach = int(std::ceil(r));
+  for (int dy = -reach; dy <= reach; ++dy)
+    for (int dx = -reach; dx <= reach; ++dx) {
+      const float weight = std::clamp(r + 0.5f - std::sqrt(float(dx * dx + dy * dy)), 0.f, 1.f);
+      if (weight > 0) disc.push_back({dx, dy, weight});
+    }
+  std::vector<uint8_t> out(coverage.size(), 0);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      float best = 0;
+      for (const Offset& o : disc) {
+        const int sx = x + o.dx, sy = y + o.dy;
+        if (sx < 0 || sy < 0 || sx >= w || sy >= h) continue;
+        best = std::max(best, coverage[size_t(sy) * w + sx] * o.weight);
+        if (best >= 255.f) break;
+      }
+      out[size_t(y) * w + x] = uint8_t(std::lround(best));
+    }
+  return out;
+}
+
+}  // namespace
+
+std::optional<Image> rasterizeText(const std::filesystem::path& fontFile, const std::string& utf8,
+                                   const TextStyle& style) {
+  auto fontData = readFont(fontFile);
+  if (!fontData) return std::nullopt;
+  stbtt_fontinfo font;
+  const int offset = stbtt_GetFontOffsetForIndex(fontData->data(), 0);
+  if (offset < 0 || !stbtt_InitFont(&font, fontData->data(), offset)) {
+    log("text: %s is not a font we can read", fontFile.string().c_str());
+    return std::nullopt;
+  }
+  if (!(style.fontSize > 0.f && style.fontSize <= kMaxFontSize)) {
+    log("text: font size %g is out of range", double(style.fontSize));
+    return std::nullopt;
+  }
+  if (utf8.empty()) {
+    Image empty;
+    empty.width = empty.height = 1;
+    empty.pixels.assign(4, 0);
+    return empty;
+  }
+
+  const float scale = stbtt_ScaleForMappingEmToPixels(&font, style.fontSize);
+  int ascent = 0, descent = 0, lineGap = 0;
+  stbtt_GetFontVMetrics(&font, &ascent, &descent, &lineGap);
+  const float lineHeight = std::ceil((ascent - descent + lineGap) * scale);
+  const float baseline = std::ceil(ascent * scale);
+
+  std::vector<Line> lines(1);
+  int previous = 0;
+  for (char32_t cp : decodeUtf8(utf8)) {
+    if (cp == U'\n') {
+      lines.emplace_back();
+      previous = 0;
+      continue;
+    }
+    const int glyph = stbtt_FindGlyphIndex(&font, int(cp));
+    if (glyph == 0) continue;  // the font has no such glyph
+    Line& line = lines.back();
+    if (previous) line.width += stbtt_GetGlyphKernAdvance(&font, previous, glyph) * scale;
+    int advance = 0, bearing = 0;
+    stbtt_GetGlyphHMetrics(&font, glyph, &advance, &bearing);
+    line.glyphs.push_back({glyph, line.width, int(lines.size() - 1)});
+    line.width += advance * scale;
+    previous = glyph;
+  }
+
+  const float outline =
+      style.outline && std::isfinite(style.outlineWidth) ? std::clamp(style.outlineWidth, 0.f, kMaxOutline) : 0.f;
+  // Room for the outline, and one pixel for glyphs whose ink leaves their advance box.
+  const int pad = int(std::ceil(outline)) + 1;
+  float textWidth = 0;
+  for (const Line& l : lines) textWidth = std::max(textWidth, l.width);
+  const int width = int(std::ceil(textWidth)) + 2 * pad;
+  const int height = int(lineHeight * float(lines.size())) + 2 * pad;
+  if (size_t(width) * size_t(height) > kMaxPixels) {
+    log("text: %d x %d pixels of text is too large", width, height);
+    return std::nullopt;
+  }
+
+  std::vector<uint8_t> fill(size_t(width) * height, 0);
+  std::vector<uint8_t> glyphBitmap;
+  for (const Line& line : lines) {
+    const float lineX = pad + (textWidth - line.width) / 2;  // centred
+    const float lineY = pad + baseline + lineHeight * float(&line - lines.data());
+    for (const PlacedGlyph& g : line.glyphs) {
+      const float penX = lineX + g.x;
+      const float shiftX = penX - std::floor(penX);
+      int x0, y0, x1, y1;
+      stbtt_GetGlyphBitmapBoxSubpixel(&font, g.glyph, scale, scale, shiftX, 0, &x0, &y0, &x1, &y1);
+      const int gw = x1 - x0, gh = y1 - y0;
+      if (gw <= 0 || gh <= 0) continue;
+      glyphBitmap.assign(size_t(gw) * gh, 0);
+      stbtt_MakeGlyphBitmapSubpixel(&font, glyphBitmap.data(), gw, gh, gw, scale, scale, shiftX, 0,
+                                    g.glyph);
+      const int ox = int(std::floor(penX)) + x0, oy = int(lineY) + y0;
+      for (int y = 0; y < gh; ++y) {
+        const int ty = oy + y;
+        if (ty < 0 || ty >= height) continue;
+        for (int x = 0; x < gw; ++x) {
+          const int tx = ox + x;
+          if (tx < 0 || tx >= width) continue;
+          uint8_t& dst = fill[size_t(ty) * width + tx];
+          dst = std::max(dst, glyphBitmap[size_t(y) * gw + x]);
+        }
+      }
+    }
+  }
+
+  std::vector<uint8_t> ring;
+  if (outline > 0) ring = dilate(fill, width, height, outline);
+
+  Image image;
+  image.width = width;
+  image.height = height;
+  image.pixels.resize(size_t(width) * height * 4);
+  const Color3B fc = style.color, oc = style.outlineColor;
+  for (size_t i = 0; i < fill.size(); ++i) {
+    // Fill over outline, both premultiplied.
+    const float af = fill[i] / 255.f;
+    const float ao = ring.empty() ? 0.f : ring[i] / 255.f * (1.f - af);
+    uint8_t* p = &image.pixels[i * 4];
+    p[0] = uint8_t(std::lround(fc.r * af + oc.r * ao));
+    p[1] = uint8_t(std::lround(fc.g * af + oc.g * ao));
+    p[2] = uint8_t(std::lround(fc.b * af + oc.b * ao));
+    p[3] = uint8_t(std::lround(255.f * (af + ao)));
+  }
+  return image;
+}
+
+}  // namespace engine
