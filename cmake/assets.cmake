@@ -2,7 +2,7 @@
 set(TRACEGAME_ASSETS_DIR ${CMAKE_BINARY_DIR}/assets)
 set(FONT_SOURCES
   /usr/share/fonts/truetype/liberation2/LiberationSans-Bold.ttf
-  /usr/share/fonts/truetype/comic-neue/ComicNeue-Bold.ttf)
+  /usr/share/fonts/opentype/comic-neue/ComicNeue-Bold.otf)
 set(FONT_LICENSES
   /usr/share/doc/fonts-liberation2/copyright
   /usr/share/doc/fonts-comic-neue/copyright)

@@ -12,8 +12,8 @@ std::string resolveFontName(const std::string& fontName) {
   static constexpr std::array<std::pair<std::string_view, std::string_view>, 4> kAliases{{
       {"Arial", "fonts/LiberationSans-Bold.ttf"},
       {"Arial.ttf", "fonts/LiberationSans-Bold.ttf"},
-      {"Jokerman-Regular.ttf", "fonts/ComicNeue-Bold.ttf"},
-      {"Jokerman", "fonts/ComicNeue-Bold.ttf"},
+      {"Jokerman-Regular.ttf", "fonts/ComicNeue-Bold.otf"},
+      {"Jokerman", "fonts/ComicNeue-Bold.otf"},
   }};
   for (const auto& [name, file] : kAliases)
     if (name == fontName) return std::string(file);

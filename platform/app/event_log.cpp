@@ -1,0 +1,73 @@
+#include "platform/app/event_log.h"
+
+#include <cmath>
+#include <cstdio>
+
+namespace engine {
+
+std::string jsonEscape(std::string_view text) {
+  std::string out;
+  out.reserve(text.size() + 2);
+  for (unsigned char c : text) {
+    switch (c) {
+      case '"': out += "\\\""; break;
+      case '\\': out += "\\\\"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case '\t': out += "\\t"; break;
+      default:
+        if (c < 0x20) {
+          char buf[8];
+          std::snprintf(buf, sizeof buf, "\\u%04x", c);
+          out += buf;
+        } else {
+          out += char(c);
+        }
+    }
+  }
+  return out;
+}
+
+namespace {
+void writeNumber(std::ostream& out, double v) {
+  if (!std::isfinite(v)) {
+    out << "null";
+    return;
+  }
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.10g", v);
+  out << buf;
+}
+
+void writeScalar(std::ostream& out, const TraceScalar& v) {
+  if (auto* b = std::get_if<bool>(&v)) out << (*b ? "true" : "false");
+  else if (auto* i = std::get_if<long long>(&v)) out << *i;
+  else if (auto* d = std::get_if<double>(&v)) writeNumber(out, *d);
+  else out << '"' << jsonEscape(std::get<std::string>(v)) << '"';
+}
+}  // namespace
+
+void writeEventJson(std::ostream& out, double t, std::string_view kind, const TraceFields& fields) {
+  out << "{\"t\":";
+  writeNumber(out, std::round(t * 1e6) / 1e6);
+  out << ",\"kind\":\"" << jsonEscape(kind) << '"';
+  for (const auto& [key, value] : fields) {
+    out << ",\"" << jsonEscape(key) << "\":";
+    if (auto* list = std::get_if<std::vector<TraceScalar>>(&value)) {
+      out << '[';
+      for (size_t i = 0; i < list->size(); ++i) {
+        if (i) out << ',';
+        writeScalar(out, (*list)[i]);
+      }
+      out << ']';
+    } else {
+      std::visit([&](const auto& v) {
+        using V = std::decay_t<decltype(v)>;
+        if constexpr (!std::is_same_v<V, std::vector<TraceScalar>>) writeScalar(out, TraceScalar(v));
+      }, value);
+    }
+  }
+  out << "}\n";
+}
+
+}  // namespace engine

@@ -1,0 +1,13 @@
+#pragma once
+// Writes the event trace as JSON lines, each with the virtual time "t" first.
+#include <ostream>
+#include <string_view>
+
+#include "platform/base/trace.h"
+
+namespace engine {
+
+std::string jsonEscape(std::string_view text);
+void writeEventJson(std::ostream& out, double t, std::string_view kind, const TraceFields& fields);
+
+}  // namespace engine

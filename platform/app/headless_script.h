@@ -1,0 +1,29 @@
+#pragma once
+// The headless player's scripts: timed touches, keys and lifecycle events, one per line.
+#include <istream>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace engine::headless {
+
+struct Wait { double seconds; };
+struct TouchLine { enum Kind { Down, Move, Up } kind; float x, y; };
+struct Back {};
+struct Background {};
+struct Foreground {};
+struct ContextLost {};
+struct Shot { std::string name; };
+
+using Command = std::variant<Wait, TouchLine, Back, Background, Foreground, ContextLost, Shot>;
+
+struct ParseResult {
+  std::vector<Command> commands;
+  std::string error;  // "line N: ..." for the first bad line; empty when all is well
+  bool ok() const { return error.empty(); }
+};
+
+// Blank lines and '#' comments are skipped. Nothing is run when any line is bad.
+ParseResult parseScript(std::istream& in);
+
+}  // namespace engine::headless
