@@ -1,0 +1,39 @@
+package com.tracegame;
+
+/**
+ * The native library's entries, as an Android activity or a desktop JVM calls them. All calls
+ * come from the thread that drives the GL surface.
+ */
+public final class GameLib {
+    private static boolean loaded;
+
+    private GameLib() {}
+
+    /** Loads libtracegame from java.library.path; its load hook keeps the VM. */
+    public static synchronized void load() {
+        if (!loaded) {
+            System.loadLibrary("tracegame");
+            loaded = true;
+        }
+    }
+
+    /** The GL surface was created with this size in pixels (again after a lost context). */
+    public static native void nativeInit(int width, int height);
+
+    /** One frame: the library measures the time since the previous one. */
+    public static native void nativeRender();
+
+    /** View pixels, origin top left. */
+    public static native void nativeTouchesBegin(int id, float x, float y);
+
+    /** Every finger that moved, as three arrays of the same length. */
+    public static native void nativeTouchesMove(int[] ids, float[] xs, float[] ys);
+
+    public static native void nativeTouchesEnd(int id, float x, float y);
+
+    public static native void nativeKeyBack();
+
+    public static native void nativeOnPause();
+
+    public static native void nativeOnResume();
+}
