@@ -216,6 +216,8 @@ void Director::reset() {
     old->cleanup();
   }
   input_.clear();
+  scheduler_ = Scheduler{};
+  actions_ = ActionManager{};
   ReleasePool::shared().drain();
   paused_ = false;
   animating_ = true;

@@ -1,0 +1,211 @@
+// The game with no window: plays a script of timed touches and keys, writes screenshots and an
+// event log. Tests, demos and benchmarks use it.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/app/event_log.h"
+#include "platform/app/headless_script.h"
+#include "platform/app/host_input.h"
+#include "platform/audio/audio.h"
+#include "platform/base/log.h"
+#include "platform/base/trace.h"
+#include "platform/render/egl_headless.h"
+#include "platform/render/gl_renderer.h"
+#include "platform/scene/director.h"
+#include "platform/store/key_value_store.h"
+#include "shell/native_entry.h"
+
+namespace fs = std::filesystem;
+using namespace engine;
+
+namespace {
+
+struct Options {
+  fs::path script;
+  int width = 1280, height = 720;
+  std::optional<fs::path> store, assets, events, shots;
+  bool dumpStore = false;
+  bool render = true;
+};
+
+const char* kUsage =
+    "usage: tracegame-headless --script FILE [--size WxH] [--store FILE] [--assets DIR]\n"
+    "                          [--events FILE] [--shots DIR] [--dump-store] [--no-render]\n";
+
+bool parseSize(const std::string& text, int& w, int& h) {
+  char x = 0;
+  int a = 0, b = 0;
+  char extra = 0;
+  if (std::sscanf(text.c_str(), "%d%c%d%c", &a, &x, &b, &extra) != 3 || (x != 'x' && x != 'X')) return false;
+  if (a < 0 || b < 0 || a > 16384 || b > 16384) return false;
+  w = a;
+  h = b;
+  return true;
+}
+
+std::optional<Options> parseArgs(int argc, char** argv) {
+  Options o;
+  bool haveScript = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    auto value = [&]() -> std::optional<std::string> {
+      if (i + 1 >= argc) return std::nullopt;
+      return std::string(argv[++i]);
+    };
+    if (a == "--script") {
+      auto v = value(); if (!v) return std::nullopt;
+      o.script = *v; haveScript = true;
+    } else if (a == "--size") {
+      auto v = value(); if (!v || !parseSize(*v, o.width, o.height)) { std::cerr << "bad --size\n"; return std::nullopt; }
+    } else if (a == "--store") {
+      auto v = value(); if (!v) return std::nullopt; o.store = *v;
+    } else if (a == "--assets") {
+      auto v = value(); if (!v) return std::nullopt; o.assets = *v;
+    } else if (a == "--events") {
+      auto v = value(); if (!v) return std::nullopt; o.events = *v;
+    } else if (a == "--shots") {
+      auto v = value(); if (!v) return std::nullopt; o.shots = *v;
+    } else if (a == "--dump-store") {
+      o.dumpStore = true;
+    } else if (a == "--no-render") {
+      o.render = false;
+    } else {
+      std::cerr << "unknown option " << a << "\n";
+      return std::nullopt;
+    }
+  }
+  if (!haveScript) return std::nullopt;
+  return o;
+}
+
+fs::path defaultAssets(const char* argv0) {
+  if (const char* env = std::getenv("TRACEGAME_ASSETS"); env && *env) return env;
+  std::error_code ec;
+  const fs::path exe = fs::canonical("/proc/self/exe", ec);
+  if (!ec) return exe.parent_path().parent_path() / "assets";
+  return fs::path(argv0).parent_path().parent_path() / "assets";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const auto options = parseArgs(argc, argv);
+  if (!options) {
+    std::cerr << kUsage;
+    return 2;
+  }
+  std::ifstream scriptFile(options->script);
+  if (!scriptFile) {
+    std::cerr << "tracegame-headless: cannot read script " << options->script << "\n";
+    return 2;
+  }
+  const auto parsed = headless::parseScript(scriptFile);
+  if (!parsed.ok()) {
+    std::cerr << "tracegame-headless: " << options->script.string() << ": " << parsed.error << "\n";
+    return 2;
+  }
+
+  double now = 0;
+  std::ofstream events;
+  if (options->events) {
+    events.open(*options->events, std::ios::trunc);
+    if (!events) {
+      std::cerr << "tracegame-headless: cannot write events to " << *options->events << "\n";
+      return 2;
+    }
+    setTraceSink([&](std::string_view kind, const TraceFields& fields) {
+      writeEventJson(events, now, kind, fields);
+    });
+  }
+  if (options->shots) {
+    std::error_code ec;
+    fs::create_directories(*options->shots, ec);
+  }
+
+  auto& director = Director::shared();
+  const fs::path assets = options->assets ? *options->assets : defaultAssets(argv[0]);
+  director.setAssetRoot(assets);
+
+  std::unique_ptr<EglHeadlessContext> gl;
+  if (options->render) {
+    gl = EglHeadlessContext::create();
+    if (gl) {
+      auto renderer = makeGlRenderer(GlRendererOptions{.offscreenScreen = true});
+      if (renderer) director.setRenderer(std::move(renderer));
+      else gl.reset();
+    }
+    if (!gl) log("headless: no GL context; drawing nothing (shots will be empty)");
+  }
+  if (!gl) director.setRenderer(makeNullRenderer());
+  director.setAudio(std::make_unique<Audio>(std::make_unique<RecordingAudio>(), assets));
+  director.setStore(options->store ? KeyValueStore::open(*options->store) : KeyValueStore::openInMemory());
+
+  constexpr double kFrame = 1.0 / 60;
+  shell::nativeInit(options->width, options->height);
+  host::frame(kFrame);
+  now += kFrame;
+
+  int status = 0;
+  for (const auto& command : parsed.commands) {
+    if (director.hasEnded()) break;
+    std::visit([&](const auto& c) {
+      using C = std::decay_t<decltype(c)>;
+      if constexpr (std::is_same_v<C, headless::Wait>) {
+        const long frames = std::lround(c.seconds / kFrame);
+        for (long f = 0; f < frames && !director.hasEnded(); ++f) {
+          host::frame(kFrame);
+          now += kFrame;
+        }
+      } else if constexpr (std::is_same_v<C, headless::TouchLine>) {
+        const host::TouchInput touch{0, c.x, c.y};
+        if (c.kind == headless::TouchLine::Down) host::touchesBegan({&touch, 1});
+        if (c.kind == headless::TouchLine::Move) host::touchesMoved({&touch, 1});
+        if (c.kind == headless::TouchLine::Up) host::touchesEnded({&touch, 1});
+      } else if constexpr (std::is_same_v<C, headless::Back>) {
+        host::backKey();
+      } else if constexpr (std::is_same_v<C, headless::Background>) {
+        host::enterBackground();
+      } else if constexpr (std::is_same_v<C, headless::Foreground>) {
+        host::enterForeground();
+      } else if constexpr (std::is_same_v<C, headless::ContextLost>) {
+        // As a device does: the old context and every GL object in it go, a new one comes.
+        director.renderer().saveRenderTargets();
+        if (gl && !gl->recreate()) log("headless: the GL context could not be recreated");
+        director.renderer().contextLost();
+        shell::nativeInit(options->width, options->height);
+      } else if constexpr (std::is_same_v<C, headless::Shot>) {
+        if (!options->shots) {
+          log("headless: shot %s skipped (no --shots folder)", c.name.c_str());
+          return;
+        }
+        // Draw what the latest events did, without advancing time.
+        host::frame(0);
+        const auto frame = director.renderer().readFrame();
+        if (!frame || !writePng(*options->shots / c.name, *frame)) {
+          std::cerr << "tracegame-headless: could not write shot " << c.name << "\n";
+          status = 1;
+        }
+      }
+    }, command);
+  }
+
+  if (options->dumpStore) {
+    director.store().flush();
+    for (const auto& [key, value] : director.store().all()) std::cout << key << "=" << value << "\n";
+  }
+  if (events.is_open()) events.flush();
+  setTraceSink({});
+  // GL objects go while their context is still current.
+  director.reset();
+  director.setRenderer(makeNullRenderer());
+  gl.reset();
+  return status;
+}
