@@ -17,7 +17,7 @@ double IntervalAction::step(double dt) {
   if (dt < 0 || !(dt == dt)) dt = 0;
   elapsed_ += dt;
   const double leftover = elapsed_ > duration_ ? elapsed_ - duration_ : 0;
-  update(duration_ > 0 ? float(std::min(1.0, elapsed_ / duration_)) : 1.f);
+  update(isDone() || duration_ <= 0 ? 1.f : float(std::min(1.0, elapsed_ / duration_)));
   return leftover;
 }
 

@@ -29,7 +29,8 @@ class IntervalAction : public Action {
   explicit IntervalAction(double duration) : duration_(duration > 0 ? duration : 0) {}
   void start(Node* target) override;
   double step(double dt) override;
-  bool isDone() const override { return elapsed_ >= duration_; }
+  // Frame times are sums of 1/60 s: a little slack keeps a 0.5 s action from an extra frame.
+  bool isDone() const override { return elapsed_ >= duration_ - 1e-7; }
   double duration() const { return duration_; }
 
  protected:

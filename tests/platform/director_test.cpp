@@ -1,0 +1,210 @@
+#include <gtest/gtest.h>
+
+#include "platform/scene/layer.h"
+#include "platform/scene/scroll_view.h"
+#include "scene_fixture.h"
+
+namespace engine::testing {
+namespace {
+
+class NamedLayer : public Layer {
+ public:
+  explicit NamedLayer(std::string name) : name_(std::move(name)) {}
+  std::string_view typeName() const override { return name_; }
+  void onTouchesBegan(const TouchSet& t) override { if (onBegan) onBegan(*t.any()); }
+  void onTouchesMoved(const TouchSet& t) override { if (onMoved) onMoved(*t.any()); }
+  void onBackKey() override { ++backKeys; if (onBack) onBack(); }
+  std::function<void(const Touch&)> onBegan, onMoved;
+  std::function<void()> onBack;
+  int backKeys = 0;
+
+ private:
+  std::string name_;
+};
+
+class DirectorTest : public SceneTest {
+ protected:
+  NamedLayer* makeScreen(const std::string& name, Scene** sceneOut) {
+    Scene* scene = Scene::create();
+    auto* layer = createNode<NamedLayer>(name);
+    layer->setTouchEnabled(true);
+    layer->setKeypadEnabled(true);
+    scene->addChild(layer);
+    *sceneOut = scene;
+    return layer;
+  }
+};
+
+TEST_F(DirectorTest, ReplacingThroughAFadeSwitchesAtHalfTimeAndWithholdsTouches) {
+  Scene *home = nullptr, *level = nullptr;
+  NamedLayer* homeLayer = makeScreen("Home", &home);
+  NamedLayer* levelLayer = makeScreen("Level", &level);
+  int homeTouches = 0, levelTouches = 0;
+  homeLayer->onBegan = [&](const Touch&) { ++homeTouches; };
+  levelLayer->onBegan = [&](const Touch&) { ++levelTouches; };
+  RefPtr<Scene> keepHome = home;
+
+  Director::shared().runWithScene(home);
+  frames(1);
+  EXPECT_EQ(Director::shared().runningScene(), home);
+  Director::shared().replaceScene(level, 1.0);
+  frames(1);
+  EXPECT_TRUE(Director::shared().isInTransition());
+  EXPECT_EQ(sceneNames(), (std::vector<std::string>{"Home", "Level"}));
+  touch(host::touchesBegan, 10, 10);
+  EXPECT_EQ(homeTouches + levelTouches, 0);
+  frames(30);
+  EXPECT_EQ(Director::shared().runningScene(), level);
+  EXPECT_FALSE(home->isRunning());
+  frames(30);
+  EXPECT_FALSE(Director::shared().isInTransition());
+  touch(host::touchesBegan, 10, 10, 1);
+  EXPECT_EQ(levelTouches, 1);
+  EXPECT_EQ(homeTouches, 0);
+}
+
+TEST_F(DirectorTest, RequestsDuringAFadeWaitAndTheLastWins) {
+  Scene *a = nullptr, *b = nullptr, *c = nullptr, *d = nullptr;
+  makeScreen("A", &a);
+  makeScreen("B", &b);
+  makeScreen("C", &c);
+  makeScreen("D", &d);
+  Director::shared().runWithScene(a);
+  frames(1);
+  Director::shared().replaceScene(b, 1.0);
+  frames(10);
+  Director::shared().replaceScene(c, 1.0);
+  frames(5);
+  Director::shared().replaceScene(d, 1.0);
+  frames(200);
+  EXPECT_EQ(Director::shared().runningScene(), d);
+  EXPECT_EQ(sceneNames(), (std::vector<std::string>{"A", "B", "D"}));
+}
+
+TEST_F(DirectorTest, AHandlerMaySwitchTouchOffAndReplaceTheSceneMidDispatch) {
+  Scene *first = nullptr, *second = nullptr;
+  NamedLayer* layer = makeScreen("First", &first);
+  makeScreen("Second", &second);
+  // A second layer in the same scene must not get the touch once the first switched it off.
+  auto* sibling = createNode<NamedLayer>("Sibling");
+  sibling->setTouchEnabled(true);
+  first->addChild(sibling);
+  int siblingTouches = 0;
+  sibling->onBegan = [&](const Touch&) { ++siblingTouches; };
+  layer->onBegan = [&](const Touch&) {
+    sibling->setTouchEnabled(false);
+    layer->setTouchEnabled(false);
+    layer->stopAllActions();
+    layer->scheduleOnce([] {}, 0.5);
+    Director::shared().replaceScene(second, 1.0);
+    Director::shared().replaceScene(second, 1.0);
+  };
+  Director::shared().runWithScene(first);
+  frames(1);
+  touch(host::touchesBegan, 100, 100);
+  touch(host::touchesBegan, 100, 100, 1);
+  EXPECT_EQ(siblingTouches, 0);
+  frames(120);
+  EXPECT_EQ(Director::shared().runningScene(), second);
+}
+
+TEST_F(DirectorTest, TouchesCarryGLLocationsAndTheirPreviousLocation) {
+  GLView::shared().setFrameSize(2048, 1536);  // 2x the design frame, exact fit
+  Scene* s = nullptr;
+  NamedLayer* layer = makeScreen("S", &s);
+  Point began, moved, previous;
+  layer->onBegan = [&](const Touch& t) { began = t.getLocation(); };
+  layer->onMoved = [&](const Touch& t) {
+    moved = t.getLocation();
+    previous = t.getPreviousLocation();
+  };
+  Director::shared().runWithScene(s);
+  frames(1);
+  touch(host::touchesBegan, 200, 100);
+  touch(host::touchesMoved, 220, 140);
+  EXPECT_EQ(began, (Point{100, 718}));
+  EXPECT_EQ(moved, (Point{110, 698}));
+  EXPECT_EQ(previous, began);
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  touch(host::touchesMoved, nan, 5);  // dropped with a log line
+  touch(host::touchesMoved, 1e30f, -1e30f);  // clamped, stays finite
+  EXPECT_TRUE(moved.isFinite());
+}
+
+TEST_F(DirectorTest, TheBackKeyReachesOnlyTheSceneBeingShownOrFadedIn) {
+  Scene *home = nullptr, *level = nullptr;
+  NamedLayer* homeLayer = makeScreen("Home", &home);
+  NamedLayer* levelLayer = makeScreen("Level", &level);
+  RefPtr<Scene> keep = home;
+  Director::shared().runWithScene(home);
+  frames(1);
+  Director::shared().replaceScene(level, 1.0);
+  frames(5);
+  host::backKey();
+  EXPECT_EQ(homeLayer->backKeys, 0);
+  EXPECT_EQ(levelLayer->backKeys, 1);
+}
+
+TEST_F(DirectorTest, PauseStopsTimeAndStoppingTheAnimationStopsFrames) {
+  Scene* s = nullptr;
+  NamedLayer* layer = makeScreen("S", &s);
+  int fired = 0;
+  layer->scheduleOnce([&] { ++fired; }, 0.1);
+  Director::shared().runWithScene(s);
+  frames(1);
+  Director::shared().pause();
+  frames(60);
+  EXPECT_EQ(fired, 0);
+  Director::shared().resume();
+  Director::shared().stopAnimation();
+  const auto before = Director::shared().frameCount();
+  frames(60);
+  EXPECT_EQ(Director::shared().frameCount(), before);
+  EXPECT_EQ(fired, 0);
+  Director::shared().startAnimation();
+  frames(10);
+  EXPECT_EQ(fired, 1);
+  Director::shared().end();
+  EXPECT_TRUE(Director::shared().hasEnded());
+  EXPECT_EQ(events.back().kind, "exit");
+}
+
+TEST_F(DirectorTest, DegenerateWindowSizesAreUsable) {
+  for (auto [w, h] : {std::pair{0.f, 0.f}, {1.f, 1.f}, {-5.f, NAN}}) {
+    GLView::shared().setFrameSize(w, h);
+    const Point p = GLView::shared().viewToGL({0, 0});
+    EXPECT_TRUE(p.isFinite());
+    frames(1);
+  }
+}
+
+TEST_F(DirectorTest, AVerticalScrollViewWithoutBounceStaysWithinItsLimitsAndClips) {
+  Scene* s = nullptr;
+  makeScreen("S", &s);
+  Layer* grid = Layer::create();
+  grid->setContentSize({1024, 1348});
+  ScrollView* view = ScrollView::create({1024, 618}, grid);
+  view->setDirection(ScrollView::Direction::Vertical);
+  view->setBounceable(false);
+  view->setPosition(0, 60);
+  s->addChild(view);
+  Director::shared().runWithScene(s);
+  frames(1);
+  EXPECT_EQ(view->minContainerOffset(), (Point{0, -730}));
+  view->setContentOffsetInDuration({0, -728}, 1.0);
+  frames(61);
+  EXPECT_NEAR(view->getContentOffset().y, -728, 0.01);
+  // Drag down 100 view pixels (content moves down) then far up: clamped both ways.
+  touch(host::touchesBegan, 500, 400);
+  touch(host::touchesMoved, 500, 500);
+  EXPECT_NEAR(view->getContentOffset().y, -730, 0.01);
+  touch(host::touchesMoved, 500, -2000);
+  EXPECT_NEAR(view->getContentOffset().y, 0, 0.01);
+  EXPECT_NEAR(view->getContentOffset().x, 0, 0.01);
+  touch(host::touchesEnded, 500, -2000);
+  EXPECT_EQ(view->viewRectInWorld().minY(), 60);
+  EXPECT_EQ(view->viewRectInWorld().maxY(), 678);
+}
+
+}  // namespace
+}  // namespace engine::testing

@@ -1,0 +1,55 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "platform/app/event_log.h"
+#include "platform/app/headless_script.h"
+
+namespace engine::headless {
+namespace {
+
+TEST(HeadlessScript, ParsesEveryCommandAndSkipsCommentsAndBlankLines) {
+  std::istringstream in("# demo\n\nwait 1.5\ndown 10 20\nmove 11.5 -3\nup 0 0  # lift\nback\n"
+                        "background\nforeground\ncontext-lost\nshot home.png\n");
+  const auto r = parseScript(in);
+  ASSERT_TRUE(r.ok()) << r.error;
+  ASSERT_EQ(r.commands.size(), 9u);
+  EXPECT_DOUBLE_EQ(std::get<Wait>(r.commands[0]).seconds, 1.5);
+  EXPECT_EQ(std::get<TouchLine>(r.commands[2]).kind, TouchLine::Move);
+  EXPECT_FLOAT_EQ(std::get<TouchLine>(r.commands[2]).y, -3);
+  EXPECT_EQ(std::get<Shot>(r.commands[8]).name, "home.png");
+}
+
+TEST(HeadlessScript, ABadLineIsAnErrorNamingItsLineAndNothingRuns) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"wait 1\njump 3\n", "line 2: unknown command"},
+      {"down 1\n", "line 1: down takes two numbers"},
+      {"wait -1\n", "line 1: wait"},
+      {"wait nan\n", "line 1: wait"},
+      {"move 1 2 3\n", "line 1: move"},
+      {"\n\nshot ../../x.png\n", "line 3: shot"},
+      {"shot a/b.png\n", "line 1: shot"},
+      {"shot noext\n", "line 1: shot"},
+      {"back now\n", "line 1: back"},
+      {"up 1e300 0\n", "line 1: up"},
+  };
+  for (const auto& [script, want] : cases) {
+    std::istringstream in(script);
+    const auto r = parseScript(in);
+    EXPECT_FALSE(r.ok()) << script;
+    EXPECT_EQ(r.error.rfind(want, 0), 0u) << script << " gave " << r.error;
+    EXPECT_TRUE(r.commands.empty());
+  }
+}
+
+TEST(EventLog, WritesOneEscapedJsonObjectPerEvent) {
+  std::ostringstream out;
+  writeEventJson(out, 1.5, "log", {{"tag", std::string("game")}, {"text", std::string("a \"q\"\n\x01")}});
+  writeEventJson(out, 0, "host", {{"args", std::vector<TraceScalar>{-1LL, std::string("é"), true, 0.5}}});
+  EXPECT_EQ(out.str(),
+            "{\"t\":1.5,\"kind\":\"log\",\"tag\":\"game\",\"text\":\"a \\\"q\\\"\\n\\u0001\"}\n"
+            "{\"t\":0,\"kind\":\"host\",\"args\":[-1,\"é\",true,0.5]}\n");
+}
+
+}  // namespace
+}  // namespace engine::headless
