@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 
 #include "platform/base/log.h"
 #include "platform/base/trace.h"
+#include "platform/scene/label.h"
 
 namespace engine {
 
@@ -28,6 +30,7 @@ Director::~Director() {
 
 void Director::setRenderer(std::unique_ptr<Renderer> renderer) {
   // Textures belong to the renderer that made them.
+  statsLabel_ = nullptr;
   textureCache_.reset();
   renderer_ = std::move(renderer);
 }
@@ -151,6 +154,7 @@ void Director::mainLoop(double dt) {
   if (ended_ || !animating_) return;
   if (!std::isfinite(dt) || dt < 0) dt = 0;
   dt = std::min(dt, 0.25);
+  lastDt_ = dt;
   if (!paused_) {
     scheduler_.update(dt);
     actions_.update(dt);
@@ -185,7 +189,30 @@ void Director::drawFrame() {
   } else if (running_) {
     running_->visit(ctx, identity);
   }
+  if (displayStats_) drawStats(ctx);
   r.endFrame();
+}
+
+// A small frame-rate readout in the lower-left corner, refreshed twice a second.
+void Director::drawStats(DrawContext& ctx) {
+  statsElapsed_ += lastDt_;
+  ++statsFrames_;
+  if (!statsLabel_ || statsElapsed_ >= 0.5) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.0f fps", statsElapsed_ > 0 ? statsFrames_ / statsElapsed_ : 0.0);
+    if (!statsLabel_) {
+      Label* label = Label::create(text, "Arial", 14);
+      label->setAnchorPoint({0, 0});
+      label->setPosition(4, 2);
+      label->setOpacity(170);
+      statsLabel_ = label;
+    } else {
+      static_cast<Label*>(statsLabel_.get())->setString(text);
+    }
+    statsElapsed_ = 0;
+    statsFrames_ = 0;
+  }
+  statsLabel_->visit(ctx, AffineTransform::identity());
 }
 
 Scene* Director::sceneOf(Node* node) const {
@@ -225,6 +252,7 @@ void Director::reset() {
   displayStats_ = false;
   animationInterval_ = 1.0 / 60;
   frames_ = 0;
+  statsLabel_ = nullptr;
   view_ = nullptr;
 }
 

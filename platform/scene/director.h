@@ -97,6 +97,7 @@ class Director {
   void enterScene(Scene* scene);
   void exitScene(Scene* scene);
   void drawFrame();
+  void drawStats(DrawContext& ctx);
   Scene* sceneOf(Node* node) const;
 
   std::unique_ptr<Renderer> renderer_;
@@ -119,6 +120,10 @@ class Director {
   bool displayStats_ = false;
   double animationInterval_ = 1.0 / 60;
   uint64_t frames_ = 0;
+  RefPtr<Node> statsLabel_;
+  double statsElapsed_ = 0;
+  double lastDt_ = 0;
+  uint64_t statsFrames_ = 0;
 };
 
 }  // namespace engine
