@@ -52,10 +52,14 @@ def _trace(ctx, line):
 
 
 def _stroke_all(ctx, glyph, width):
+    """The round pen's shape as a union of capsules, one per segment: exact at sharp
+    corners, where a single stroked polyline can leave specks in its joins."""
     ctx.set_line_width(width)
     for line in glyph.strokes:
-        _trace(ctx, line)
-        ctx.stroke()
+        for a, b in zip(line, line[1:]):
+            ctx.move_to(*a)
+            ctx.line_to(*b)
+    ctx.stroke()
 
 
 def draw_fill(glyph):
