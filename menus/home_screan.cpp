@@ -1,0 +1,158 @@
+#include "menus/home_screan.h"
+
+#include "host/android_social.h"
+#include "host/interstitial_pacing.h"
+#include "menus/back_key.h"
+#include "menus/level_screen.h"
+#include "platform/base/log.h"
+#include "platform/scene/actions.h"
+#include "platform/scene/director.h"
+#include "platform/scene/label.h"
+#include "shell/device_profile.h"
+#include "shell/game_globals.h"
+
+namespace {
+
+engine::Point centreOf(const engine::Node* node) {
+  const engine::Size s = node->getContentSize();
+  return {s.width * 0.5f, s.height * 0.5f};
+}
+
+engine::Sprite* categoryButton(engine::Node* parent, const char* picture, const char* text,
+                               double x, double y, bool flipped) {
+  engine::Sprite* button = engine::Sprite::create(picture);
+  button->setFlipX(flipped);
+  shell::setDesignScale(button, 0.5, 0.6);
+  button->setPosition(shell::designPoint(x, y));
+  parent->addChild(button);
+
+  engine::Label* label = engine::Label::create(text, "Arial", 100);
+  label->setScale(2.0f);
+  label->setPosition(centreOf(button));
+  label->enableStroke({0, 0, 0}, 5, true);
+  label->setColor({0, 0, 0});
+  button->addChild(label);
+  return button;
+}
+
+void addMoreAppsLabel(engine::Sprite* button, const char* text, float yDivisor) {
+  const engine::Size s = button->getContentSize();
+  engine::Label* label = engine::Label::create(text, "Jokerman-Regular.ttf", 30);
+  shell::setDesignScale(label, 1.0, 1.0);
+  label->setPosition(s.width / 3, s.height / yDivisor);
+  label->enableStroke({0, 0, 0}, 1, true);
+  label->setColor({0, 0, 0});
+  button->addChild(label);
+}
+
+engine::Action* bounce(double kx1, double ky1, double kx2, double ky2) {
+  const double sx = shell::layoutScaleX(), sy = shell::layoutScaleY();
+  return engine::Sequence::create(engine::ScaleTo::create(0.2, float(kx1 * sx), float(ky1 * sy)),
+                                  engine::ScaleTo::create(0.2, float(kx2 * sx), float(ky2 * sy)));
+}
+
+}  // namespace
+
+engine::Scene* HomeScrean::scene() {
+  engine::Scene* scene = engine::Scene::create();
+  if (HomeScrean* layer = create()) scene->addChild(layer);
+  return scene;
+}
+
+HomeScrean* HomeScrean::create() { return engine::createNode<HomeScrean>(); }
+
+bool HomeScrean::init() {
+  if (!Layer::init()) return false;
+  setTouchEnabled(true);
+  setKeypadEnabled(true);
+  runInterstitialPacing();
+
+  backgroundSprite = engine::Sprite::create("bg_img_1.jpg");
+  shell::setDesignScale(backgroundSprite, 1.0, isiPhone5 ? 1.19 : 1.0);
+  backgroundSprite->setPosition(shell::designPoint(512, 384));
+  addChild(backgroundSprite);
+
+  scheduleOnce(&HomeScrean::startingVocal, 0.5);
+
+  starBadge = engine::Sprite::create("Select_A.png");
+  shell::setDesignScale(starBadge, 0.26, 0.26);
+  const engine::Point badgeAt = shell::designPoint(680, 935);
+  starBadge->setPosition(badgeAt.x, badgeAt.y + float(i5Height));
+  addChild(starBadge);
+  engine::Sprite* badgeStar = engine::Sprite::create("imgStar.png");
+  badgeStar->setScale(2.0f);
+  badgeStar->setPosition(centreOf(starBadge));
+  starBadge->addChild(badgeStar);
+
+  capitalButton = categoryButton(this, "Select_A.png", "A", 512, 534, false);
+  smallButton = categoryButton(this, "Select_B.png", "a", 262, 234, false);
+  numberButton = categoryButton(this, "Select_B.png", "1", 762, 234, true);
+
+  moreAppsButton = engine::Sprite::create("btn5.png");
+  moreAppsButton->setFlipX(true);
+  shell::setDesignScale(moreAppsButton, 0.65, 0.65);
+  moreAppsButton->setPosition(shell::designPoint(140, 685));
+  addChild(moreAppsButton);
+  addMoreAppsLabel(moreAppsButton, "More", 1.6f);
+  addMoreAppsLabel(moreAppsButton, "Apps", 2.5f);
+
+  const double sx = shell::layoutScaleX(), sy = shell::layoutScaleY();
+  moreAppsButton->runAction(engine::Repeat::create(
+      engine::Sequence::create(engine::ScaleTo::create(0.8, float(0.55 * sx), float(0.55 * sy)),
+                               engine::ScaleTo::create(0.8, float(0.65 * sx), float(0.65 * sy))),
+      engine::Repeat::kForever));
+
+  if (isiPhone5) setPositionY(getPositionY() + float(i5Height));
+  return true;
+}
+
+void HomeScrean::storeTouch(const engine::TouchSet& touches) {
+  const engine::Touch* touch = touches.any();
+  if (!touch) return;
+  // A point through a zero-scaled node has no place in this layer; keep the last one.
+  if (const auto local = convertToNodeSpace(touch->getLocation())) touchPoint = *local;
+}
+
+void HomeScrean::onTouchesBegan(const engine::TouchSet& touches) {
+  const engine::Touch* touch = touches.any();
+  if (!touch) return;
+  const auto local = convertToNodeSpace(touch->getLocation());
+  if (!local) return;
+  touchPoint = *local;
+
+  if (starBadge->boundingBox().containsPoint(touchPoint)) {
+    tapSound();
+    starBadge->runAction(bounce(0.16, 0.16, 0.26, 0.26));
+  } else if (capitalButton->boundingBox().containsPoint(touchPoint)) {
+    chooseCategory(capitalButton, 1);
+  } else if (smallButton->boundingBox().containsPoint(touchPoint)) {
+    chooseCategory(smallButton, 2);
+  } else if (numberButton->boundingBox().containsPoint(touchPoint)) {
+    chooseCategory(numberButton, 3);
+  } else if (moreAppsButton->boundingBox().containsPoint(touchPoint)) {
+    tapSound();
+    AndroidSocial::shared()->showMoregame();
+  }
+}
+
+void HomeScrean::chooseCategory(engine::Sprite* button, int category) {
+  stopTouch();
+  tapSound();
+  stopAllActions();
+  WhichCatagory = category;
+  button->runAction(bounce(0.5, 0.6, 0.6, 0.7));
+  scheduleOnce(&HomeScrean::replaceLevelScene, 0.5);
+}
+
+void HomeScrean::onTouchesMoved(const engine::TouchSet& touches) { storeTouch(touches); }
+void HomeScrean::onTouchesEnded(const engine::TouchSet& touches) { storeTouch(touches); }
+
+void HomeScrean::onBackKey() {
+  engine::log("%s", kBackKeyLogLine);
+  engine::Director::shared().end();
+}
+
+void HomeScrean::replaceLevelScene() { engine::Director::shared().replaceScene(LevelScreen::scene(), 1.0); }
+void HomeScrean::startingVocal() { engine::Director::shared().audio().playEffect("StartVocalMain.mp3"); }
+void HomeScrean::tapSound() { engine::Director::shared().audio().playEffect("Other button.mp3"); }
+void HomeScrean::stopTouch() { setTouchEnabled(false); }

@@ -1,0 +1,217 @@
+#include "menus/level_screen.h"
+
+#include <string>
+
+#include "host/interstitial_pacing.h"
+#include "menus/back_key.h"
+#include "menus/home_screan.h"
+#include "platform/base/log.h"
+#include "platform/scene/actions.h"
+#include "platform/scene/director.h"
+#include "platform/scene/label.h"
+#include "shell/device_profile.h"
+#include "shell/game_globals.h"
+#include "shell/progress_store.h"
+#include "tracing/tracing_scene.h"
+
+namespace {
+
+constexpr float kDragThreshold = 15.f;
+
+bool isNumbers() { return WhichCatagory == 3; }
+
+std::string cellLabel(int index) {
+  if (WhichCatagory == 3) return std::to_string(index);
+  const char first = WhichCatagory == 2 ? 'a' : 'A';
+  return std::string(1, char(first + index));
+}
+
+engine::Action* bounce(double k1, double k2) {
+  const double sx = shell::layoutScaleX(), sy = shell::layoutScaleY();
+  return engine::Sequence::create(engine::ScaleTo::create(0.2, float(k1 * sx), float(k1 * sy)),
+                                  engine::ScaleTo::create(0.2, float(k2 * sx), float(k2 * sy)));
+}
+
+}  // namespace
+
+engine::Scene* LevelScreen::scene() {
+  engine::Scene* scene = engine::Scene::create();
+  if (LevelScreen* layer = create()) scene->addChild(layer);
+  return scene;
+}
+
+LevelScreen* LevelScreen::create() { return engine::createNode<LevelScreen>(); }
+
+bool LevelScreen::init() {
+  if (!Layer::init()) return false;
+  runInterstitialPacing();
+  setTouchEnabled(true);
+  setKeypadEnabled(true);
+  alphabetCNT = 1;
+
+  backgroundSprite = engine::Sprite::create("bg_img_1.jpg");
+  shell::setDesignScale(backgroundSprite, 1.0, isiPhone5 ? 1.19 : 1.0);
+  backgroundSprite->setPosition(shell::designPoint(512, 384));
+  addChild(backgroundSprite);
+  if (isiPhone5) setPositionY(float(i5Height));
+
+  backButton = engine::Sprite::create("Setting_prev.png");
+  shell::setDesignScale(backButton, 1.0, 1.0);
+  backButton->setPosition(shell::designPoint(50, 0).x,
+                          float(720 * shell::layoutScaleY()) + float(i5Height));
+  addChild(backButton);
+
+  buildGrid();
+  return true;
+}
+
+void LevelScreen::buildGrid() {
+  const double sy = shell::layoutScaleY();
+  const float W = screenSize.width, H = screenSize.height;
+  const bool numbers = isNumbers();
+
+  const float contentHeight = float(numbers ? H - 170 * sy : H + 580 * sy);
+  const float windowHeight = float(numbers ? H - 170 * sy : H - 150 * sy);
+  gridLayer = engine::LayerColor::create({0, 0, 0, 0}, W, contentHeight);
+  scrollView = engine::ScrollView::create({W, windowHeight}, gridLayer);
+  scrollView->setDirection(engine::ScrollView::Direction::Vertical);
+  scrollView->setBounceable(false);
+  scrollView->setPosition(0, numbers ? 80 : 60);
+  scrollView->setContentOffset({0, 0}, false);
+  scrollView->updateInset();
+  addChild(scrollView);
+  if (!numbers) scrollView->setContentOffsetInDuration({0, 40 - H}, 1.0);
+
+  const float y0 = float(82 * sy + (numbers ? H - 170 : H + 580) * sy);
+  const int cells = numbers ? 11 : 26;
+  for (int i = 0; i < cells; ++i) addCell(i, y0);
+}
+
+void LevelScreen::addCell(int i, float y0) {
+  const double sx = shell::layoutScaleX(), sy = shell::layoutScaleY();
+  const int column = i % 4, row = i / 4 + 1;
+
+  engine::Sprite* cell = engine::Sprite::create("SelectionBtn.png");
+  shell::setDesignScale(cell, 0.4, 0.4);
+  cell->setTag(i + 1);
+  cell->setPosition(float(135 * sx + 250 * column * sx), float(y0 - 190 * row * sy));
+  gridLayer->addChild(cell);
+
+  const engine::Size s = cell->getContentSize();
+  const float w = s.width, h = s.height;
+
+  engine::Label* label = engine::Label::create(cellLabel(i), "Arial", 130);
+  label->setPosition(w * 0.5f, h / 1.4f);
+  label->enableStroke({0, 0, 0}, 8, true);
+  label->setColor({0, 0, 0});
+  cell->addChild(label);
+
+  engine::Sprite* strip = engine::Sprite::create("PopUp_Bg.png");
+  strip->setScaleX(1.0f);
+  strip->setScaleY(0.2f);
+  strip->setPosition(w * 0.5f, h * 0.5f);
+  cell->addChild(strip);
+
+  const engine::Point starAt[3] = {{w * 0.5f - 100, h / 3}, {w * 0.5f, h * 0.25f}, {w * 0.5f + 100, h / 3}};
+  engine::Sprite* stars[3];
+  for (int k = 0; k < 3; ++k) {
+    stars[k] = engine::Sprite::create("Star_1.png");
+    stars[k]->setScale(1.2f);
+    stars[k]->setPosition(starAt[k]);
+    cell->addChild(stars[k]);
+  }
+
+  engine::Sprite* lock = engine::Sprite::create("Lock.png");
+  lock->setPosition(w * 0.5f, h * 0.5f);
+  cell->addChild(lock);
+
+  const auto family = shell::familyOfCategory(WhichCatagory).value_or(shell::Family::CapitalLetter);
+  auto& store = engine::Director::shared().store();
+  if (shell::isUnlocked(store, family, i)) lock->setVisible(false);
+
+  const std::string rating = store.getString(shell::ratingKey(family, i));
+  int filled = 0;
+  if (rating == "1") filled = 1;
+  else if (rating == "2") filled = 2;
+  else if (rating == "3") filled = 3;
+  for (int k = 0; k < filled; ++k)
+    stars[k]->setTexture(engine::Director::shared().textureCache().addImage("StarFill_3.png"));
+}
+
+void LevelScreen::onTouchesBegan(const engine::TouchSet& touches) {
+  const engine::Touch* touch = touches.any();
+  if (!touch) return;
+  const auto local = convertToNodeSpace(touch->getLocation());
+  if (!local) return;
+  touchPoint = touchBeginPoint = *local;
+
+  if (backButton->boundingBox().containsPoint(touchPoint)) {
+    stopTouch();
+    tapSound();
+    stopAllActions();
+    backButton->runAction(bounce(0.9, 1.0));
+    scheduleOnce(&LevelScreen::replaceHomeScene, 0.5);
+  }
+}
+
+void LevelScreen::onTouchesMoved(const engine::TouchSet& touches) {
+  const engine::Touch* touch = touches.any();
+  if (!touch) return;
+  if (const auto local = convertToNodeSpace(touch->getLocation())) touchPoint = *local;
+}
+
+void LevelScreen::onTouchesEnded(const engine::TouchSet& touches) {
+  const engine::Touch* touch = touches.any();
+  if (!touch) return;
+  const engine::Point world = touch->getLocation();
+  const auto gridPoint = gridLayer->convertToNodeSpace(world);
+  const auto local = convertToNodeSpace(world);
+  if (!local) return;
+  touchPoint = touchEndPoint = *local;
+
+  const float d = (touchBeginPoint - touchEndPoint).length();
+  engine::log("%f", double(d));
+  if (!(d < kDragThreshold)) return;
+
+  const auto family = shell::familyOfCategory(WhichCatagory);
+  if (!family) return;
+  // Cells scrolled out of the window are hidden by its clipping; a tap there must not open them.
+  if (!scrollView->viewRectInWorld().containsPoint(world)) return;
+
+  auto& store = engine::Director::shared().store();
+  const int cells = shell::glyphCount(*family);
+  for (int t = 1; t <= cells; ++t) {
+    engine::Node* cell = gridLayer->getChildByTag(t);
+    if (!cell || !cell->boundingBox().containsPoint(gridPoint)) continue;
+    if (!shell::isUnlocked(store, *family, t - 1)) continue;
+
+    alphabetCNT = t;
+    stopTouch();
+    tapSound();
+    stopAllActions();
+    cell->runAction(bounce(0.3, 0.4));
+    scheduleOnce(&LevelScreen::replacePlayArea, 0.5);
+    return;
+  }
+}
+
+void LevelScreen::onBackKey() {
+  engine::log("%s", kBackKeyLogLine);
+  replaceHomeScene();
+}
+
+void LevelScreen::replaceHomeScene() { engine::Director::shared().replaceScene(HomeScrean::scene(), 1.0); }
+
+void LevelScreen::replacePlayArea() {
+  engine::Scene* next = nullptr;
+  switch (WhichCatagory) {
+    case 1: next = DrawCapitalA::scene(); break;
+    case 2: next = DrawSmallA::scene(); break;
+    case 3: next = Draw1::scene(); break;
+    default: return;
+  }
+  engine::Director::shared().replaceScene(next, 1.0);
+}
+
+void LevelScreen::tapSound() { engine::Director::shared().audio().playEffect("Other button.mp3"); }
+void LevelScreen::stopTouch() { setTouchEnabled(false); }

@@ -1,0 +1,69 @@
+#include "shell/app_delegate.h"
+
+#include "menus/home_screan.h"
+#include "platform/base/log.h"
+#include "platform/scene/director.h"
+#include "platform/scene/gl_view.h"
+#include "shell/device_profile.h"
+#include "shell/progress_store.h"
+
+namespace shell {
+
+AppDelegate::~AppDelegate() = default;
+
+engine::Size designResolutionFor(float screenWidth, float screenHeight) {
+  // The small landscape classes lay everything out in a 480 x 320 frame (the scale factors
+  // map 1024 x 768 onto it), so their design frame must be that size to fill the window.
+  if (screenWidth == 480.f && screenHeight == 320.f) return {480.f, 320.f};
+  return {1024.f, 768.f};
+}
+
+bool AppDelegate::applicationDidFinishLaunching() {
+  auto& director = engine::Director::shared();
+  director.setView(&engine::GLView::shared());
+  director.setDisplayStats(true);
+
+  const engine::Size win = director.winSize();
+  engine::log("----------------------------------");
+  engine::log("SCREEN SIZE WIDTH : %2.0f", double(win.width));
+  engine::log("SCREEN SIZE HEIGHT : %2.0f", double(win.height));
+  engine::log("----------------------------------");
+
+  applyScreenClass(classifyWindow(win.width, win.height));
+
+  const engine::Size design = designResolutionFor(screenSize.width, screenSize.height);
+  engine::GLView::shared().setDesignResolutionSize(design.width, design.height,
+                                                   engine::ResolutionPolicy::ExactFit);
+
+  seedProgress(director.store());
+
+  auto& audio = director.audio();
+  audio.playBackgroundMusic("LEVEL SCREEN.mp3", true);
+  audio.setBackgroundMusicVolume(1.0f);
+  audio.setEffectsVolume(1.0f);
+
+  director.setAnimationInterval(1.0 / 60);
+  director.runWithScene(HomeScrean::scene());
+  return true;
+}
+
+void AppDelegate::applicationDidEnterBackground() {
+  auto& director = engine::Director::shared();
+  director.stopAnimation();
+  director.pause();
+  // Muted rather than stopped, so the music picks up where it was.
+  director.audio().setBackgroundMusicVolume(0.f);
+  director.audio().setEffectsVolume(0.f);
+}
+
+void AppDelegate::applicationWillEnterForeground() {
+  auto& director = engine::Director::shared();
+  director.startAnimation();
+  director.resume();
+  if (MUSIC) {
+    director.audio().setBackgroundMusicVolume(1.0f);
+    director.audio().setEffectsVolume(1.0f);
+  }
+}
+
+}  // namespace shell
