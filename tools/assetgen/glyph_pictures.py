@@ -112,6 +112,7 @@ def draw_arrows(glyph):
     surface, ctx = _surface(glyph.family)
     ctx.set_source_rgb(*look.rgb(look.TRACK))
     _stroke_all(ctx, glyph, geo.PEN_WIDTH + 2 * OUTLINE_OUTSIDE)
+    dots = []
     for index, line in enumerate(glyph.strokes):
         colour = look.STROKE_COLOURS[index % len(look.STROKE_COLOURS)]
         acc = _arc_lengths(line)
@@ -130,7 +131,17 @@ def draw_arrows(glyph):
                 tip, direction = _point_at(line, acc, s)
                 _arrow_head(ctx, tip, direction, 10.0 if s < length - 6.0 else 13.0)
                 ctx.stroke()
-        _start_dot(ctx, line[0], index + 1, colour)
+        dots.append((line, acc, index + 1, colour))
+    # Starts shared by two strokes (the apex of A, the top of B's stem): the later number
+    # moves along its own stroke so that both stay readable.
+    placed = []
+    for line, acc, number, colour in dots:
+        s, centre = 0.0, line[0]
+        while any(math.dist(centre, p) < 32.0 for p in placed) and s < acc[-1] * 0.5:
+            s += 4.0
+            centre = _point_at(line, acc, s)[0]
+        placed.append(centre)
+        _start_dot(ctx, centre, number, colour)
     return surface
 
 
