@@ -38,6 +38,7 @@ namespace game_test {
 struct Event {
   std::string kind;
   engine::TraceFields fields;
+  double t = 0;  // virtual time since the harness started, in seconds
 
   const engine::TraceValue* find(std::string_view key) const {
     for (const auto& [k, v] : fields)
@@ -77,7 +78,7 @@ class GameHarness {
     d.setStore(store ? std::move(store) : engine::KeyValueStore::openInMemory());
     engine::setLogToStderr(false);
     engine::setTraceSink([this](std::string_view kind, const engine::TraceFields& fields) {
-      events.push_back({std::string(kind), fields});
+      events.push_back({std::string(kind), fields, now_});
     });
   }
 
@@ -108,7 +109,11 @@ class GameHarness {
     shell::nativeInit(width_, height_);
   }
 
-  void frame(double dt = kFrame) { engine::host::frame(dt); }
+  void frame(double dt = kFrame) {
+    engine::host::frame(dt);
+    now_ += dt;
+  }
+  double now() const { return now_; }
   void wait(double seconds) {
     const long n = std::lround(seconds / kFrame);
     for (long i = 0; i < n; ++i) frame();
@@ -136,6 +141,17 @@ class GameHarness {
     downDesign(p, id);
     upDesign(p, id);
   }
+
+  // Where a node shows, in design points (the world frame): its centre and its bounds.
+  static engine::Point worldCentre(const engine::Node* node) {
+    const engine::Size s = node->getContentSize();
+    return node->convertToWorldSpace({s.width / 2, s.height / 2});
+  }
+  static engine::Rect worldRect(const engine::Node* node) {
+    const engine::Size s = node->getContentSize();
+    return node->nodeToWorldTransform().applyToRect({0, 0, s.width, s.height});
+  }
+  void tapNode(const engine::Node* node) { tapDesign(worldCentre(node)); }
 
   void back() { engine::host::backKey(); }
   void background() { engine::host::enterBackground(); }
@@ -200,6 +216,7 @@ class GameHarness {
   }
 
   int width_ = 1280, height_ = 720;
+  double now_ = 0;
 };
 
 }  // namespace game_test
