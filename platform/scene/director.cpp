@@ -136,13 +136,13 @@ void Director::advanceTransition(double dt) {
   if (!transition_) return;
   Transition& t = *transition_;
   t.elapsed += dt;
-  if (!t.switched && t.elapsed >= t.duration / 2) {
+  if (!t.switched && t.elapsed >= t.duration / 2 - 1e-7) {
     t.switched = true;
     RefPtr<Scene> from = t.from;
     running_ = t.to;
     if (from) exitScene(from.get());
   }
-  if (transition_ && transition_->elapsed >= transition_->duration) {
+  if (transition_ && transition_->elapsed >= transition_->duration - 1e-7) {
     RefPtr<Scene> to = transition_->to;
     transition_.reset();
     running_ = to;

@@ -74,14 +74,14 @@ TEST_F(ActionsTest, StopAllActionsStopsOnlyThatNode) {
 }
 
 TEST_F(ActionsTest, TimersWaitUntilTheNodeRunsAndFireOnce) {
-  Scene* scene = Scene::create();
+  RefPtr<Scene> scene = Scene::create();
   Node* node = Node::create();
   scene->addChild(node);
   int fired = 0;
   node->scheduleOnce([&] { ++fired; }, 0.5);
   frames(60);  // not running yet: nothing counts
   EXPECT_EQ(fired, 0);
-  Director::shared().runWithScene(scene);
+  Director::shared().runWithScene(scene.get());
   frames(30);  // the first frame enters the scene; 0.5 s passes over the next 30
   EXPECT_EQ(fired, 0);
   frames(1);

@@ -31,8 +31,10 @@ class DirectorTest : public SceneTest {
     layer->setKeypadEnabled(true);
     scene->addChild(layer);
     *sceneOut = scene;
+    kept.emplace_back(scene);  // scenes made ahead of their use outlive the frame's pool
     return layer;
   }
+  std::vector<RefPtr<Scene>> kept;
 };
 
 TEST_F(DirectorTest, ReplacingThroughAFadeSwitchesAtHalfTimeAndWithholdsTouches) {

@@ -17,7 +17,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Run {
+struct PlayerRun {
   int status = -1;
   std::string output;  // stdout and stderr
   std::vector<std::string> events;
@@ -33,14 +33,14 @@ class HeadlessPlayer : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(dir); }
 
-  Run play(const std::string& script, const std::string& extra = "") {
+  PlayerRun play(const std::string& script, const std::string& extra = "") {
     std::ofstream(dir / "script.txt") << script;
     const char* bin = std::getenv("TRACEGAME_BIN_DIR");
     const std::string cmd = std::string(bin ? bin : "build/bin") + "/tracegame-headless --script " +
                             (dir / "script.txt").string() + " --events " + (dir / "events.jsonl").string() +
                             " --shots " + (dir / "shots").string() + " --store " + (dir / "store.db").string() +
                             " " + extra + " 2>&1";
-    Run run;
+    PlayerRun run;
     FILE* p = ::popen(cmd.c_str(), "r");
     char buf[4096];
     size_t n = 0;
@@ -51,12 +51,12 @@ class HeadlessPlayer : public ::testing::Test {
     for (std::string line; std::getline(in, line);) run.events.push_back(line);
     return run;
   }
-  static bool hasEvent(const Run& r, const std::string& fragment) {
+  static bool hasEvent(const PlayerRun& r, const std::string& fragment) {
     for (const auto& e : r.events)
       if (e.find(fragment) != std::string::npos) return true;
     return false;
   }
-  static size_t countEvents(const Run& r, const std::string& fragment) {
+  static size_t countEvents(const PlayerRun& r, const std::string& fragment) {
     size_t n = 0;
     for (const auto& e : r.events)
       if (e.find(fragment) != std::string::npos) ++n;
@@ -67,7 +67,7 @@ class HeadlessPlayer : public ::testing::Test {
 };
 
 TEST_F(HeadlessPlayer, ABadScriptLineIsAnErrorNamingTheLineBeforeAnythingRuns) {
-  const Run r = play("wait 1\nshot home.png\nfly 3 4\n");
+  const PlayerRun r = play("wait 1\nshot home.png\nfly 3 4\n");
   EXPECT_EQ(r.status, 2);
   EXPECT_NE(r.output.find("line 3: unknown command \"fly\""), std::string::npos) << r.output;
   EXPECT_TRUE(r.events.empty());
@@ -75,7 +75,7 @@ TEST_F(HeadlessPlayer, ABadScriptLineIsAnErrorNamingTheLineBeforeAnythingRuns) {
 }
 
 TEST_F(HeadlessPlayer, StartsOnTheHomeScreenWithMusicAndWritesShotsAndTheStore) {
-  const Run r = play("wait 1\nshot home.png\n", "--dump-store");
+  const PlayerRun r = play("wait 1\nshot home.png\n", "--dump-store");
   ASSERT_EQ(r.status, 0) << r.output;
   ASSERT_FALSE(r.events.empty());
   EXPECT_TRUE(hasEvent(r, R"("kind":"scene","name":"HomeScrean")"));
@@ -98,19 +98,19 @@ TEST_F(HeadlessPlayer, StartsOnTheHomeScreenWithMusicAndWritesShotsAndTheStore) 
 
 TEST_F(HeadlessPlayer, ASecondRunKeepsProgressAndSeedsNothing) {
   ASSERT_EQ(play("wait 0.2\n").status, 0);
-  const Run second = play("wait 0.2\n");
+  const PlayerRun second = play("wait 0.2\n");
   ASSERT_EQ(second.status, 0) << second.output;
   EXPECT_EQ(countEvents(second, R"("kind":"store")"), 0u);
 }
 
 TEST_F(HeadlessPlayer, TheBackKeyOnTheHomeScreenEndsTheRun) {
-  const Run r = play("wait 1\nback\nwait 5\n");
+  const PlayerRun r = play("wait 1\nback\nwait 5\n");
   ASSERT_EQ(r.status, 0) << r.output;
   EXPECT_EQ(r.events.back().find(R"("kind":"exit")") != std::string::npos, true) << r.events.back();
 }
 
 TEST_F(HeadlessPlayer, BackgroundMutesAndForegroundRestoresAndContextLossKeepsGoing) {
-  const Run r = play("wait 1\nbackground\nwait 1\nforeground\ncontext-lost\nwait 0.5\nshot after.png\n");
+  const PlayerRun r = play("wait 1\nbackground\nwait 1\nforeground\ncontext-lost\nwait 0.5\nshot after.png\n");
   ASSERT_EQ(r.status, 0) << r.output;
   EXPECT_TRUE(hasEvent(r, R"("kind":"volume","music":0,"effects":0)"));
   EXPECT_TRUE(hasEvent(r, R"("kind":"volume","music":1,"effects":1)"));
