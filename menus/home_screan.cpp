@@ -29,8 +29,9 @@ engine::Sprite* categoryButton(engine::Node* parent, const char* picture, const 
   engine::Label* label = engine::Label::create(text, "Arial", 100);
   label->setScale(2.0f);
   label->setPosition(centreOf(button));
-  label->enableStroke({0, 0, 0}, 5, true);
+  // Colour first: each change re-rasterises, and only the last one needs the outline.
   label->setColor({0, 0, 0});
+  label->enableStroke({0, 0, 0}, 5, true);
   button->addChild(label);
   return button;
 }
@@ -40,8 +41,8 @@ void addMoreAppsLabel(engine::Sprite* button, const char* text, float yDivisor) 
   engine::Label* label = engine::Label::create(text, "Jokerman-Regular.ttf", 30);
   shell::setDesignScale(label, 1.0, 1.0);
   label->setPosition(s.width / 3, s.height / yDivisor);
-  label->enableStroke({0, 0, 0}, 1, true);
   label->setColor({0, 0, 0});
+  label->enableStroke({0, 0, 0}, 1, true);
   button->addChild(label);
 }
 

@@ -102,8 +102,9 @@ void LevelScreen::addCell(int i, float y0) {
 
   engine::Label* label = engine::Label::create(cellLabel(i), "Arial", 130);
   label->setPosition(w * 0.5f, h / 1.4f);
-  label->enableStroke({0, 0, 0}, 8, true);
+  // Colour first: each change re-rasterises, and only the last one needs the outline.
   label->setColor({0, 0, 0});
+  label->enableStroke({0, 0, 0}, 8, true);
   cell->addChild(label);
 
   engine::Sprite* strip = engine::Sprite::create("PopUp_Bg.png");
