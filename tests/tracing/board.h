@@ -1,0 +1,119 @@
+#pragma once
+// A tracing board under test: the in-process game harness without the launch, a view of the
+// given window size, and helpers to enter a glyph, poke checkpoints and read the results.
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/scene/director.h"
+#include "platform/scene/gl_view.h"
+#include "shell/device_profile.h"
+#include "shell/game_globals.h"
+#include "support/game_harness.h"
+#include "tracing/family.h"
+#include "tracing/tracing_scene.h"
+
+namespace tracing_test {
+
+using engine::Point;
+
+class Board : public game_test::GameHarness {
+ public:
+  explicit Board(int width = 1024, int height = 768) {
+    auto& view = engine::GLView::shared();
+    view.setFrameSize(float(width), float(height));
+    shell::applyScreenClass(shell::classifyWindow(float(width), float(height)));
+    view.setDesignResolutionSize(1024, 768, engine::ResolutionPolicy::ExactFit);
+    engine::Director::shared().setView(&view);
+  }
+
+  // Runs a fresh scene of class T for glyph n (no fade) and returns its layer.
+  template <class T>
+  T* enter(int glyph) {
+    alphabetCNT = glyph;
+    engine::Director::shared().runWithScene(T::scene());
+    frame();
+    return screen<T>();
+  }
+
+  TracingScene* board() { return screen<TracingScene>(); }
+
+  // A touch at a layer point (the scene layer's own space).
+  Point layerToDesign(Point p) { return p + engine::Point{0, board() ? board()->getPositionY() : 0}; }
+  void downAt(Point layer) { downDesign(layerToDesign(layer)); }
+  void moveTo(Point layer) { moveDesign(layerToDesign(layer)); }
+  void upAt(Point layer) { upDesign(layerToDesign(layer)); }
+  // Down, a move of half a point (which tests checkpoints in every family), up.
+  void poke(Point layer) {
+    downAt(layer);
+    moveTo(layer + Point{0.5f, 0});
+    upAt(layer + Point{0.5f, 0});
+  }
+  // The centre of checkpoint i's marker, before it is hit.
+  Point marker(int i) { return board()->getChildByTag(i + 1)->getPosition(); }
+  void pokeCheckpoint(int i) { poke(marker(i)); }
+
+  // Node centre in layer space.
+  static Point centreOf(engine::Node* node) {
+    const engine::Rect r = node->boundingBox();
+    return {r.origin.x + r.size.width / 2, r.origin.y + r.size.height / 2};
+  }
+  void tapNode(engine::Node* node) {
+    downAt(centreOf(node));
+    upAt(centreOf(node));
+  }
+
+  std::vector<int> hits() {
+    auto* b = board();
+    return {b->hitOrder.begin(), b->hitOrder.begin() + b->hitCount};
+  }
+  bool wasHit(int i) {
+    auto h = hits();
+    return std::find(h.begin(), h.end(), i) != h.end();
+  }
+  bool played(const std::string& file) const {
+    auto s = sounds();
+    return std::find(s.begin(), s.end(), file) != s.end();
+  }
+  bool wrote(const std::string& key) const {
+    for (const auto& [k, v] : storeWrites())
+      if (k == key) return true;
+    return false;
+  }
+};
+
+// One glyph's strokes from the asset generator's centre lines, in design coordinates.
+struct GlyphStrokes {
+  std::string family;
+  int glyph = 0;
+  std::vector<std::vector<Point>> strokes;
+};
+
+inline std::vector<GlyphStrokes> readStrokes() {
+  const char* source = std::getenv("TRACEGAME_SOURCE_DIR");
+  std::ifstream in(std::string(source ? source : ".") + "/tools/assetgen/strokes.txt");
+  std::vector<GlyphStrokes> out;
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.empty() || line[0] == '#') continue;
+    std::istringstream words(line);
+    GlyphStrokes g;
+    words >> g.family >> g.glyph;
+    std::string word;
+    while (words >> word) {
+      if (word == "|") {
+        g.strokes.emplace_back();
+        continue;
+      }
+      float x = std::stof(word), y = 0;
+      words >> y;
+      if (!g.strokes.empty()) g.strokes.back().push_back({x, y});
+    }
+    out.push_back(std::move(g));
+  }
+  return out;
+}
+
+}  // namespace tracing_test

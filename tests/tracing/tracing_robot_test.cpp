@@ -1,0 +1,194 @@
+// A robot child traces every glyph of every family along the asset generator's centre lines,
+// with the finger held where the paint lands on the line.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <map>
+
+#include "board.h"
+
+namespace tracing_test {
+namespace {
+
+// At 1024 x 768 a finger at p paints at p - (7.5, 15).
+constexpr Point kPaintOffset{7.5f, 15.f};
+
+const tracing::FamilyDescription& familyNamed(const std::string& name) {
+  return name == "capital" ? tracing::capitalLetters()
+         : name == "small" ? tracing::smallLetters()
+                           : tracing::numbers();
+}
+
+TracingScene* enterFamily(Board& b, const std::string& family, int glyph) {
+  if (family == "capital") return b.enter<DrawCapitalA>(glyph);
+  if (family == "small") return b.enter<DrawSmallA>(glyph);
+  return b.enter<Draw1>(glyph);
+}
+
+// The unit normal of a polyline at point i.
+Point normalAt(const std::vector<Point>& line, size_t i) {
+  const Point a = line[i == 0 ? 0 : i - 1], c = line[std::min(i + 1, line.size() - 1)];
+  const Point d = c - a;
+  const float len = d.length();
+  return len > 0 ? Point{-d.y / len, d.x / len} : Point{0, 0};
+}
+
+// Finger down at the stroke's start, a move per centre-line point, lift at its end.
+void traceStroke(Board& b, const std::vector<Point>& line, float offLine) {
+  auto at = [&](size_t i) { return line[i] + kPaintOffset + normalAt(line, i) * offLine; };
+  b.downDesign(at(0));
+  for (size_t i = 1; i < line.size(); ++i) b.moveDesign(at(i));
+  b.upDesign(at(line.size() - 1));
+}
+
+const std::vector<GlyphStrokes>& allStrokes() {
+  static const std::vector<GlyphStrokes> strokes = readStrokes();
+  return strokes;
+}
+
+TEST(TracingRobot, StrokeFileCoversEveryGlyph) {
+  std::map<std::string, int> perFamily;
+  for (const auto& g : allStrokes()) {
+    ++perFamily[g.family];
+    EXPECT_FALSE(g.strokes.empty()) << g.family << " " << g.glyph;
+  }
+  EXPECT_EQ(perFamily["capital"], 26);
+  EXPECT_EQ(perFamily["small"], 26);
+  EXPECT_EQ(perFamily["number"], 11);
+}
+
+// Centre lines whose first stroke ends inside a checkpoint marker of the next stroke, so a finger
+// that follows them takes that checkpoint early: small a (the bowl runs into the stem's 9 and 8)
+// and small u (the first stroke runs into the stem's 8). An asset matter; until the lines are
+// mended these glyphs are held to a finished trace of at least two stars.
+bool endsInNextStrokesMarker(const std::string& family, int glyph) {
+  return family == "small" && (glyph == 1 || glyph == 21);
+}
+
+// The taught order earns three stars, the praise line and the next glyph, also with the
+// finger up to 10 units to either side of the line.
+TEST(TracingRobot, TaughtOrderEarnsThreeStarsOnEveryGlyph) {
+  for (float offLine : {0.f, 10.f, -10.f}) {
+    for (const auto& g : allStrokes()) {
+      SCOPED_TRACE(testing::Message() << g.family << " " << g.glyph << " off line " << offLine);
+      const auto& family = familyNamed(g.family);
+      Board b;
+      TracingScene* scene = enterFamily(b, g.family, g.glyph);
+      ASSERT_NE(scene, nullptr);
+      for (const auto& stroke : g.strokes) traceStroke(b, stroke, offLine);
+      ASSERT_TRUE(scene->drawingLocked) << "hits " << scene->hitCount << " of " << scene->checkpointCount;
+      b.wait(1.2);
+      const std::string rating = b.store().getString(family.ratingKey(g.glyph - 1));
+      if (endsInNextStrokesMarker(g.family, g.glyph)) {
+        EXPECT_TRUE(rating == "2" || rating == "3") << rating;
+        continue;
+      }
+      EXPECT_EQ(rating, "3") << "hits " << testing::PrintToString(b.hits());
+      auto* filled = engine::Director::shared().textureCache().addImage("StarFill_3.png");
+      EXPECT_EQ(scene->popupStar1->getTexture(), filled);
+      EXPECT_EQ(scene->popupStar2->getTexture(), filled);
+      EXPECT_EQ(scene->popupStar3->getTexture(), filled);
+      EXPECT_TRUE(b.played("App_vocal_1.mp3"));
+      if (g.glyph < family.lastGlyph) {
+        EXPECT_EQ(b.store().getString(family.lockKey(g.glyph)), "1");
+      } else {
+        EXPECT_FALSE(b.wrote(family.lockKey(g.glyph)));
+      }
+    }
+  }
+}
+
+// Strokes traced last first: the rating is the one the glyph's table gives for the in-order
+// count (a second reading of the star tables), and most glyphs lose stars for it.
+TEST(TracingRobot, ReverseStrokeOrderEarnsWhatTheTablesGive) {
+  // Lowest in-order count for "1", "2", "3" by checkpoint count and rule (0 where impossible).
+  auto expectedRating = [](const std::string& family, int glyph, int n, int inOrder) {
+    struct Row { int lo1, lo2, lo3; };
+    Row row{};
+    const bool fr = family == "small" && (glyph == 6 || glyph == 18);
+    const bool j = family == "small" && glyph == 10;
+    if (n == 10) row = {4, 6, 7};
+    else if (n == 7) row = {3, 5, 6};
+    else if (n == 12) row = {4, 6, 9};
+    else if (fr) row = {0, 3, 6};
+    else if (j) row = {0, 3, 5};
+    else row = {0, 0, 3};  // capital I, small i and l, the number 1
+    if (row.lo3 && inOrder >= row.lo3) return "3";
+    if (row.lo2 && inOrder >= row.lo2) return "2";
+    if (row.lo1 && inOrder >= row.lo1) return "1";
+    return "0";
+  };
+  int finished = 0, multiStroke = 0, lowered = 0;
+  for (const auto& g : allStrokes()) {
+    if (g.strokes.size() < 2) continue;
+    ++multiStroke;
+    SCOPED_TRACE(testing::Message() << g.family << " " << g.glyph);
+    const auto& family = familyNamed(g.family);
+    const auto& data = *family.glyph(g.glyph);
+    Board b;
+    TracingScene* scene = enterFamily(b, g.family, g.glyph);
+    for (auto s = g.strokes.rbegin(); s != g.strokes.rend(); ++s) traceStroke(b, *s, 0);
+    int inOrder = 0;
+    for (int i = 0; i < scene->checkpointCount; ++i) inOrder += scene->hitOrder[i] == i;
+    if (!scene->drawingLocked) {
+      EXPECT_FALSE(data.completion.isMet(scene->hitCount));
+      continue;
+    }
+    ++finished;
+    EXPECT_EQ(scene->inOrderCount, inOrder);
+    b.wait(1.2);
+    const std::string rating = b.store().getString(family.ratingKey(g.glyph - 1));
+    EXPECT_EQ(rating, expectedRating(g.family, g.glyph, scene->checkpointCount, inOrder))
+        << "hits " << testing::PrintToString(b.hits());
+    lowered += rating != "3";
+  }
+  EXPECT_GT(lowered, 20);
+  EXPECT_GE(multiStroke, 30);
+  EXPECT_GT(finished, 20);
+}
+
+// A glyph that must be traced whole does not finish with one checkpoint left out.
+TEST(TracingRobot, ExactlyGlyphWithOneCheckpointMissedDoesNotFinish) {
+  const std::pair<std::string, int> exactly[] = {{"capital", 9}, {"small", 6},  {"small", 9}, {"small", 10},
+                                                 {"small", 12},  {"small", 18}, {"number", 2}};
+  for (const auto& [familyName, glyph] : exactly) {
+    const GlyphStrokes* g = nullptr;
+    for (const auto& s : allStrokes())
+      if (s.family == familyName && s.glyph == glyph) g = &s;
+    ASSERT_NE(g, nullptr);
+    const auto& data = *familyNamed(familyName).glyph(glyph);
+    ASSERT_TRUE(data.completion.exactly);
+    for (int missed : {int(data.points.size()) - 1, 1}) {
+      SCOPED_TRACE(testing::Message() << familyName << " " << glyph << " missing " << missed);
+      const Point centre = data.points[missed] + Point{82, -30};
+      Board b;
+      TracingScene* scene = enterFamily(b, familyName, glyph);
+      // Lift the finger over the missed checkpoint: the line is cut where the finger would enter
+      // its marker (60 units square) with a little margin.
+      auto nearMarker = [&](Point p) {
+        const Point d = p + kPaintOffset - centre;
+        return std::fabs(d.x) < 36 && std::fabs(d.y) < 36;
+      };
+      for (const auto& stroke : g->strokes) {
+        std::vector<Point> piece;
+        for (Point p : stroke) {
+          if (nearMarker(p)) {
+            if (piece.size() > 1) traceStroke(b, piece, 0);
+            piece.clear();
+          } else {
+            piece.push_back(p);
+          }
+        }
+        if (piece.size() > 1) traceStroke(b, piece, 0);
+      }
+      EXPECT_FALSE(b.wasHit(missed));
+      EXPECT_FALSE(scene->drawingLocked);
+      b.wait(1.2);
+      EXPECT_FALSE(b.wrote(familyNamed(familyName).ratingKey(glyph - 1)));
+    }
+  }
+}
+
+}  // namespace
+}  // namespace tracing_test
