@@ -1,0 +1,314 @@
+// Completion at the lift, the rating and unlock, the voice lines, and the result popup's taps.
+#include <gtest/gtest.h>
+
+#include "board.h"
+
+namespace tracing_test {
+namespace {
+
+// Pokes the checkpoints in the given order while the finger never lifts, then lifts.
+void traceCheckpoints(Board& b, const std::vector<int>& order) {
+  std::vector<Point> at;
+  for (int i : order) at.push_back(b.marker(i));
+  b.downAt(at.front());
+  for (Point p : at) {
+    b.moveTo(p + Point{0.5f, 0});
+    b.moveTo(p);
+  }
+  b.upAt(at.back());
+}
+
+std::vector<int> range(int from, int to) {
+  std::vector<int> v;
+  for (int i = from; i <= to; ++i) v.push_back(i);
+  return v;
+}
+
+// Where a popup node shows once the popup has grown to full size.
+Point shownAt(TracingScene* s, engine::Node* button) {
+  return s->popupBoard->convertToWorldSpace(button->getPosition());
+}
+
+int count(const std::vector<std::string>& v, const std::string& x) { return int(std::count(v.begin(), v.end(), x)); }
+
+TEST(Completion, NineInOrderOfTenFinishesWithThreeStars) {
+  Board b;
+  TracingScene* s = b.enter<DrawCapitalA>(2);
+  std::vector<int> order = range(0, 8);
+  std::vector<Point> at;
+  for (int i : order) at.push_back(b.marker(i));
+  b.downAt(at[0]);
+  for (Point p : at) b.moveTo(p);
+  EXPECT_EQ(s->hitCount, 9);
+  EXPECT_FALSE(s->drawingLocked) << "judged only at the lift";
+  b.upAt(at.back());
+  EXPECT_TRUE(s->drawingLocked);
+  EXPECT_EQ(s->inOrderCount, 9);
+  EXPECT_EQ(count(b.logTexts(), "9"), 1);
+  b.wait(0.35);
+  EXPECT_EQ(s->popupShade->getScaleX(), 0.f) << "the popup waits 0.4 s";
+  EXPECT_FALSE(b.wrote("StarRating_CapitalLetter_1"));
+  b.wait(0.1);
+  EXPECT_GT(s->popupShade->getScaleX(), 0.f);
+  EXPECT_EQ(b.store().getString("StarRating_CapitalLetter_1"), "3");
+  EXPECT_EQ(b.store().getString("CapitalLetter_Lock_2"), "1");
+  b.wait(0.5);
+  EXPECT_FLOAT_EQ(s->popupShade->getScaleX(), 1.f);
+  EXPECT_FALSE(b.played("App_vocal_1.mp3")) << "the praise waits 0.6 s";
+  b.wait(0.15);
+  EXPECT_TRUE(b.played("App_vocal_1.mp3"));
+  EXPECT_EQ(s->nextButton->getOpacity(), 255);
+  // Every write is flushed before the next store access.
+  std::vector<std::string> kinds;
+  for (const auto& e : b.events)
+    if (e.kind == "store" || e.kind == "flush") kinds.push_back(e.kind);
+  for (size_t i = 0; i < kinds.size(); ++i)
+    if (kinds[i] == "store") EXPECT_TRUE(i + 1 < kinds.size() && kinds[i + 1] == "flush") << i;
+
+  // After completion the board takes no more paint or hits, and a lift does not judge again.
+  const uint64_t quads = engine::Director::shared().renderer().stats().quads;
+  b.downAt(b.marker(9));
+  b.moveTo(b.marker(9) + Point{20, 0});
+  b.upAt(b.marker(9));
+  EXPECT_EQ(engine::Director::shared().renderer().stats().quads, quads);
+  EXPECT_FALSE(b.wasHit(9));
+  EXPECT_EQ(count(b.logTexts(), "9"), 1);
+}
+
+TEST(Completion, OneCheckpointTakenOutOfTurnCostsEveryLaterPosition) {
+  Board b;
+  TracingScene* s = b.enter<DrawCapitalA>(2);
+  std::vector<int> order = range(2, 9);
+  order.insert(order.begin(), 0);  // 0, 2, 3, ..., 9: checkpoint 1 never hit
+  traceCheckpoints(b, order);
+  ASSERT_TRUE(s->drawingLocked);
+  EXPECT_EQ(s->inOrderCount, 1);
+  b.wait(1.2);
+  EXPECT_EQ(b.store().getString("StarRating_CapitalLetter_1"), "0");
+  EXPECT_TRUE(b.played("A AW THAT'S NOT RIGHT .mp3"));
+  EXPECT_FALSE(b.wrote("CapitalLetter_Lock_2"));
+  EXPECT_EQ(s->nextButton->getOpacity(), 150);
+  EXPECT_EQ(s->popupNextButton->getOpacity(), 150);
+  EXPECT_EQ(s->popupStar1->getTexture(), engine::Director::shared().textureCache().addImage("Star_1.png"));
+}
+
+TEST(Completion, ExactlyRuleNeedsEveryCheckpoint) {
+  Board b;
+  TracingScene* s = b.enter<DrawCapitalA>(9);  // I: exactly 4
+  traceCheckpoints(b, {0, 1, 2});
+  EXPECT_FALSE(s->drawingLocked);
+  traceCheckpoints(b, {3});
+  EXPECT_TRUE(s->drawingLocked);
+  EXPECT_EQ(s->inOrderCount, 4);
+}
+
+TEST(Completion, AtLeastRuleForgivesOneMiss) {
+  struct Case {
+    int family, glyph;
+    std::vector<int> order;
+    const char* rating;
+  } cases[] = {
+      {1, 13, range(0, 10), "3"},           // M: 11 of 12
+      {1, 20, {0, 1, 2, 3, 5, 6}, "1"},     // T: 6 of 7, in order up to 3
+      {3, 11, range(0, 10), "3"},           // the number 10: 11 of 12 (11 is gated anyway)
+      {2, 22, {4, 5, 6, 0, 1, 2}, "0"},     // v: strokes the wrong way round
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.glyph);
+    Board b;
+    TracingScene* s = c.family == 1 ? b.enter<DrawCapitalA>(c.glyph)
+                      : c.family == 2 ? static_cast<TracingScene*>(b.enter<DrawSmallA>(c.glyph))
+                                      : b.enter<Draw1>(c.glyph);
+    traceCheckpoints(b, c.order);
+    ASSERT_EQ(b.hits(), c.order);
+    ASSERT_TRUE(s->drawingLocked);
+    b.wait(1.2);
+    EXPECT_EQ(b.store().getString(s->family().ratingKey(c.glyph - 1)), c.rating);
+  }
+}
+
+TEST(Completion, LowerRatingOverwritesAndTheUnlockStays) {
+  Board b;
+  b.enter<DrawCapitalA>(2);
+  traceCheckpoints(b, range(0, 9));
+  b.wait(1.2);
+  EXPECT_EQ(b.store().getString("StarRating_CapitalLetter_1"), "3");
+  TracingScene* again = b.enter<DrawCapitalA>(2);
+  std::vector<int> order = range(2, 9);
+  order.insert(order.begin(), 0);
+  traceCheckpoints(b, order);
+  ASSERT_TRUE(again->drawingLocked);
+  b.wait(1.2);
+  EXPECT_EQ(b.store().getString("StarRating_CapitalLetter_1"), "0");
+  EXPECT_EQ(b.store().getString("CapitalLetter_Lock_2"), "1");
+  EXPECT_EQ(b.store().getString("CapitalLetter_Lock_1"), "1");
+}
+
+TEST(Completion, GlyphVoiceHalfASecondAfterEntry) {
+  struct Case {
+    int family, glyph;
+    const char* voice;
+  } cases[] = {{1, 1, "Alpha_vocal_1.mp3"}, {2, 1, "Alpha_vocal_1.mp3"}, {3, 1, "Number_1.mp3"}, {3, 11, "Number_11.mp3"}};
+  for (const auto& c : cases) {
+    Board b;
+    if (c.family == 1) b.enter<DrawCapitalA>(c.glyph);
+    if (c.family == 2) b.enter<DrawSmallA>(c.glyph);
+    if (c.family == 3) b.enter<Draw1>(c.glyph);
+    b.wait(0.45);
+    EXPECT_TRUE(b.sounds().empty());
+    b.wait(0.1);
+    EXPECT_EQ(b.sounds(), (std::vector<std::string>{c.voice}));
+  }
+}
+
+class Popup : public testing::Test {
+ protected:
+  // Finishes capital B in order and opens the popup fully.
+  TracingScene* finish(int glyph = 2, bool perfect = true, double wait = 1.0) {
+    s = b.enter<DrawCapitalA>(glyph);
+    std::vector<int> order = range(0, s->checkpointCount - 1);
+    if (!perfect) order.erase(order.begin() + 1);
+    traceCheckpoints(b, order);
+    b.wait(wait);
+    b.clearEvents();
+    return s;
+  }
+  void tapAt(Point p) { b.tapDesign(p); }
+  std::string sceneAfterLeaving() {
+    b.wait(2.0);
+    auto names = b.scenes();
+    return names.empty() ? "" : names.back();
+  }
+  Board b;
+  TracingScene* s = nullptr;
+};
+
+TEST_F(Popup, EachButtonLeadsWhereItSays) {
+  struct Case {
+    const char* button;
+    int glyph;
+    std::string scene;
+    int glyphAfter;
+  } cases[] = {{"home", 5, "HomeScrean", 5},  {"menu", 5, "LevelScreen", 5}, {"replay", 5, "DrawCapitalA", 5},
+               {"prev", 5, "DrawCapitalA", 4}, {"next", 5, "DrawCapitalA", 6}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.button);
+    finish(c.glyph);
+    engine::Sprite* button = std::string(c.button) == "home"     ? s->popupHomeButton
+                             : std::string(c.button) == "menu"   ? s->popupMenuButton
+                             : std::string(c.button) == "replay" ? s->popupReplayButton
+                             : std::string(c.button) == "prev"   ? s->popupPrevButton
+                                                                 : s->popupNextButton;
+    tapAt(shownAt(s, button));
+    EXPECT_EQ(alphabetCNT, c.glyphAfter) << "changed at the tap";
+    EXPECT_FALSE(s->isTouchEnabled());
+    EXPECT_EQ(b.sounds(), (std::vector<std::string>{"Other button.mp3"}));
+    EXPECT_EQ(button->numberOfRunningActions(), 1u);
+    tapAt(shownAt(s, s->popupHomeButton));  // only the first tap is served
+    EXPECT_EQ(b.sounds().size(), 1u);
+    b.wait(0.45);
+    EXPECT_TRUE(b.scenes().empty());
+    EXPECT_EQ(sceneAfterLeaving(), c.scene);
+    if (c.scene == "DrawCapitalA") EXPECT_EQ(b.board()->checkpoints->at(0), tracing::capitalLetters().glyph(c.glyphAfter)->points[0]);
+  }
+}
+
+TEST_F(Popup, NothingToHitWhileHiddenOrArmed) {
+  s = b.enter<DrawCapitalA>(2);
+  traceCheckpoints(b, range(0, 9));
+  ASSERT_TRUE(s->drawingLocked);
+  b.clearEvents();
+  const engine::Color3B before = pencilColor;
+  // Armed, the 0.4 s before the popup: buttons, pencils and board do nothing.
+  b.tapNode(s->homeButton);
+  b.tapNode(s->pencilSprites[3]);
+  b.tapNode(s->popupShade);
+  EXPECT_TRUE(b.sounds().empty());
+  EXPECT_EQ(pencilColor, before);
+  EXPECT_TRUE(s->isTouchEnabled());
+  b.wait(2.5);
+  EXPECT_TRUE(b.scenes().empty());
+  EXPECT_EQ(b.screen<DrawCapitalA>(), s);
+}
+
+TEST_F(Popup, HiddenPopupLeavesTapsToTheBoard) {
+  s = b.enter<DrawCapitalA>(2);
+  b.wait(0.6);
+  b.clearEvents();
+  // Where the popup's buttons will show, the hidden popup takes nothing.
+  const engine::Size panel = s->popupBoard->getContentSize();
+  for (auto* button : {s->popupHomeButton, s->popupMenuButton, s->popupReplayButton, s->popupNextButton}) {
+    const Point fromCentre = button->getPosition() - Point{panel.width / 2, panel.height / 2};
+    tapAt(Point{512 + fromCentre.x, 384 + fromCentre.y * 1.15f});  // its place once shown
+  }
+  b.wait(2.0);
+  EXPECT_TRUE(b.scenes().empty());
+  EXPECT_TRUE(s->isTouchEnabled());
+}
+
+TEST_F(Popup, WhileGrowingTheHitPointGoesThroughBothFrames) {
+  finish(2, true, 0.65);  // 0.25 s into the 0.5 s grow
+  const float scale = s->popupShade->getScaleX();
+  ASSERT_GT(scale, 0.2f);
+  ASSERT_LT(scale, 0.8f);
+  // The tap that the board-then-shade conversion maps onto the home button's centre.
+  const Point c{512, 384};
+  const Point inBoard = c + (s->popupHomeButton->getPosition() - c) * scale;
+  tapAt(s->popupBoard->convertToWorldSpace(inBoard));
+  EXPECT_EQ(sceneAfterLeaving(), "HomeScrean");
+}
+
+TEST_F(Popup, DimmedAndFirstOrLastGlyphButtonsDoNothing) {
+  struct Case {
+    int glyph;
+    bool perfect;
+    bool prevWorks, nextWorks;
+  } cases[] = {{1, true, false, true}, {26, true, true, false}, {5, false, true, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.glyph);
+    finish(c.glyph, c.perfect);
+    if (!c.prevWorks) {
+      tapAt(shownAt(s, s->popupPrevButton));
+      EXPECT_TRUE(s->isTouchEnabled());
+      EXPECT_TRUE(b.sounds().empty());
+    }
+    if (!c.nextWorks) {
+      EXPECT_EQ(s->popupNextButton->getOpacity(), 150);
+      EXPECT_EQ(s->nextButton->getOpacity(), 150);
+      tapAt(shownAt(s, s->popupNextButton));
+      EXPECT_TRUE(s->isTouchEnabled());
+      EXPECT_TRUE(b.sounds().empty());
+    }
+    EXPECT_EQ(alphabetCNT, c.glyph);
+    // The panel outside the buttons and the shade outside the panel do nothing either.
+    tapAt(shownAt(s, s->popupStar2));
+    tapAt({20, 20});
+    EXPECT_TRUE(s->isTouchEnabled());
+    tapAt(shownAt(s, s->popupReplayButton));
+    EXPECT_FALSE(s->isTouchEnabled());
+  }
+}
+
+TEST_F(Popup, NextStaysDimmedAfterAZeroEvenWhenUnlockedBefore) {
+  b.store().setString("CapitalLetter_Lock_4", "1");
+  finish(4, false);
+  EXPECT_EQ(b.store().getString("StarRating_CapitalLetter_3"), "0");
+  tapAt(shownAt(s, s->popupNextButton));
+  EXPECT_TRUE(s->isTouchEnabled());
+  EXPECT_EQ(b.store().getString("CapitalLetter_Lock_4"), "1");
+  tapAt(shownAt(s, s->popupPrevButton));
+  EXPECT_EQ(alphabetCNT, 3);
+}
+
+TEST_F(Popup, BackKeyLeavesAtOnceWithThePopupUp) {
+  finish(2);
+  b.back();
+  EXPECT_TRUE(b.hasLog("Back key pressed"));
+  b.frame();
+  EXPECT_TRUE(engine::Director::shared().isInTransition()) << "no 0.5 s wait";
+  EXPECT_TRUE(b.sounds().empty());
+  EXPECT_EQ(sceneAfterLeaving(), "LevelScreen");
+}
+
+}  // namespace
+}  // namespace tracing_test
