@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <map>
 #include <vector>
 
 #include "platform/base/log.h"
@@ -60,7 +61,7 @@ struct Line {
   float width = 0;
 };
 
-std::optional<std::vector<unsigned char>> readFont(const std::filesystem::path& path) {
+std::optional<std::vector<unsigned char>> readFontFile(const std::filesystem::path& path) {
   std::error_code ec;
   const auto size = std::filesystem::file_size(path, ec);
   if (ec || size == 0 || size > kMaxFontBytes) {
@@ -76,39 +77,71 @@ std::optional<std::vector<unsigned char>> readFont(const std::filesystem::path& 
   return bytes;
 }
 
-// Coverage grown by a disc of radius r, the disc's rim antialiased.
+// One-dimensional squared distance transform (lower envelope of parabolas): d[q] becomes
+// min over p of (q - p)^2 + f[p].
+void distance1d(const double* f, int n, double* d, int* v, double* z) {
+  int k = 0;
+  v[0] = 0;
+  z[0] = -1e30;
+  z[1] = 1e30;
+  for (int q = 1; q < n; ++q) {
+    double s = ((f[q] + double(q) * q) - (f[v[k]] + double(v[k]) * v[k])) / (2.0 * q - 2.0 * v[k]);
+    while (k > 0 && s <= z[k]) {
+      --k;
+      s = ((f[q] + double(q) * q) - (f[v[k]] + double(v[k]) * v[k])) / (2.0 * q - 2.0 * v[k]);
+    }
+    ++k;
+    v[k] = q;
+    z[k] = s;
+    z[k + 1] = 1e30;
+  }
+  k = 0;
+  for (int q = 0; q < n; ++q) {
+    while (z[k + 1] < q) ++k;
+    d[q] = double(q - v[k]) * (q - v[k]) + f[v[k]];
+  }
+}
+
+// Coverage grown by a disc of radius r with an antialiased rim, through an exact Euclidean
+// distance transform: linear in the number of pixels, whatever the radius.
 std::vector<uint8_t> dilate(const std::vector<uint8_t>& coverage, int w, int h, float r) {
-  struct Offset {
-    int dx, dy;
-    float weight;
-  };
-  std::vector<Offset> disc;
-  const int reach = int(std::ceil(r));
-  for (int dy = -reach; dy <= reach; ++dy)
-    for (int dx = -reach; dx <= reach; ++dx) {
-      const float weight = std::clamp(r + 0.5f - std::sqrt(float(dx * dx + dy * dy)), 0.f, 1.f);
-      if (weight > 0) disc.push_back({dx, dy, weight});
-    }
+  constexpr double kFar = 1e20;
+  const int n = std::max(w, h);
+  std::vector<double> grid(size_t(w) * h), f(n), d(n), z(n + 1);
+  std::vector<int> v(n);
+  for (size_t i = 0; i < grid.size(); ++i) grid[i] = coverage[i] >= 128 ? 0 : kFar;
+  for (int x = 0; x < w; ++x) {
+    for (int y = 0; y < h; ++y) f[y] = grid[size_t(y) * w + x];
+    distance1d(f.data(), h, d.data(), v.data(), z.data());
+    for (int y = 0; y < h; ++y) grid[size_t(y) * w + x] = d[y];
+  }
   std::vector<uint8_t> out(coverage.size(), 0);
-  for (int y = 0; y < h; ++y)
+  for (int y = 0; y < h; ++y) {
+    double* row = &grid[size_t(y) * w];
+    distance1d(row, w, d.data(), v.data(), z.data());
     for (int x = 0; x < w; ++x) {
-      float best = 0;
-      for (const Offset& o : disc) {
-        const int sx = x + o.dx, sy = y + o.dy;
-        if (sx < 0 || sy < 0 || sx >= w || sy >= h) continue;
-        best = std::max(best, coverage[size_t(sy) * w + sx] * o.weight);
-        if (best >= 255.f) break;
-      }
-      out[size_t(y) * w + x] = uint8_t(std::lround(best));
+      const double rim = std::clamp(double(r) + 0.5 - std::sqrt(d[x]), 0.0, 1.0);
+      const size_t i = size_t(y) * w + x;
+      out[i] = std::max(coverage[i], uint8_t(std::lround(rim * 255)));
     }
+  }
   return out;
 }
 
 }  // namespace
 
+// Font files are read once: a screen makes dozens of labels from the same two faces.
+const std::vector<unsigned char>* readFont(const std::filesystem::path& path) {
+  static std::map<std::filesystem::path, std::vector<unsigned char>> cache;
+  if (auto it = cache.find(path); it != cache.end()) return &it->second;
+  auto bytes = readFontFile(path);
+  if (!bytes) return nullptr;
+  return &cache.emplace(path, std::move(*bytes)).first->second;
+}
+
 std::optional<Image> rasterizeText(const std::filesystem::path& fontFile, const std::string& utf8,
                                    const TextStyle& style) {
-  auto fontData = readFont(fontFile);
+  const auto* fontData = readFont(fontFile);
   if (!fontData) return std::nullopt;
   stbtt_fontinfo font;
   const int offset = stbtt_GetFontOffsetForIndex(fontData->data(), 0);
@@ -203,14 +236,14 @@ std::optional<Image> rasterizeText(const std::filesystem::path& fontFile, const 
   image.pixels.resize(size_t(width) * height * 4);
   const Color3B fc = style.color, oc = style.outlineColor;
   for (size_t i = 0; i < fill.size(); ++i) {
-    // Fill over outline, both premultiplied.
-    const float af = fill[i] / 255.f;
-    const float ao = ring.empty() ? 0.f : ring[i] / 255.f * (1.f - af);
+    // Fill over outline, both premultiplied; alphas in 0..255, products rounded.
+    const unsigned af = fill[i];
+    const unsigned ao = ring.empty() ? 0u : (ring[i] * (255u - af) + 127u) / 255u;
     uint8_t* p = &image.pixels[i * 4];
-    p[0] = uint8_t(std::lround(fc.r * af + oc.r * ao));
-    p[1] = uint8_t(std::lround(fc.g * af + oc.g * ao));
-    p[2] = uint8_t(std::lround(fc.b * af + oc.b * ao));
-    p[3] = uint8_t(std::lround(255.f * (af + ao)));
+    p[0] = uint8_t((fc.r * af + oc.r * ao + 127u) / 255u);
+    p[1] = uint8_t((fc.g * af + oc.g * ao + 127u) / 255u);
+    p[2] = uint8_t((fc.b * af + oc.b * ao + 127u) / 255u);
+    p[3] = uint8_t(std::min(255u, af + ao));
   }
   return image;
 }

@@ -44,6 +44,19 @@ Texture* TextureCache::addImage(const std::string& file) {
   return raw;
 }
 
-void TextureCache::removeAll() { textures_.clear(); }
+Texture* TextureCache::addGenerated(const std::string& key, const ImageSource& make) {
+  if (auto it = generated_.find(key); it != generated_.end()) return it->second.get();
+  auto image = make();
+  if (!image) return nullptr;
+  auto texture = RefPtr<Texture>::adopt(new Texture(renderer_, *image, make));
+  Texture* raw = texture.get();
+  generated_.emplace(key, std::move(texture));
+  return raw;
+}
+
+void TextureCache::removeAll() {
+  textures_.clear();
+  generated_.clear();
+}
 
 }  // namespace engine

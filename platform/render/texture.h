@@ -31,6 +31,9 @@ class TextureCache {
   // The texture of a picture file (relative to the asset root), loaded on first use; null with
   // a log line when the file is missing, unreadable or not a safe relative name.
   Texture* addImage(const std::string& file);
+  // A texture made once per key by `make` (rasterised text: the same labels come back on
+  // every entry of a screen); null when `make` gives nothing.
+  Texture* addGenerated(const std::string& key, const ImageSource& make);
   void removeAll();
   size_t size() const { return textures_.size(); }
   const std::filesystem::path& assetRoot() const { return assetRoot_; }
@@ -39,6 +42,7 @@ class TextureCache {
   Renderer& renderer_;
   std::filesystem::path assetRoot_;
   std::unordered_map<std::string, RefPtr<Texture>> textures_;
+  std::unordered_map<std::string, RefPtr<Texture>> generated_;
 };
 
 // Resolves an asset name against the root; none for absolute names or names with "..".

@@ -1,6 +1,7 @@
 #include "platform/scene/label.h"
 
 #include <array>
+#include <cstdio>
 #include <utility>
 
 #include "platform/base/log.h"
@@ -32,7 +33,7 @@ Label* Label::create(const std::string& text, const std::string& fontName, float
 void Label::setString(const std::string& text) {
   if (text == text_) return;
   text_ = text;
-  rebuild();
+  dirty_ = true;
 }
 
 void Label::enableStroke(Color3B color, float width, bool updateImmediately) {
@@ -45,12 +46,12 @@ void Label::enableStroke(Color3B color, float width, bool updateImmediately) {
 
 void Label::disableStroke() {
   style_.outline = false;
-  rebuild();
+  dirty_ = true;
 }
 
 void Label::setColor(Color3B color) {
   style_.color = color;
-  rebuild();
+  dirty_ = true;
 }
 
 void Label::rebuild() {
@@ -60,14 +61,12 @@ void Label::rebuild() {
   const std::filesystem::path font = *path;
   const std::string text = text_;
   const TextStyle style = style_;
-  auto image = rasterizeText(font, text, style);
-  if (!image) {
-    setTexture(nullptr);
-    return;
-  }
-  auto texture = RefPtr<Texture>::adopt(new Texture(Director::shared().renderer(), *image,
-                                                    [font, text, style] { return rasterizeText(font, text, style); }));
-  setTexture(texture.get());
+  char styleKey[128];
+  std::snprintf(styleKey, sizeof styleKey, "|%g|%u,%u,%u|%d|%u,%u,%u|%g|", double(style.fontSize), style.color.r,
+                style.color.g, style.color.b, int(style.outline), style.outlineColor.r, style.outlineColor.g,
+                style.outlineColor.b, double(style.outlineWidth));
+  setTexture(Director::shared().textureCache().addGenerated(
+      fontFile_ + styleKey + text, [font, text, style] { return rasterizeText(font, text, style); }));
 }
 
 void Label::draw(DrawContext& ctx, const AffineTransform& t) {

@@ -15,7 +15,7 @@ class Label : public Sprite {
 
   void setString(const std::string& text);
   const std::string& getString() const { return text_; }
-  // With updateImmediately false the texture is rebuilt at the next change or draw.
+  // Changes are drawn at the next draw (or at once with updateImmediately); the size follows.
   void enableStroke(Color3B color, float width, bool updateImmediately = true);
   void disableStroke();
   // The fill colour of the text (not a tint, so the outline keeps its own colour).
