@@ -33,12 +33,13 @@ TEST(Gates, BlockedUntilTheConditionIsHitThenHittable) {
     ASSERT_NE(s, nullptr);
     std::vector<Point> releasedAt;
     for (int r : c.released) releasedAt.push_back(b.marker(r));
-    for (int r : c.released) {
+    for (size_t i = 0; i < c.released.size(); ++i) {
+      const int r = c.released[i];
       EXPECT_TRUE(s->checkpointDone[r]);
       b.pokeCheckpoint(r);
       b.pokeCheckpoint(r);
       EXPECT_FALSE(b.wasHit(r)) << r;
-      EXPECT_EQ(b.marker(r), releasedAt[&r - c.released.data()]) << "a blocked marker stays in place";
+      EXPECT_EQ(b.marker(r), releasedAt[i]) << "a blocked marker stays in place";
     }
     // All conditions but the last leave the gate shut.
     for (size_t i = 0; i + 1 < c.condition.size(); ++i) b.pokeCheckpoint(c.condition[i]);
