@@ -82,7 +82,9 @@ void LevelScreen::buildGrid() {
   addChild(scrollView);
   if (!numbers) scrollView->setContentOffsetInDuration({0, 40 - H}, 1.0);
 
-  const float y0 = float(82 * sy + (numbers ? H - 170 : H + 580) * sy);
+  // H is already in screen units: scaling it by sy again (as (H + 580) * sy would) puts the
+  // rows below the grid on the small screen classes, where they can never be scrolled to.
+  const float y0 = float(82 * sy + H + (numbers ? -170 : 580) * sy);
   const int cells = numbers ? 11 : 26;
   for (int i = 0; i < cells; ++i) addCell(i, y0);
 }

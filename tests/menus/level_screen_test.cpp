@@ -305,3 +305,28 @@ TEST(Level, InsetRaisesTheLayerAndTheBackButtonTwice) {
 }
 
 }  // namespace
+
+// Every cell of both grids can be brought into the window on every landscape class: the rows
+// lie inside the grid, and the scroll range reaches the lowest one.
+TEST(Level, EveryCellCanBeScrolledIntoTheWindowOnEverySize) {
+  for (const auto [w, h] : {std::pair{1280, 720}, {960, 640}, {1136, 640}}) {
+    for (int category : {1, 3}) {
+      SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h) + " category " + std::to_string(category));
+      GameHarness game;
+      LevelScreen* level = enterLevel(game, category, w, h);
+      ASSERT_NE(level, nullptr);
+      const engine::Size content = level->gridLayer->getContentSize();
+      const engine::Rect window = level->scrollView->viewRectInWorld();
+      const float lowest = level->scrollView->minContainerOffset().y;
+      for (const auto& child : level->gridLayer->getChildren()) {
+        const engine::Point p = child->getPosition();  // in the grid
+        EXPECT_GE(p.y, 0.f) << "cell " << child->getTag();
+        EXPECT_LE(p.y, content.height) << "cell " << child->getTag();
+        // Some offset in [lowest, 0] puts the cell's centre inside the window.
+        const float yAtTop = window.minY() + p.y;            // offset 0
+        const float yAtBottom = window.minY() + p.y + lowest;  // lowest offset
+        EXPECT_TRUE(yAtBottom <= window.maxY() && yAtTop >= window.minY()) << "cell " << child->getTag();
+      }
+    }
+  }
+}
