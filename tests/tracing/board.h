@@ -21,11 +21,16 @@ using engine::Point;
 
 class Board : public game_test::GameHarness {
  public:
-  explicit Board(int width = 1024, int height = 768) {
+  // `designIsScreenSize`: the design frame is the screen class's size, as the launch sets it
+  // for the small landscape classes.
+  explicit Board(int width = 1024, int height = 768, bool designIsScreenSize = false) {
     auto& view = engine::GLView::shared();
     view.setFrameSize(float(width), float(height));
     shell::applyScreenClass(shell::classifyWindow(float(width), float(height)));
-    view.setDesignResolutionSize(1024, 768, engine::ResolutionPolicy::ExactFit);
+    if (designIsScreenSize)
+      view.setDesignResolutionSize(screenSize.width, screenSize.height, engine::ResolutionPolicy::ExactFit);
+    else
+      view.setDesignResolutionSize(1024, 768, engine::ResolutionPolicy::ExactFit);
     engine::Director::shared().setView(&view);
   }
 

@@ -99,6 +99,29 @@ TEST(TracingRobot, TaughtOrderEarnsThreeStarsOnEveryGlyph) {
   }
 }
 
+// On a 960 x 640 phone the layout is 480 x 320 and every axis is scaled on its own; the taught
+// order still earns three stars.
+TEST(TracingRobot, TaughtOrderEarnsThreeStarsOnASmallScreen) {
+  for (const auto& g : allStrokes()) {
+    if (endsInNextStrokesMarker(g.family, g.glyph)) continue;
+    SCOPED_TRACE(testing::Message() << g.family << " " << g.glyph);
+    Board b(960, 640, true);
+    ASSERT_EQ(screenSize.width, 480);
+    const float sx = float(shell::layoutScaleX()), sy = float(shell::layoutScaleY());
+    TracingScene* scene = enterFamily(b, g.family, g.glyph);
+    for (const auto& stroke : g.strokes) {
+      auto at = [&](Point p) { return Point{(p.x + kPaintOffset.x) * sx, (p.y + kPaintOffset.y) * sy}; };
+      b.downDesign(at(stroke.front()));
+      for (Point p : stroke) b.moveDesign(at(p));
+      b.upDesign(at(stroke.back()));
+    }
+    ASSERT_TRUE(scene->drawingLocked) << "hits " << testing::PrintToString(b.hits());
+    b.wait(1.2);
+    EXPECT_EQ(b.store().getString(familyNamed(g.family).ratingKey(g.glyph - 1)), "3")
+        << "hits " << testing::PrintToString(b.hits());
+  }
+}
+
 // Strokes traced last first: the rating is the one the glyph's table gives for the in-order
 // count (a second reading of the star tables), and most glyphs lose stars for it.
 TEST(TracingRobot, ReverseStrokeOrderEarnsWhatTheTablesGive) {
