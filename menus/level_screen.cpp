@@ -76,11 +76,13 @@ void LevelScreen::buildGrid() {
   scrollView = engine::ScrollView::create({W, windowHeight}, gridLayer);
   scrollView->setDirection(engine::ScrollView::Direction::Vertical);
   scrollView->setBounceable(false);
-  scrollView->setPosition(0, numbers ? 80 : 60);
+  // The window's place and the entry scroll follow the layout scale like everything else, so
+  // that on the small classes the grid stays below the back button (the same at sy = 1).
+  scrollView->setPosition(0, float((numbers ? 80 : 60) * sy));
   scrollView->setContentOffset({0, 0}, false);
   scrollView->updateInset();
   addChild(scrollView);
-  if (!numbers) scrollView->setContentOffsetInDuration({0, 40 - H}, 1.0);
+  if (!numbers) scrollView->setContentOffsetInDuration({0, float(40 * sy - H)}, 1.0);
 
   // H is already in screen units: scaling it by sy again (as (H + 580) * sy would) puts the
   // rows below the grid on the small screen classes, where they can never be scrolled to.

@@ -185,7 +185,7 @@ TEST(Level, LetterGridScrollsToItsTopRowsOnEntry) {
     int w, h;
     float target;
   };
-  for (const Case c : {Case{1280, 720, 40 - 768.f}, Case{960, 640, 40 - 320.f}}) {
+  for (const Case c : {Case{1280, 720, 40 - 768.f}, Case{960, 640, 40 * 0.4166667f - 320.f}}) {
     SCOPED_TRACE(c.w);
     GameHarness game;
     game.launch(c.w, c.h);
@@ -295,7 +295,7 @@ TEST(Level, InsetRaisesTheLayerAndTheBackButtonTwice) {
   const double sy = shell::layoutScaleY();
   EXPECT_FLOAT_EQ(level->getPositionY(), 44.f);
   EXPECT_NEAR(GameHarness::worldCentre(level->backButton).y, 720 * sy + 88, 1e-3);
-  EXPECT_NEAR(level->scrollView->viewRectInWorld().minY(), 60 + 44, 1e-3);
+  EXPECT_NEAR(level->scrollView->viewRectInWorld().minY(), 60 * sy + 44, 1e-3);
   EXPECT_FLOAT_EQ(level->backgroundSprite->getScaleY(), float(1.19 * sy));
 
   GameHarness plain;
@@ -326,6 +326,14 @@ TEST(Level, EveryCellCanBeScrolledIntoTheWindowOnEverySize) {
         const float yAtTop = window.minY() + p.y;            // offset 0
         const float yAtBottom = window.minY() + p.y + lowest;  // lowest offset
         EXPECT_TRUE(yAtBottom <= window.maxY() && yAtTop >= window.minY()) << "cell " << child->getTag();
+      }
+      // Once the entry scroll is over, no cell covers the back button.
+      const engine::Rect back = level->backButton->boundingBox();
+      for (const auto& child : level->gridLayer->getChildren()) {
+        const engine::Rect box = GameHarness::worldRect(child.get());
+        const bool overlaps = box.minX() < back.maxX() && box.maxX() > back.minX() &&
+                              std::min(box.maxY(), window.maxY()) > back.minY() && box.minY() < back.maxY();
+        EXPECT_FALSE(overlaps) << "cell " << child->getTag();
       }
     }
   }
