@@ -62,10 +62,6 @@ TEST(TracingRobot, StrokeFileCoversEveryGlyph) {
 // that follows them takes that checkpoint early: small a (the bowl runs into the stem's 9 and 8)
 // and small u (the first stroke runs into the stem's 8). An asset matter; until the lines are
 // mended these glyphs are held to a finished trace of at least two stars.
-bool endsInNextStrokesMarker(const std::string& family, int glyph) {
-  return family == "small" && (glyph == 1 || glyph == 21);
-}
-
 // The taught order earns three stars, the praise line and the next glyph, also with the
 // finger up to 10 units to either side of the line.
 TEST(TracingRobot, TaughtOrderEarnsThreeStarsOnEveryGlyph) {
@@ -80,10 +76,6 @@ TEST(TracingRobot, TaughtOrderEarnsThreeStarsOnEveryGlyph) {
       ASSERT_TRUE(scene->drawingLocked) << "hits " << scene->hitCount << " of " << scene->checkpointCount;
       b.wait(1.2);
       const std::string rating = b.store().getString(family.ratingKey(g.glyph - 1));
-      if (endsInNextStrokesMarker(g.family, g.glyph)) {
-        EXPECT_TRUE(rating == "2" || rating == "3") << rating;
-        continue;
-      }
       EXPECT_EQ(rating, "3") << "hits " << testing::PrintToString(b.hits());
       auto* filled = engine::Director::shared().textureCache().addImage("StarFill_3.png");
       EXPECT_EQ(scene->popupStar1->getTexture(), filled);
@@ -103,7 +95,6 @@ TEST(TracingRobot, TaughtOrderEarnsThreeStarsOnEveryGlyph) {
 // order still earns three stars.
 TEST(TracingRobot, TaughtOrderEarnsThreeStarsOnASmallScreen) {
   for (const auto& g : allStrokes()) {
-    if (endsInNextStrokesMarker(g.family, g.glyph)) continue;
     SCOPED_TRACE(testing::Message() << g.family << " " << g.glyph);
     Board b(960, 640, true);
     ASSERT_EQ(screenSize.width, 480);
