@@ -6,8 +6,17 @@
 #include <span>
 #include <vector>
 
+#include <EGL/egl.h>
+
+#include <cstdlib>
+#include <memory>
+
 #include "platform/app/host_input.h"
+#include "platform/audio/audio.h"
 #include "platform/base/log.h"
+#include "platform/render/gl_renderer.h"
+#include "platform/scene/director.h"
+#include "platform/store/key_value_store.h"
 #include "shell/native_entry.h"
 
 namespace {
@@ -27,6 +36,27 @@ double secondsSinceLastFrame() {
   return previous ? std::chrono::duration<double>(now - *previous).count() : 0.0;
 }
 
+// Before the first launch: draw with GL when the host made its context current (an Android
+// surface), else nothing (a JVM without a surface, as in the tests); keep progress where the
+// host said ($TRACEGAME_STORE), else for this run only.
+void installServices() {
+  static bool installed = false;
+  if (installed) return;
+  installed = true;
+  auto& director = engine::Director::shared();
+  std::unique_ptr<engine::Renderer> renderer;
+  if (eglGetCurrentContext() != EGL_NO_CONTEXT) renderer = engine::makeGlRenderer();
+  director.setRenderer(renderer ? std::move(renderer) : engine::makeNullRenderer());
+  director.setAudio(std::make_unique<engine::Audio>(std::make_unique<engine::RecordingAudio>(), director.assetRoot()));
+  const char* store = std::getenv("TRACEGAME_STORE");
+  if (store && *store) {
+    director.setStore(engine::KeyValueStore::open(store));
+  } else {
+    engine::log("host: no TRACEGAME_STORE given; progress is kept for this run only");
+    director.setStore(engine::KeyValueStore::openInMemory());
+  }
+}
+
 void oneTouch(JNIEnv*, jint id, jfloat x, jfloat y,
               void (*deliver)(std::span<const engine::host::TouchInput>)) {
   const engine::host::TouchInput touch{int(id), float(x), float(y)};
@@ -40,6 +70,7 @@ extern "C" {
 JNIEXPORT void JNICALL Java_com_tracegame_GameLib_nativeInit(JNIEnv*, jclass, jint width,
                                                              jint height) {
   lastFrame().reset();
+  installServices();
   shell::nativeInit(int(width), int(height));
 }
 
