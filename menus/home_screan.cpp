@@ -10,6 +10,7 @@
 #include "platform/scene/label.h"
 #include "shell/device_profile.h"
 #include "shell/game_globals.h"
+#include "shell/screen_support.h"
 
 namespace {
 
@@ -46,19 +47,9 @@ void addMoreAppsLabel(engine::Sprite* button, const char* text, float yDivisor) 
   button->addChild(label);
 }
 
-engine::Action* bounce(double kx1, double ky1, double kx2, double ky2) {
-  const double sx = shell::layoutScaleX(), sy = shell::layoutScaleY();
-  return engine::Sequence::create(engine::ScaleTo::create(0.2, float(kx1 * sx), float(ky1 * sy)),
-                                  engine::ScaleTo::create(0.2, float(kx2 * sx), float(ky2 * sy)));
-}
-
 }  // namespace
 
-engine::Scene* HomeScrean::scene() {
-  engine::Scene* scene = engine::Scene::create();
-  if (HomeScrean* layer = create()) scene->addChild(layer);
-  return scene;
-}
+engine::Scene* HomeScrean::scene() { return shell::sceneWith<HomeScrean>(); }
 
 HomeScrean* HomeScrean::create() { return engine::createNode<HomeScrean>(); }
 
@@ -123,7 +114,7 @@ void HomeScrean::onTouchesBegan(const engine::TouchSet& touches) {
 
   if (starBadge->boundingBox().containsPoint(touchPoint)) {
     tapSound();
-    starBadge->runAction(bounce(0.16, 0.16, 0.26, 0.26));
+    starBadge->runAction(shell::designBounce(0.16, 0.16, 0.26, 0.26));
   } else if (capitalButton->boundingBox().containsPoint(touchPoint)) {
     chooseCategory(capitalButton, 1);
   } else if (smallButton->boundingBox().containsPoint(touchPoint)) {
@@ -141,7 +132,7 @@ void HomeScrean::chooseCategory(engine::Sprite* button, int category) {
   tapSound();
   stopAllActions();
   WhichCatagory = category;
-  button->runAction(bounce(0.5, 0.6, 0.6, 0.7));
+  button->runAction(shell::designBounce(0.5, 0.6, 0.6, 0.7));
   scheduleOnce(&HomeScrean::replaceLevelScene, 0.5);
 }
 

@@ -13,6 +13,7 @@
 #include "shell/game_globals.h"
 #include "shell/progress_store.h"
 #include "tracing/tracing_scene.h"
+#include "shell/screen_support.h"
 
 namespace {
 
@@ -26,19 +27,9 @@ std::string cellLabel(int index) {
   return std::string(1, char(first + index));
 }
 
-engine::Action* bounce(double k1, double k2) {
-  const double sx = shell::layoutScaleX(), sy = shell::layoutScaleY();
-  return engine::Sequence::create(engine::ScaleTo::create(0.2, float(k1 * sx), float(k1 * sy)),
-                                  engine::ScaleTo::create(0.2, float(k2 * sx), float(k2 * sy)));
-}
-
 }  // namespace
 
-engine::Scene* LevelScreen::scene() {
-  engine::Scene* scene = engine::Scene::create();
-  if (LevelScreen* layer = create()) scene->addChild(layer);
-  return scene;
-}
+engine::Scene* LevelScreen::scene() { return shell::sceneWith<LevelScreen>(); }
 
 LevelScreen* LevelScreen::create() { return engine::createNode<LevelScreen>(); }
 
@@ -154,7 +145,7 @@ void LevelScreen::onTouchesBegan(const engine::TouchSet& touches) {
     stopTouch();
     tapSound();
     stopAllActions();
-    backButton->runAction(bounce(0.9, 1.0));
+    backButton->runAction(shell::designBounce(0.9, 0.9, 1.0, 1.0));
     scheduleOnce(&LevelScreen::replaceHomeScene, 0.5);
   }
 }
@@ -194,7 +185,7 @@ void LevelScreen::onTouchesEnded(const engine::TouchSet& touches) {
     stopTouch();
     tapSound();
     stopAllActions();
-    cell->runAction(bounce(0.3, 0.4));
+    cell->runAction(shell::designBounce(0.3, 0.3, 0.4, 0.4));
     scheduleOnce(&LevelScreen::replacePlayArea, 0.5);
     return;
   }

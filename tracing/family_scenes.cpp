@@ -1,26 +1,16 @@
 // The three tracing classes: each hands its family to the shared scene.
 #include "tracing/family.h"
 #include "tracing/tracing_scene.h"
-
-namespace {
-
-template <class T>
-engine::Scene* sceneWith() {
-  engine::Scene* scene = engine::Scene::create();
-  if (T* layer = T::create()) scene->addChild(layer);
-  return scene;
-}
-
-}  // namespace
+#include "shell/screen_support.h"
 
 DrawCapitalA::DrawCapitalA() : TracingScene(tracing::capitalLetters(), &DrawCapitalA::scene) {}
 DrawCapitalA* DrawCapitalA::create() { return engine::createNode<DrawCapitalA>(); }
-engine::Scene* DrawCapitalA::scene() { return sceneWith<DrawCapitalA>(); }
+engine::Scene* DrawCapitalA::scene() { return shell::sceneWith<DrawCapitalA>(); }
 
 DrawSmallA::DrawSmallA() : TracingScene(tracing::smallLetters(), &DrawSmallA::scene) {}
 DrawSmallA* DrawSmallA::create() { return engine::createNode<DrawSmallA>(); }
-engine::Scene* DrawSmallA::scene() { return sceneWith<DrawSmallA>(); }
+engine::Scene* DrawSmallA::scene() { return shell::sceneWith<DrawSmallA>(); }
 
 Draw1::Draw1() : TracingScene(tracing::numbers(), &Draw1::scene) {}
 Draw1* Draw1::create() { return engine::createNode<Draw1>(); }
-engine::Scene* Draw1::scene() { return sceneWith<Draw1>(); }
+engine::Scene* Draw1::scene() { return shell::sceneWith<Draw1>(); }

@@ -15,6 +15,7 @@
 #include "shell/device_profile.h"
 #include "shell/game_globals.h"
 #include "tracing/family.h"
+#include "shell/screen_support.h"
 
 using engine::Color3B;
 using engine::Color4B;
@@ -59,11 +60,6 @@ Sprite* placeButton(engine::Node* parent, const std::string& file, double x, dou
   Sprite* button = placeSprite(parent, file, x, y, 0.85, 1);
   button->setPositionY(button->getPositionY() + float(i5Height));
   return button;
-}
-
-engine::Action* bounce(double kx1, double ky1, double kx2, double ky2) {
-  return engine::Sequence::create(engine::ScaleTo::create(0.2, float(kx1 * sx()), float(ky1 * sy())),
-                                  engine::ScaleTo::create(0.2, float(kx2 * sx()), float(ky2 * sy())));
 }
 
 }  // namespace
@@ -246,7 +242,7 @@ bool TracingScene::topBarTap(Point point) {
     pressed = nextButton, target = &TracingScene::replacePlayArea;
   }
   if (!pressed) return false;
-  leaveBy(pressed, bounce(0.75, 0.9, 0.85, 1), target);
+  leaveBy(pressed, shell::designBounce(0.75, 0.9, 0.85, 1), target);
   return true;
 }
 
@@ -255,7 +251,7 @@ void TracingScene::pencilTap(Point point) {
     Sprite* pencil = pencilSprites[i];
     if (!pencil->boundingBox().containsPoint(point) || pencil->numberOfRunningActions() != 0) continue;
     tapSound();
-    pencil->runAction(bounce(0.3, 0.4, 0.4, 0.5));
+    pencil->runAction(shell::designBounce(0.3, 0.4, 0.4, 0.5));
     pencilColor = pencilColors[i];
     brushSprite->setColor(pencilColors[i]);
     colorFillLayer->setColor(pencilColors[i]);
