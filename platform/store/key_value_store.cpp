@@ -298,7 +298,7 @@ const fs::path& KeyValueStore::path() const { return impl_->path; }
 fs::path KeyValueStore::defaultDesktopPath() {
   fs::path base;
   const char* xdg = std::getenv("XDG_DATA_HOME");
-  // The XDG spec says a relative value is invalid and must be ignored.
+  // XDG base directories: a relative value is invalid and must be ignored.
   if (xdg && *xdg && fs::path(xdg).is_absolute()) {
     base = xdg;
   } else {
