@@ -121,3 +121,51 @@ TEST_F(HeadlessPlayer, BackgroundMutesAndForegroundRestoresAndContextLossKeepsGo
 }
 
 }  // namespace
+
+namespace {
+
+// Pixels that differ by more than `tolerance` in any channel.
+size_t differingPixels(const engine::Image& a, const engine::Image& b, int tolerance) {
+  if (a.width != b.width || a.height != b.height) return SIZE_MAX;
+  size_t n = 0;
+  for (size_t i = 0; i < a.pixels.size(); i += 4)
+    for (int c = 0; c < 3; ++c)
+      if (std::abs(int(a.pixels[i + c]) - int(b.pixels[i + c])) > tolerance) {
+        ++n;
+        break;
+      }
+  return n;
+}
+
+// View pixels of a 1280 x 720 window for a design point of the 1024 x 768 frame.
+std::string at(float x, float y) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.1f %.1f", x * 1.25f, (768 - y) * 0.9375f);
+  return buf;
+}
+
+}  // namespace
+
+TEST_F(HeadlessPlayer, PaintAndTheGlyphMaskSurviveALostContext) {
+  std::string script = "wait 1\ndown " + at(512, 534) + "\nup " + at(512, 534) + "\nwait 2.6\n";
+  script += "down " + at(135, 572) + "\nup " + at(135, 572) + "\nwait 2\nshot fresh.png\n";
+  // Down the left leg of A, the finger held where the paint lands on the line.
+  const float x0 = 488 + 7.5f, y0 = 635 + 15, x1 = 378 + 7.5f, y1 = 344 + 15;
+  for (int i = 0; i <= 40; ++i) {
+    const float t = i / 40.f;
+    script += (i == 0 ? "down " : "move ") + at(x0 + (x1 - x0) * t, y0 + (y1 - y0) * t) + "\n";
+  }
+  script += "wait 0.2\nshot painted.png\ncontext-lost\nwait 0.2\nshot restored.png\n";
+  const PlayerRun r = play(script);
+  ASSERT_EQ(r.status, 0) << r.output;
+  ASSERT_TRUE(hasEvent(r, R"("kind":"scene","name":"DrawCapitalA")"));
+  EXPECT_EQ(countEvents(r, R"("name":"event_come_to_foreground")"), 1u);
+  const auto fresh = engine::loadImageFile(dir / "shots" / "fresh.png");
+  const auto painted = engine::loadImageFile(dir / "shots" / "painted.png");
+  const auto restored = engine::loadImageFile(dir / "shots" / "restored.png");
+  ASSERT_TRUE(fresh && painted && restored);
+  // The stroke shows (a leg of a glyph is thousands of pixels) ...
+  EXPECT_GT(differingPixels(*fresh, *painted, 60), 4000u);
+  // ... and the new context shows the same board, paint, mask and all.
+  EXPECT_LT(differingPixels(*painted, *restored, 12), 200u);
+}
