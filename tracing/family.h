@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/base/geometry.h"
+#include "shell/progress_store.h"
 
 namespace tracing {
 
@@ -55,13 +56,16 @@ struct FamilyDescription {
   NamePattern fillPicture;
   NamePattern outlinePicture;
   double glyphScaleX, glyphScaleY;
-  NamePattern lockKey;
-  NamePattern ratingKey;
+  shell::Family storeFamily;  // whose rating and lock keys this family writes
   NamePattern glyphVoice;
   int checkpointDoneSize;
   bool hitsOnTouchBegan;
   bool logsWhilePainting;
   std::vector<GlyphData> glyphs;  // glyphs[alphabetCNT - 1]
+
+  // Store keys for the 0-based glyph index.
+  std::string lockKey(int index) const { return shell::lockKey(storeFamily, index); }
+  std::string ratingKey(int index) const { return shell::ratingKey(storeFamily, index); }
 
   // The glyph of alphabetCNT n; null outside the family.
   const GlyphData* glyph(int n) const {

@@ -89,14 +89,6 @@ GLuint makeTexture(int width, int height, const uint8_t* pixels) {
   return name;
 }
 
-Image transparentImage(int width, int height) {
-  Image image;
-  image.width = width;
-  image.height = height;
-  image.pixels.assign(size_t(width) * size_t(height) * 4, 0);
-  return image;
-}
-
 class GlRenderer final : public BatchingRenderer {
  public:
   explicit GlRenderer(const GlRendererOptions& options) : options_(options) {}

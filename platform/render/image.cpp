@@ -93,6 +93,14 @@ std::optional<Image> loadImageFile(const std::filesystem::path& path) {
   return decodeImage(bytes, path.string());
 }
 
+Image transparentImage(int width, int height) {
+  Image image;
+  image.width = width;
+  image.height = height;
+  image.pixels.assign(size_t(width) * size_t(height) * 4, 0);
+  return image;
+}
+
 bool writePng(const std::filesystem::path& path, const Image& image) {
   if (image.empty() || image.pixels.size() != size_t(image.width) * size_t(image.height) * 4) {
     log("image: not writing %s: the image is empty or malformed", path.string().c_str());

@@ -22,6 +22,9 @@ struct Image {
 std::optional<Image> decodeImage(std::span<const uint8_t> bytes, const std::string& what);
 std::optional<Image> loadImageFile(const std::filesystem::path& path);
 
+// A fully transparent image of the given size.
+Image transparentImage(int width, int height);
+
 // Writes premultiplied RGBA rows (top to bottom) as a straight-alpha PNG.
 bool writePng(const std::filesystem::path& path, const Image& image);
 

@@ -6,26 +6,18 @@
 namespace engine {
 namespace {
 
-Image transparent(int width, int height) {
-  Image image;
-  image.width = width;
-  image.height = height;
-  image.pixels.assign(size_t(width) * size_t(height) * 4, 0);
-  return image;
-}
-
 class NullRenderer final : public BatchingRenderer {
  public:
   std::optional<Image> readFrame() override {
     flush();
     if (!frameSeen() || !screen().valid) return std::nullopt;
-    return transparent(screen().pixelWidth, screen().pixelHeight);
+    return transparentImage(screen().pixelWidth, screen().pixelHeight);
   }
   std::optional<Image> readRenderTarget(RenderTargetId id) override {
     flush();
     const TargetInfo* info = findTarget(id);
     if (!info) return std::nullopt;
-    return transparent(info->width, info->height);
+    return transparentImage(info->width, info->height);
   }
   // Nothing lives outside this object, so nothing is lost.
   void saveRenderTargets() override {}
