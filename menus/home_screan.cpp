@@ -128,12 +128,8 @@ void HomeScrean::onTouchesBegan(const engine::TouchSet& touches) {
 }
 
 void HomeScrean::chooseCategory(engine::Sprite* button, int category) {
-  stopTouch();
-  tapSound();
-  stopAllActions();
   WhichCatagory = category;
-  button->runAction(shell::designBounce(0.5, 0.6, 0.6, 0.7));
-  scheduleOnce(&HomeScrean::replaceLevelScene, 0.5);
+  shell::leaveByButton(this, button, shell::designBounce(0.5, 0.6, 0.6, 0.7), &HomeScrean::replaceLevelScene);
 }
 
 void HomeScrean::onTouchesMoved(const engine::TouchSet& touches) { storeTouch(touches); }

@@ -142,11 +142,7 @@ void LevelScreen::onTouchesBegan(const engine::TouchSet& touches) {
   touchPoint = touchBeginPoint = *local;
 
   if (backButton->boundingBox().containsPoint(touchPoint)) {
-    stopTouch();
-    tapSound();
-    stopAllActions();
-    backButton->runAction(shell::designBounce(0.9, 0.9, 1.0, 1.0));
-    scheduleOnce(&LevelScreen::replaceHomeScene, 0.5);
+    shell::leaveByButton(this, backButton, shell::designBounce(0.9, 0.9, 1.0, 1.0), &LevelScreen::replaceHomeScene);
   }
 }
 
@@ -182,11 +178,7 @@ void LevelScreen::onTouchesEnded(const engine::TouchSet& touches) {
     if (!shell::isUnlocked(store, *family, t - 1)) continue;
 
     alphabetCNT = t;
-    stopTouch();
-    tapSound();
-    stopAllActions();
-    cell->runAction(shell::designBounce(0.3, 0.3, 0.4, 0.4));
-    scheduleOnce(&LevelScreen::replacePlayArea, 0.5);
+    shell::leaveByButton(this, cell, shell::designBounce(0.3, 0.3, 0.4, 0.4), &LevelScreen::replacePlayArea);
     return;
   }
 }

@@ -21,4 +21,15 @@ inline engine::Action* designBounce(double kx1, double ky1, double kx2, double k
                                   engine::ScaleTo::create(0.2, float(kx2 * sx), float(ky2 * sy)));
 }
 
+// Leaving a screen by a button: touch off for good, the tap sound, the button's bounce, the
+// screen's own actions stopped, and the scene change 0.5 s later.
+template <class Screen>
+void leaveByButton(Screen* screen, engine::Node* button, engine::Action* bounce, void (Screen::*target)()) {
+  screen->stopTouch();
+  screen->tapSound();
+  screen->stopAllActions();
+  button->runAction(bounce);
+  screen->scheduleOnce(target, 0.5);
+}
+
 }  // namespace shell

@@ -242,7 +242,7 @@ bool TracingScene::topBarTap(Point point) {
     pressed = nextButton, target = &TracingScene::replacePlayArea;
   }
   if (!pressed) return false;
-  leaveBy(pressed, shell::designBounce(0.75, 0.9, 0.85, 1), target);
+  shell::leaveByButton(this, pressed, shell::designBounce(0.75, 0.9, 0.85, 1), target);
   return true;
 }
 
@@ -382,17 +382,9 @@ void TracingScene::popupTap(Point screenPoint) {
     pressed = popupNextButton;
   }
   if (!pressed) return;
-  leaveBy(pressed,
-          engine::Sequence::create(engine::ScaleTo::create(0.2, 0.7f), engine::ScaleTo::create(0.2, 0.8f)),
-          target);
-}
-
-void TracingScene::leaveBy(engine::Node* pressed, engine::Action* pulse, void (TracingScene::*target)()) {
-  stopTouch();
-  tapSound();
-  pressed->runAction(pulse);
-  stopAllActions();
-  scheduleOnce(target, 0.5);
+  shell::leaveByButton(this, pressed,
+                       engine::Sequence::create(engine::ScaleTo::create(0.2, 0.7f), engine::ScaleTo::create(0.2, 0.8f)),
+                       target);
 }
 
 bool TracingScene::isLastGlyph() const { return alphabetCNT >= family_.lastGlyph; }

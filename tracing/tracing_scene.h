@@ -96,7 +96,6 @@ class TracingScene : public engine::Layer {
   void pencilTap(engine::Point point);
   void paintSegment(engine::Point current, engine::Point previous);
   void popupTap(engine::Point screenPoint);
-  void leaveBy(engine::Node* pressed, engine::Action* pulse, void (TracingScene::*target)());
   bool isLastGlyph() const;
 
   const tracing::FamilyDescription& family_;
