@@ -21,9 +21,10 @@ class Director {
  public:
   static Director& shared();
 
-  // Services, installed by the host before the game launches. Whatever is missing when first
-  // used is made: a null renderer, recording audio, an in-memory store, the asset root from
-  // $TRACEGAME_ASSETS (or "assets").
+  // Services, installed by the host before the game launches (or after reset(): textures
+  // belong to the renderer that made them, so no scene may outlive a change of renderer).
+  // Whatever is missing when first used is made: a null renderer, recording audio, an
+  // in-memory store, the asset root from $TRACEGAME_ASSETS (or "assets").
   void setRenderer(std::unique_ptr<Renderer> renderer);
   void setAudio(std::unique_ptr<Audio> audio);
   void setStore(std::unique_ptr<KeyValueStore> store);
