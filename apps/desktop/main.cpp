@@ -171,7 +171,14 @@ int main(int argc, char** argv) {
     last = now;
     host::frame(dt);
     SDL_GL_SwapWindow(window);
-    if (minimised || !director.isAnimating()) SDL_Delay(50);
+    if (minimised || !director.isAnimating()) {
+      SDL_Delay(50);
+      continue;
+    }
+    // Keep to the director's frame interval where the display does not pace us (no vsync).
+    const double spent = double(SDL_GetPerformanceCounter() - now) / ticks;
+    const double rest = director.animationInterval() - spent;
+    if (rest > 0.001) SDL_Delay(Uint32(rest * 1000));
   }
 
   director.store().flush();
