@@ -156,6 +156,7 @@ void Director::mainLoop(double dt) {
   dt = std::min(dt, 0.25);
   lastDt_ = dt;
   if (!paused_) {
+    elapsed_ += dt;
     scheduler_.update(dt);
     actions_.update(dt);
     advanceTransition(dt);
@@ -252,6 +253,7 @@ void Director::reset() {
   displayStats_ = false;
   animationInterval_ = 1.0 / 60;
   frames_ = 0;
+  elapsed_ = 0;
   statsLabel_ = nullptr;
   view_ = nullptr;
 }

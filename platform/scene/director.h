@@ -71,6 +71,8 @@ class Director {
   // One frame of dt seconds (clamped to 0 .. 0.25).
   void mainLoop(double dt);
   uint64_t frameCount() const { return frames_; }
+  // Time that has run (not while paused), in seconds: the clock of timers and actions.
+  double elapsedTime() const { return elapsed_; }
 
   void handleTouches(InputDispatcher::Phase phase, std::span<const host::TouchInput> touches);
   void handleBackKey();
@@ -121,6 +123,7 @@ class Director {
   bool displayStats_ = false;
   double animationInterval_ = 1.0 / 60;
   uint64_t frames_ = 0;
+  double elapsed_ = 0;
   RefPtr<Node> statsLabel_;
   double statsElapsed_ = 0;
   double lastDt_ = 0;

@@ -1,11 +1,46 @@
 #include "platform/scene/scroll_view.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/scene/actions.h"
 #include "platform/scene/director.h"
 
 namespace engine {
+
+namespace {
+
+// Drags shorter than this are taps: they never glide.
+constexpr float kGlideMinDrag = 15.f;
+constexpr float kGlideMinSpeed = 60.f;   // points per second
+constexpr double kGlideFriction = 4.0;   // speed falls by e every 1/4 s
+constexpr double kSpeedWindow = 0.1;     // seconds of samples that make the release speed
+
+}  // namespace
+
+// Moves the container on at a falling speed until it is slow or meets a limit. It holds the
+// view, so the view outlives its glide.
+class ScrollGlide : public Action {
+ public:
+  ScrollGlide(ScrollView* view, Point velocity) : view_(view), velocity_(velocity) { view_->gliding_ = true; }
+  ~ScrollGlide() override { view_->gliding_ = false; }
+  double step(double dt) override {
+    Node* c = target();
+    const Point before = c->getPosition();
+    const Point moved = before + velocity_ * float(dt);
+    const Point next = view_->isBounceable() ? moved : view_->clamp(moved);
+    c->setPosition(next);
+    velocity_ = velocity_ * float(std::exp(-kGlideFriction * dt));
+    if (next == before || velocity_.length() < 5.f) done_ = true;
+    return 0;
+  }
+  bool isDone() const override { return done_; }
+
+ private:
+  RefPtr<ScrollView> view_;
+  Point velocity_;
+  bool done_ = false;
+};
 
 ScrollView* ScrollView::create(Size viewSize, Node* container) {
   ScrollView* view = createNode<ScrollView>();
@@ -67,6 +102,11 @@ void ScrollView::onTouchesBegan(const TouchSet& touches) {
   if (!viewRectInWorld().containsPoint(t->getLocation())) return;
   dragging_ = true;
   dragTouch_ = t->id();
+  // A finger on a gliding grid stops it, as on a phone.
+  if (gliding_ && container_) container_->stopAllActions();
+  const auto start = getParent() ? getParent()->convertToNodeSpace(t->getLocation()) : t->getLocation();
+  dragStart_ = start.value_or(Point{});
+  samples_.assign(1, {Director::shared().elapsedTime(), dragStart_});
 }
 
 void ScrollView::onTouchesMoved(const TouchSet& touches) {
@@ -82,6 +122,9 @@ void ScrollView::onTouchesMoved(const TouchSet& touches) {
     container_->stopAllActions();
     const Point next = container_->getPosition() + delta;
     container_->setPosition(bounceable_ ? next : clamp(next));
+    const double at = Director::shared().elapsedTime();
+    samples_.push_back({at, *now});
+    std::erase_if(samples_, [at](const Sample& s) { return at - s.time > kSpeedWindow; });
   }
 }
 
@@ -90,8 +133,28 @@ void ScrollView::onTouchesEnded(const TouchSet& touches) {
     if (t->id() == dragTouch_) {
       dragging_ = false;
       dragTouch_ = -1;
-      if (bounceable_) setContentOffsetInDuration(clamp(getContentOffset()), 0.2);
+      if (bounceable_) {
+        setContentOffsetInDuration(clamp(getContentOffset()), 0.2);
+        continue;
+      }
+      if (samples_.size() < 2 || (samples_.back().position - dragStart_).length() < kGlideMinDrag) continue;
+      const Sample& first = samples_.front();
+      const Sample& last = samples_.back();
+      // Events of one frame share its time: count at least one frame.
+      const double span = std::max(last.time - first.time, 1.0 / 60);
+      Point velocity = (last.position - first.position) * float(1.0 / span);
+      if (direction_ == Direction::Vertical) velocity.x = 0;
+      if (direction_ == Direction::Horizontal) velocity.y = 0;
+      if (velocity.length() >= kGlideMinSpeed) glide(velocity);
     }
+}
+
+void ScrollView::glide(Point velocity) {
+  if (!container_) return;
+  container_->stopAllActions();
+  auto* action = new ScrollGlide(this, velocity);
+  action->autorelease();
+  container_->runAction(action);
 }
 
 void ScrollView::onTouchesCancelled(const TouchSet& touches) { onTouchesEnded(touches); }

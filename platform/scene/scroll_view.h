@@ -1,10 +1,14 @@
 #pragma once
 // A scroll view: shows its container through a fixed window, clipped to it, and moves the
-// container when a finger drags inside the window. Vertical or horizontal; without bounce the
-// container never leaves its limits.
+// container when a finger drags inside the window; a flick glides on and slows down.
+// Vertical or horizontal; without bounce the container never leaves its limits.
+#include <vector>
+
 #include "platform/scene/layer.h"
 
 namespace engine {
+
+class ScrollGlide;
 
 class ScrollView : public Layer {
  public:
@@ -41,13 +45,24 @@ class ScrollView : public Layer {
   void visit(DrawContext& ctx, const AffineTransform& parentToTarget) override;
 
  private:
+  friend class ScrollGlide;
   Point clamp(Point offset) const;
+  void glide(Point velocity);
+
   Node* container_ = nullptr;
   Size viewSize_;
   Direction direction_ = Direction::Both;
   bool bounceable_ = true;
   bool dragging_ = false;
   int dragTouch_ = -1;
+  Point dragStart_;
+  // Recent finger positions (parent frame) with their times, for the speed at release.
+  struct Sample {
+    double time;
+    Point position;
+  };
+  std::vector<Sample> samples_;
+  bool gliding_ = false;
 };
 
 }  // namespace engine

@@ -208,5 +208,72 @@ TEST_F(DirectorTest, AVerticalScrollViewWithoutBounceStaysWithinItsLimitsAndClip
   EXPECT_EQ(view->viewRectInWorld().maxY(), 678);
 }
 
+class ScrollGlideTest : public DirectorTest {
+ protected:
+  ScrollView* grid() {
+    Scene* s = nullptr;
+    makeScreen("S", &s);
+    Layer* content = Layer::create();
+    content->setContentSize({1024, 1348});
+    ScrollView* view = ScrollView::create({1024, 618}, content);
+    view->setDirection(ScrollView::Direction::Vertical);
+    view->setBounceable(false);
+    view->setPosition(0, 60);
+    s->addChild(view);
+    Director::shared().runWithScene(s);
+    frames(1);
+    view->setContentOffset({0, -730});
+    return view;
+  }
+  // A drag of `steps` moves of `pixels` each (upwards on screen), `framesBetween` apart.
+  void drag(int steps, float pixels, int framesBetween) {
+    float y = 600;
+    touch(host::touchesBegan, 500, y);
+    for (int i = 0; i < steps; ++i) {
+      frames(framesBetween);
+      y -= pixels;
+      touch(host::touchesMoved, 500, y);
+    }
+    touch(host::touchesEnded, 500, y);
+  }
+};
+
+TEST_F(ScrollGlideTest, AFlickGlidesOnSlowsDownAndStopsWithinTheLimits) {
+  ScrollView* view = grid();
+  drag(4, 30, 1);
+  const float released = view->getContentOffset().y;
+  EXPECT_NEAR(released, -730 + 120, 0.01);
+  frames(10);
+  const float gliding = view->getContentOffset().y;
+  EXPECT_GT(gliding, released + 100);
+  frames(240);
+  EXPECT_EQ(view->getContainer()->numberOfRunningActions(), 0u);
+  EXPECT_LE(view->getContentOffset().y, 0.f);
+  EXPECT_GT(view->getContentOffset().y, gliding);
+}
+
+TEST_F(ScrollGlideTest, SlowDragsAndShortFlicksDoNotGlide) {
+  ScrollView* view = grid();
+  drag(3, 10, 30);  // 20 points a second
+  const float afterSlow = view->getContentOffset().y;
+  frames(60);
+  EXPECT_FLOAT_EQ(view->getContentOffset().y, afterSlow);
+  drag(1, 10, 1);  // quick, but a tap's length
+  const float afterShort = view->getContentOffset().y;
+  frames(60);
+  EXPECT_FLOAT_EQ(view->getContentOffset().y, afterShort);
+}
+
+TEST_F(ScrollGlideTest, AFingerOnAGlidingGridStopsIt) {
+  ScrollView* view = grid();
+  drag(4, 30, 1);
+  frames(5);
+  touch(host::touchesBegan, 500, 300, 3);
+  const float held = view->getContentOffset().y;
+  frames(30);
+  EXPECT_FLOAT_EQ(view->getContentOffset().y, held);
+  touch(host::touchesEnded, 500, 300, 3);
+}
+
 }  // namespace
 }  // namespace engine::testing
