@@ -79,13 +79,14 @@ void BM_PaintMoveOf100Points(benchmark::State& state) {
   GlBoard board(13);
   if (!board.ok()) return state.SkipWithError("no GL context or board");
   auto& stats = Director::shared().renderer().stats();
-  board.down(300, 500);
-  float x = 300;
+  // Across the middle of the canvas, so that every stamp lands inside it and is drawn.
+  board.down(400, 300);
+  float x = 400;
   uint64_t calls = 0, moves = 0, stamps = 0;
   for (auto _ : state) {
-    x = x == 300 ? 400 : 300;
+    x = x == 400 ? 500 : 400;
     const uint64_t c0 = stats.drawCalls, q0 = stats.quads;
-    board.move(x, 500);
+    board.move(x, 300);
     calls += stats.drawCalls - c0;
     stamps += stats.quads - q0;
     ++moves;
