@@ -34,6 +34,22 @@ class DirectorTest : public SceneTest {
     kept.emplace_back(scene);  // scenes made ahead of their use outlive the frame's pool
     return layer;
   }
+  // A running scene with a vertical scroll view shaped like the letter grid at 1024 x 768:
+  // a 1024 x 618 window at (0, 60) on 1348 points of content, no bounce.
+  ScrollView* runningLetterGrid() {
+    Scene* s = nullptr;
+    makeScreen("S", &s);
+    Layer* content = Layer::create();
+    content->setContentSize({1024, 1348});
+    ScrollView* view = ScrollView::create({1024, 618}, content);
+    view->setDirection(ScrollView::Direction::Vertical);
+    view->setBounceable(false);
+    view->setPosition(0, 60);
+    s->addChild(view);
+    Director::shared().runWithScene(s);
+    frames(1);
+    return view;
+  }
   std::vector<RefPtr<Scene>> kept;
 };
 
@@ -181,17 +197,7 @@ TEST_F(DirectorTest, DegenerateWindowSizesAreUsable) {
 }
 
 TEST_F(DirectorTest, AVerticalScrollViewWithoutBounceStaysWithinItsLimitsAndClips) {
-  Scene* s = nullptr;
-  makeScreen("S", &s);
-  Layer* grid = Layer::create();
-  grid->setContentSize({1024, 1348});
-  ScrollView* view = ScrollView::create({1024, 618}, grid);
-  view->setDirection(ScrollView::Direction::Vertical);
-  view->setBounceable(false);
-  view->setPosition(0, 60);
-  s->addChild(view);
-  Director::shared().runWithScene(s);
-  frames(1);
+  ScrollView* view = runningLetterGrid();
   EXPECT_EQ(view->minContainerOffset(), (Point{0, -730}));
   view->setContentOffsetInDuration({0, -728}, 1.0);
   frames(61);
@@ -211,17 +217,7 @@ TEST_F(DirectorTest, AVerticalScrollViewWithoutBounceStaysWithinItsLimitsAndClip
 class ScrollGlideTest : public DirectorTest {
  protected:
   ScrollView* grid() {
-    Scene* s = nullptr;
-    makeScreen("S", &s);
-    Layer* content = Layer::create();
-    content->setContentSize({1024, 1348});
-    ScrollView* view = ScrollView::create({1024, 618}, content);
-    view->setDirection(ScrollView::Direction::Vertical);
-    view->setBounceable(false);
-    view->setPosition(0, 60);
-    s->addChild(view);
-    Director::shared().runWithScene(s);
-    frames(1);
+    ScrollView* view = runningLetterGrid();
     view->setContentOffset({0, -730});
     return view;
   }
