@@ -14,8 +14,8 @@ void AndroidSocial::resetLevel() { resetLevelJNI(); }
 void AndroidSocial::showBanner() { showBannerJNI(); }
 void AndroidSocial::hideBanner() { hideBannerJNI(); }
 void AndroidSocial::showMoregame() { showMoregameJNI(); }
-void AndroidSocial::sendScore(long score) { sendScoreJNI(score); }
-void AndroidSocial::sendScores(int board, long score) { sendScoresJNI(board, score); }
+void AndroidSocial::sendScore(HostScore score) { sendScoreJNI(score); }
+void AndroidSocial::sendScores(int board, HostScore score) { sendScoresJNI(board, score); }
 void AndroidSocial::showLeaderboard() { showLeaderboardJNI(); }
 void AndroidSocial::openUrl(const char* url) { openUrlJNI(url); }
 void AndroidSocial::cameraOpen() { cameraOpenJNI(); }

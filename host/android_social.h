@@ -2,6 +2,8 @@
 // The game's facade to the Java host: each operation forwards to its bridge function.
 #include <string>
 
+#include "host/bridge.h"
+
 class AndroidSocial {
  public:
   // Created on first use, never destroyed.
@@ -17,8 +19,8 @@ class AndroidSocial {
   void showBanner();
   void hideBanner();
   void showMoregame();
-  void sendScore(long score);
-  void sendScores(int board, long score);
+  void sendScore(HostScore score);
+  void sendScores(int board, HostScore score);
   void showLeaderboard();
   void openUrl(const char* url);
   void cameraOpen();

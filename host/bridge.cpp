@@ -69,13 +69,13 @@ void cameraOpenJNI() { callSocial("cameraOpen"); }
 void galleryOpenJNI() { callSocial("galleryOpen"); }
 void rateGameJNI() { callSocial("rateGame"); }
 
-void sendScoreJNI(long score) {
+void sendScoreJNI(HostScore score) {
   const jlong value = static_cast<jlong>(score);
   callVoid(kLeaderboard, "sendScore", "(J)V", EndLine::Logged, {static_cast<long long>(value)},
            value);
 }
 
-void sendScoresJNI(int board, long score) {
+void sendScoresJNI(int board, HostScore score) {
   const jint boardValue = static_cast<jint>(board);
   const jlong value = static_cast<jlong>(score);
   callVoid(kLeaderboard, "sendScores", "(IJ)V", EndLine::Logged,

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
+#include <limits>
+#include <string>
 
 #include "host/android_social.h"
 #include "host/bridge.h"
@@ -52,6 +55,35 @@ TEST_F(BridgeWithoutJvm, EachCallIsTracedThenLogsItsFailureLine) {
     c.call();
     EXPECT_EQ(recorder.take(),
               (Lines{c.hostEvent, "game: Android : " + c.method + "() failed find class"}));
+  }
+}
+
+// What the host would be handed, traced from the values given to JNI: every score keeps its
+// sign and all 64 bits, also where a C long has 32 (32-bit ARM).
+TEST_F(BridgeWithoutJvm, ScoresReachTheHostWithSignAndAllSixtyFourBits) {
+  static_assert(std::numeric_limits<HostScore>::min() <= std::numeric_limits<jlong>::min() &&
+                std::numeric_limits<HostScore>::max() >= std::numeric_limits<jlong>::max());
+  const std::string board = "host com/social/Google/GoogleLeaderboard.";
+  const std::int64_t scores[] = {-1, 0, 42, std::int64_t(1) << 31, -(std::int64_t(1) << 31) - 1,
+                                 9'000'000'000, -9'000'000'000,
+                                 std::numeric_limits<std::int64_t>::min(),
+                                 std::numeric_limits<std::int64_t>::max()};
+  for (const std::int64_t score : scores) {
+    SCOPED_TRACE(score);
+    AndroidSocial::shared()->sendScore(score);
+    EXPECT_EQ(recorder.take(), (Lines{board + "sendScore(" + std::to_string(score) + ")",
+                                      "game: Android : sendScore() failed find class"}));
+  }
+  const std::pair<int, std::int64_t> boardScores[] = {
+      {7, -5}, {-1, -1}, {std::numeric_limits<int>::min(), std::numeric_limits<std::int64_t>::max()},
+      {std::numeric_limits<int>::max(), std::numeric_limits<std::int64_t>::min()},
+      {3, std::int64_t(1) << 40}};
+  for (const auto& [id, score] : boardScores) {
+    SCOPED_TRACE(score);
+    AndroidSocial::shared()->sendScores(id, score);
+    EXPECT_EQ(recorder.take(),
+              (Lines{board + "sendScores(" + std::to_string(id) + ", " + std::to_string(score) + ")",
+                     "game: Android : sendScores() failed find class"}));
   }
 }
 

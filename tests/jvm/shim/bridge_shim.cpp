@@ -78,12 +78,12 @@ JNIEXPORT void JNICALL Java_com_tracegame_test_Bridge_callOnNativeThread(JNIEnv*
 }
 
 JNIEXPORT void JNICALL Java_com_tracegame_test_Bridge_sendScore(JNIEnv*, jclass, jlong score) {
-  AndroidSocial::shared()->sendScore(static_cast<long>(score));
+  AndroidSocial::shared()->sendScore(static_cast<HostScore>(score));
 }
 
 JNIEXPORT void JNICALL Java_com_tracegame_test_Bridge_sendScores(JNIEnv*, jclass, jint board,
                                                                  jlong score) {
-  AndroidSocial::shared()->sendScores(board, static_cast<long>(score));
+  AndroidSocial::shared()->sendScores(board, static_cast<HostScore>(score));
 }
 
 JNIEXPORT void JNICALL Java_com_tracegame_test_Bridge_openUrl(JNIEnv* env, jclass, jbyteArray url) {
