@@ -1,5 +1,7 @@
 // Tracing-board costs on the GL renderer (EGL surfaceless): one painted move, the checkpoint
-// test of one move, a frame before and after many stamps, and entering a board.
+// test of one move, a frame before and after many stamps, and entering a board. The move and
+// the checkpoint test also run on the null renderer, which batches and counts as GL does: the
+// game's own cost, comparable across processors (the ARM builds have no GL under emulation).
 // Run with TRACEGAME_ASSETS pointing at the staged assets (build/assets).
 #include <benchmark/benchmark.h>
 
@@ -27,18 +29,28 @@ std::filesystem::path assetRoot() {
   return env && *env ? std::filesystem::path(env) : std::filesystem::path("build/assets");
 }
 
-// A fresh engine on a GL context with a 1024 x 768 window, and the capital board of `glyph`.
-class GlBoard {
+enum class Drawing { Gl, Null };
+
+std::unique_ptr<engine::Renderer> makeRenderer(Drawing drawing) {
+  if (drawing == Drawing::Null) return engine::makeNullRenderer();
+  return engine::makeGlRenderer(engine::GlRendererOptions{.offscreenScreen = true});
+}
+
+// A fresh engine with a 1024 x 768 window (on a GL context unless drawing is Null), and the
+// capital board of `glyph`.
+class Board {
  public:
-  explicit GlBoard(int glyph) {
-    context_ = engine::EglHeadlessContext::create();
-    if (!context_) return;
+  explicit Board(int glyph, Drawing drawing = Drawing::Gl) {
+    if (drawing == Drawing::Gl) {
+      context_ = engine::EglHeadlessContext::create();
+      if (!context_) return;
+    }
     auto& d = Director::shared();
     d.reset();
     engine::GLView::shared().reset();
     shell::resetGameGlobals();
     engine::setLogToStderr(false);
-    auto renderer = engine::makeGlRenderer(engine::GlRendererOptions{.offscreenScreen = true});
+    auto renderer = makeRenderer(drawing);
     if (!renderer) return;
     d.setRenderer(std::move(renderer));
     d.setAssetRoot(assetRoot());
@@ -54,7 +66,7 @@ class GlBoard {
     frame();
     scene_ = dynamic_cast<TracingScene*>(d.runningScene()->getChildren().front().get());
   }
-  ~GlBoard() {
+  ~Board() {
     Director::shared().reset();
     engine::ReleasePool::shared().drain();
   }
@@ -75,8 +87,8 @@ class GlBoard {
 };
 
 // A move of 100 points over the board: 100 stamps into the canvas.
-void BM_PaintMoveOf100Points(benchmark::State& state) {
-  GlBoard board(13);
+void BM_PaintMoveOf100Points(benchmark::State& state, Drawing drawing) {
+  Board board(13, drawing);
   if (!board.ok()) return state.SkipWithError("no GL context or board");
   auto& stats = Director::shared().renderer().stats();
   // Across the middle of the canvas, so that every stamp lands inside it and is drawn.
@@ -99,11 +111,12 @@ void BM_PaintMoveOf100Points(benchmark::State& state) {
   state.counters["drawCallsPerMove"] = double(calls) / double(moves);
   state.counters["stampsPerMove"] = double(stamps) / double(moves);
 }
-BENCHMARK(BM_PaintMoveOf100Points);
+BENCHMARK_CAPTURE(BM_PaintMoveOf100Points, gl, Drawing::Gl);
+BENCHMARK_CAPTURE(BM_PaintMoveOf100Points, null, Drawing::Null);
 
 // The checkpoint test of one move that hits nothing, on the glyph with the most checkpoints.
-void BM_CheckpointTestOfOneMove(benchmark::State& state) {
-  GlBoard board(13);  // M: 12 checkpoints
+void BM_CheckpointTestOfOneMove(benchmark::State& state, Drawing drawing) {
+  Board board(13, drawing);  // M: 12 checkpoints
   if (!board.ok()) return state.SkipWithError("no GL context or board");
   TracingScene* s = board.scene();
   const engine::Point away{700, 200};
@@ -112,11 +125,12 @@ void BM_CheckpointTestOfOneMove(benchmark::State& state) {
     benchmark::DoNotOptimize(s->hitCount);
   }
 }
-BENCHMARK(BM_CheckpointTestOfOneMove);
+BENCHMARK_CAPTURE(BM_CheckpointTestOfOneMove, gl, Drawing::Gl);
+BENCHMARK_CAPTURE(BM_CheckpointTestOfOneMove, null, Drawing::Null);
 
 // One frame of the board after 0 or 10,000 stamps: the canvas is drawn as one texture.
 void BM_FrameAfterStamps(benchmark::State& state) {
-  GlBoard board(2);
+  Board board(2);
   if (!board.ok()) return state.SkipWithError("no GL context or board");
   board.down(300, 400);
   for (int i = 0; i < state.range(0) / 100; ++i) board.move(i % 2 ? 300 : 400, 400);
@@ -134,7 +148,7 @@ BENCHMARK(BM_FrameAfterStamps)->Arg(0)->Arg(10000);
 
 // Building a tracing scene with its textures already loaded.
 void BM_EnterTracingSceneWarm(benchmark::State& state) {
-  GlBoard board(1);
+  Board board(1);
   if (!board.ok()) return state.SkipWithError("no GL context or board");
   for (auto _ : state) {
     engine::Scene* scene = DrawCapitalA::scene();

@@ -17,6 +17,7 @@
 #include "platform/base/log.h"
 #include "platform/render/gl_renderer.h"
 #include "platform/scene/director.h"
+#include "platform/sdl/sdl_mixer_audio.h"
 #include "platform/store/key_value_store.h"
 #include "shell/native_entry.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 // Audio: looped background music, music and effects volumes, one-shot sound effects by file
 // name. `Audio` is what the game calls: it traces every call ("music" {file, loop}, "sound"
-// {file}, "volume" {music, effects}) and forwards it to a back end: SdlMixerAudio on the
-// desktop, RecordingAudio for headless runs and tests. A missing or undecodable sound is
+// {file}, "volume" {music, effects}) and forwards it to a back end: SDL2_mixer on the desktop
+// (platform/sdl/), RecordingAudio for headless runs and tests. A missing or undecodable sound is
 // logged and skipped.
 #include <filesystem>
 #include <memory>
@@ -59,9 +59,5 @@ class RecordingAudio : public AudioBackend {
  private:
   std::vector<Call> calls_;
 };
-
-// SDL2_mixer: decodes MP3 (and WAV/OGG) through Mix_Load*; effects are cached per file.
-// Returns null (with a log line) when no audio device can be opened.
-std::unique_ptr<AudioBackend> makeSdlMixerAudio();
 
 }  // namespace engine

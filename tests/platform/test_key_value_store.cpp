@@ -174,6 +174,8 @@ TEST_F(KeyValueStoreTest, UsesWalJournal) {
 // A child process opens the store, writes and flushes, writes once more without a flush and
 // is killed with SIGKILL before it closes anything.
 TEST_F(KeyValueStoreTest, FlushedWriteSurvivesSigkill) {
+  if (std::getenv("TRACEGAME_UNDER_EMULATION"))
+    GTEST_SKIP() << "a forked child does not run under qemu-user here; the native run covers it";
   const fs::path path = dir_ / "progress.db";
   {
     auto store = KeyValueStore::open(path);

@@ -1,3 +1,5 @@
+#include "platform/sdl/sdl_mixer_audio.h"
+
 #include <SDL.h>
 #include <SDL_mixer.h>
 
@@ -5,7 +7,6 @@
 #include <string>
 #include <unordered_map>
 
-#include "platform/audio/audio.h"
 #include "platform/base/log.h"
 
 namespace engine {
