@@ -1,6 +1,8 @@
 # make play: installs what is missing, builds, starts the game.
 # make test: the same, then every test (plain and under the sanitizers).
-.PHONY: all deps build build-sanitize play test bench assets clean
+# make test-arm: the library alone, then the library and its logic tests on arm64 and armhf
+# (cross-built, run under qemu-user); installs the cross tools on first use.
+.PHONY: all deps build build-sanitize play test test-arm library-only bench assets clean
 
 JOBS ?= $(shell nproc)
 
@@ -24,6 +26,22 @@ test: build build-sanitize
 	@ctest --preset default
 	@ctest --preset sanitize
 
+library-only: deps
+	@cmake --preset android-lib >/dev/null
+	@cmake --build --preset android-lib -j $(JOBS)
+	@scripts/check-library build-android-lib "Advanced Micro Devices X86-64" --library-only
+
+test-arm: library-only
+	@scripts/install-deps arm
+	@cmake --preset arm64 >/dev/null
+	@cmake --build --preset arm64 -j $(JOBS)
+	@scripts/check-library build-arm64 AArch64
+	@ctest --preset arm64 -j $(JOBS)
+	@cmake --preset armhf >/dev/null
+	@cmake --build --preset armhf -j $(JOBS)
+	@scripts/check-library build-armhf ARM
+	@ctest --preset armhf -j $(JOBS)
+
 bench: build
 	@scripts/bench
 
@@ -31,4 +49,4 @@ assets: deps
 	@tools/assetgen/make-assets
 
 clean:
-	rm -rf build build-sanitize
+	rm -rf build build-sanitize build-android-lib build-arm64 build-armhf
