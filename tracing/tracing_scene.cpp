@@ -194,7 +194,8 @@ void TracingScene::onTouchesBegan(const engine::TouchSet& touches) {
   }
   topBarTap(touchPoint);
   pencilTap(touchPoint);
-  if (family_.hitsOnTouchBegan) checkpointTest(touchPoint);
+  // A plain tap must reach a checkpoint too: the dots of i and j are given that way.
+  checkpointTest(touchPoint);
 }
 
 void TracingScene::onTouchesMoved(const engine::TouchSet& touches) {
