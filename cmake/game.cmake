@@ -12,3 +12,7 @@ target_link_libraries(tracegame_core PUBLIC engine)
 file(GLOB JNI_ENTRY_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/apps/jni/*.cpp)
 add_library(tracegame SHARED ${JNI_ENTRY_SOURCES})
 target_link_libraries(tracegame PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,tracegame_core>")
+# Only the entries leave the library; no engine or C++ runtime symbol is part of its interface.
+set(TRACEGAME_EXPORTS_MAP ${CMAKE_SOURCE_DIR}/apps/jni/exports.map)
+target_link_options(tracegame PRIVATE -Wl,--version-script=${TRACEGAME_EXPORTS_MAP})
+set_target_properties(tracegame PROPERTIES LINK_DEPENDS ${TRACEGAME_EXPORTS_MAP})
