@@ -75,12 +75,12 @@ class RecordingAudio : public AudioBackend {
     bool loop = false;
     float volume = 0.f;
   };
-  void preloadEffect(const std::string& name) override { calls_.push_back({"preload", name}); }
-  void playEffect(const std::string& name) override { calls_.push_back({"effect", name}); }
-  void playMusic(const std::string& name, bool loop) override { calls_.push_back({"music", name, loop}); }
-  void stopMusic() override { calls_.push_back({"stopMusic"}); }
-  void pauseMusic() override { calls_.push_back({"pauseMusic"}); }
-  void resumeMusic() override { calls_.push_back({"resumeMusic"}); }
+  void preloadEffect(const std::string& name) override { calls_.push_back({"preload", name, false, 0.f}); }
+  void playEffect(const std::string& name) override { calls_.push_back({"effect", name, false, 0.f}); }
+  void playMusic(const std::string& name, bool loop) override { calls_.push_back({"music", name, loop, 0.f}); }
+  void stopMusic() override { calls_.push_back({"stopMusic", {}, false, 0.f}); }
+  void pauseMusic() override { calls_.push_back({"pauseMusic", {}, false, 0.f}); }
+  void resumeMusic() override { calls_.push_back({"resumeMusic", {}, false, 0.f}); }
   void setMusicVolume(float volume) override { calls_.push_back({"musicVolume", {}, false, volume}); }
   void setEffectsVolume(float volume) override { calls_.push_back({"effectsVolume", {}, false, volume}); }
   const std::vector<Call>& calls() const { return calls_; }

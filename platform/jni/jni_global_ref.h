@@ -1,5 +1,6 @@
 #pragma once
-// A JNI global reference owned by one C++ object: deleted on whichever thread lets it go.
+// A JNI global reference owned by one C++ object, deleted when it goes on an attached thread.
+// At process exit the VM may be gone already: then it is left to the process's end.
 #include <jni.h>
 
 #include <utility>
@@ -14,7 +15,7 @@ class GlobalRef {
   GlobalRef(JNIEnv* env, jobject object) : ref_(env && object ? env->NewGlobalRef(object) : nullptr) {}
   ~GlobalRef() {
     if (!ref_) return;
-    if (JNIEnv* env = currentEnv()) env->DeleteGlobalRef(ref_);
+    if (JNIEnv* env = attachedEnv()) env->DeleteGlobalRef(ref_);
   }
   GlobalRef(GlobalRef&& other) noexcept : ref_(std::exchange(other.ref_, nullptr)) {}
   GlobalRef& operator=(GlobalRef&& other) noexcept {

@@ -115,6 +115,13 @@ jclass findClass(JNIEnv* env, const char* classPath) {
   return cls;
 }
 
+JNIEnv* attachedEnv() {
+  JavaVM* vm = gVM.load();
+  JNIEnv* env = nullptr;
+  if (!vm || vm->GetEnv(reinterpret_cast<void**>(&env), JNI_VERSION_1_4) != JNI_OK) return nullptr;
+  return env;
+}
+
 JNIEnv* currentEnv() {
   JavaVM* vm = gVM.load();
   if (!vm) return nullptr;

@@ -21,6 +21,9 @@ void keepClassLoaderOf(JNIEnv* env, jclass anchor);
 // there is one, else FindClass. Null, with no pending exception, when it is not there.
 jclass findClass(JNIEnv* env, const char* classPath);
 
+// The calling thread's environment when it is attached already; never attaches.
+JNIEnv* attachedEnv();
+
 // The calling thread's environment, attaching the thread when it is not attached yet;
 // null when there is no VM.
 JNIEnv* currentEnv();

@@ -1,6 +1,8 @@
 package com.tracegame.test;
 
+import com.tracegame.GameHost;
 import com.tracegame.GameLib;
+import java.io.File;
 import java.util.ArrayList;
 import java.util.List;
 
@@ -14,8 +16,12 @@ public final class GameFlowTest {
     private static final int HEIGHT = 720;
     private static final List<String> failures = new ArrayList<>();
 
-    public static void main(String[] args) throws InterruptedException {
+    public static void main(String[] args) throws Exception {
         GameLib.load();
+        File files = java.nio.file.Files.createTempDirectory("tracegame-flow-").toFile();
+        files.deleteOnExit();
+        GameLib.install(GameHost.builder().assets(new JarAssetReader(args[0])).filesDir(files)
+                .audio(new RecordingSink()).build());
         GameLib.nativeInit(WIDTH, HEIGHT);
         run(1.0);
         expect("launch", List.of(), Recorder.take());
