@@ -123,4 +123,6 @@ void reportEnd(JNIEnv* env) {
   engine::jni::clearPendingException(env);
 }
 
+void forgetForBenchmarks() { state() = State{}; }
+
 }  // namespace host_kit

@@ -14,4 +14,8 @@ void ensureInstalled();
 // After each entry: runs the host's end-of-game action once the game has ended.
 void reportEnd(JNIEnv* env);
 
+// Benchmarks only: forgets what was installed, so that the next launch in this process
+// installs afresh (after the director and the launch have been reset).
+void forgetForBenchmarks();
+
 }  // namespace host_kit
