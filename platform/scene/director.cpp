@@ -105,6 +105,9 @@ void Director::replaceScene(Scene* scene, double fadeSeconds) {
 }
 
 void Director::enterScene(Scene* scene) {
+  // Fingers already down belong to the screen they went down on; touches that begin during a
+  // fade are withheld as they come.
+  input_.withholdActiveTouches();
   trace("scene", {{"name", std::string(scene->screenName())}});
   scene->onEnter();
 }
