@@ -19,7 +19,6 @@ public final class GameFlowTest {
     public static void main(String[] args) throws Exception {
         GameLib.load();
         File files = java.nio.file.Files.createTempDirectory("tracegame-flow-").toFile();
-        files.deleteOnExit();
         GameLib.install(GameHost.builder().assets(new JarAssetReader(args[0])).filesDir(files)
                 .audio(new RecordingSink()).build());
         GameLib.nativeInit(WIDTH, HEIGHT);
@@ -58,6 +57,8 @@ public final class GameFlowTest {
         run(1.5);
         expect("entry 9", List.of("GoogleSocial.showAd()"), Recorder.take());
 
+        for (File f : files.listFiles()) f.delete();
+        files.delete();
         if (!failures.isEmpty()) {
             failures.forEach(f -> System.out.println("FAIL " + f));
             System.exit(1);
