@@ -2,7 +2,7 @@
 # make test: the same, then every test (plain and under the sanitizers).
 # make test-arm: the library alone, then the library and its logic tests on arm64 and armhf
 # (cross-built, run under qemu-user); installs the cross tools on first use.
-.PHONY: all deps build build-sanitize play test test-arm library-only bench assets clean
+.PHONY: all deps build build-sanitize play test test-arm library-only bench assets docs clean
 
 JOBS ?= $(shell nproc)
 
@@ -47,6 +47,11 @@ bench: build
 
 assets: deps
 	@tools/assetgen/make-assets
+
+# The architecture diagram, from its Graphviz source.
+docs:
+	@scripts/install-deps docs
+	@dot -Tpng -Gdpi=110 docs/architecture.dot -o docs/architecture.png
 
 clean:
 	rm -rf build build-sanitize build-android-lib build-arm64 build-armhf

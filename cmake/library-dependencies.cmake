@@ -11,6 +11,9 @@ find_package(Threads REQUIRED)
 # JNI: the NDK's sysroot has jni.h; elsewhere a JDK's include folder (only the headers are
 # used: the library is loaded by a JVM, it does not start one).
 set(jdk_include_hints "")
+if(JDK_HOME)
+  list(APPEND jdk_include_hints ${JDK_HOME}/include)
+endif()
 if(DEFINED ENV{JAVA_HOME})
   list(APPEND jdk_include_hints $ENV{JAVA_HOME}/include)
 endif()

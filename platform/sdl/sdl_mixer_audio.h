@@ -1,6 +1,6 @@
 #pragma once
-// The desktop host's audio back end (SDL2_mixer): decodes MP3 (and WAV/OGG) through Mix_Load*;
-// effects are cached per file.
+// The desktop host's audio back end (SDL2_mixer): decodes MP3 (and WAV/OGG) from the asset
+// source's bytes; effects are cached per name.
 #include <memory>
 
 #include "platform/audio/audio.h"
@@ -8,6 +8,6 @@
 namespace engine {
 
 // Returns null (with a log line) when no audio device can be opened.
-std::unique_ptr<AudioBackend> makeSdlMixerAudio();
+std::unique_ptr<AudioBackend> makeSdlMixerAudio(std::shared_ptr<const AssetSource> assets);
 
 }  // namespace engine

@@ -35,9 +35,9 @@ class AudioSdlMixer : public AudioTest {
 TEST_F(AudioSdlMixer, PlaysMp3MusicAndWavAndMp3Effects) {
   const fs::path wav = root_ / "Other button.wav";
   if (!makeMp3(wav, root_ / "tone.mp3")) GTEST_SKIP() << "lame is not installed (scripts/install-deps)";
-  auto backend = engine::makeSdlMixerAudio();
+  auto backend = engine::makeSdlMixerAudio(engine::makeFileAssetSource(root_));
   ASSERT_TRUE(backend) << (logs_.empty() ? "" : logs_.back());
-  Audio audio(std::move(backend), root_);
+  Audio audio(std::move(backend), engine::makeFileAssetSource(root_));
 
   audio.setBackgroundMusicVolume(0.5f);
   audio.playBackgroundMusic("tone.mp3", true);
@@ -59,9 +59,9 @@ TEST_F(AudioSdlMixer, PlaysMp3MusicAndWavAndMp3Effects) {
 
 TEST_F(AudioSdlMixer, MissingAndUndecodableFilesAreLoggedAndSkipped) {
   std::ofstream(root_ / "broken.mp3") << std::string(2048, '\x7f');
-  auto backend = engine::makeSdlMixerAudio();
+  auto backend = engine::makeSdlMixerAudio(engine::makeFileAssetSource(root_));
   ASSERT_TRUE(backend);
-  Audio audio(std::move(backend), root_);
+  Audio audio(std::move(backend), engine::makeFileAssetSource(root_));
 
   audio.playBackgroundMusic("broken.mp3", true);
   audio.playBackgroundMusic("missing.mp3", true);
@@ -77,7 +77,7 @@ TEST_F(AudioSdlMixer, MissingAndUndecodableFilesAreLoggedAndSkipped) {
 TEST_F(AudioSdlMixer, NoAudioDeviceGivesNullWithALogLine) {
   ASSERT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
   setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
-  EXPECT_EQ(engine::makeSdlMixerAudio(), nullptr);
+  EXPECT_EQ(engine::makeSdlMixerAudio(engine::makeFileAssetSource(root_)), nullptr);
   setenv("SDL_AUDIODRIVER", "dummy", 1);
   EXPECT_TRUE(logged("audio"));
   EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);

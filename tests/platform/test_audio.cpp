@@ -21,10 +21,10 @@ using engine::RecordingAudio;
 
 namespace {
 
-TEST_F(AudioTest, TracesCallsInOrderAndForwardsResolvedFiles) {
+TEST_F(AudioTest, TracesCallsInOrderAndForwardsAssetNames) {
   auto recorder = std::make_unique<RecordingAudio>();
   RecordingAudio* calls = recorder.get();
-  Audio audio(std::move(recorder), root_);
+  Audio audio(std::move(recorder), engine::makeFileAssetSource(root_));
 
   audio.playBackgroundMusic("LEVEL SCREEN.mp3", true);
   audio.setBackgroundMusicVolume(1.0f);
@@ -41,13 +41,13 @@ TEST_F(AudioTest, TracesCallsInOrderAndForwardsResolvedFiles) {
 
   ASSERT_EQ(calls->calls().size(), 4u);
   EXPECT_EQ(calls->calls()[0].what, "music");
-  EXPECT_EQ(calls->calls()[0].file, (root_ / "LEVEL SCREEN.mp3").string());
+  EXPECT_EQ(calls->calls()[0].file, "LEVEL SCREEN.mp3");
   EXPECT_TRUE(calls->calls()[0].loop);
   EXPECT_EQ(calls->calls()[1].what, "musicVolume");
   EXPECT_EQ(calls->calls()[2].what, "effectsVolume");
   EXPECT_FLOAT_EQ(calls->calls()[2].volume, 0.25f);
   EXPECT_EQ(calls->calls()[3].what, "effect");
-  EXPECT_EQ(calls->calls()[3].file, (root_ / "A.mp3").string());
+  EXPECT_EQ(calls->calls()[3].file, "A.mp3");
   EXPECT_TRUE(logs_.empty());
 }
 
@@ -58,7 +58,7 @@ TEST_F(AudioTest, VolumesAreClampedAndNanIsSilence) {
       {0.5f, 0.5f}, {-0.1f, 0.f}, {1.5f, 1.f}, {nan, 0.f}, {inf, 1.f}, {-inf, 0.f}, {0.f, 0.f}};
   auto recorder = std::make_unique<RecordingAudio>();
   RecordingAudio* calls = recorder.get();
-  Audio audio(std::move(recorder), root_);
+  Audio audio(std::move(recorder), engine::makeFileAssetSource(root_));
   for (const auto& c : cases) {
     audio.setBackgroundMusicVolume(c.given);
     audio.setEffectsVolume(c.given);
@@ -72,12 +72,12 @@ TEST_F(AudioTest, VolumesAreClampedAndNanIsSilence) {
 TEST_F(AudioTest, MissingFilesAreLoggedAndSkipped) {
   auto recorder = std::make_unique<RecordingAudio>();
   RecordingAudio* calls = recorder.get();
-  Audio audio(std::move(recorder), root_);
+  Audio audio(std::move(recorder), engine::makeFileAssetSource(root_));
   audio.playEffect("no such sound.mp3");
   audio.playBackgroundMusic("no such music.mp3", true);
   audio.playEffect("A.mp3");
   ASSERT_EQ(calls->calls().size(), 1u);
-  EXPECT_EQ(calls->calls()[0].file, (root_ / "A.mp3").string());
+  EXPECT_EQ(calls->calls()[0].file, "A.mp3");
   EXPECT_TRUE(logged("no such sound.mp3"));
   EXPECT_TRUE(logged("no such music.mp3"));
   EXPECT_EQ(events_.size(), 3u);  // the calls themselves are still traced
@@ -89,7 +89,7 @@ TEST_F(AudioTest, NamesThatCouldLeaveTheAssetRootAreRejected) {
   std::ofstream(root_.parent_path() / "outside.mp3") << "stand-in";
   auto recorder = std::make_unique<RecordingAudio>();
   RecordingAudio* calls = recorder.get();
-  Audio audio(std::move(recorder), root_);
+  Audio audio(std::move(recorder), engine::makeFileAssetSource(root_));
 
   const std::string rejected[] = {"../outside.mp3", "sub/../../outside.mp3",
                                   (root_ / "A.mp3").string(), "/etc/passwd", "",
@@ -106,11 +106,11 @@ TEST_F(AudioTest, NamesThatCouldLeaveTheAssetRootAreRejected) {
   audio.playEffect("sub/ok.mp3");
   audio.playEffect("..hidden.mp3");  // a dotted name, not a parent reference: only missing
   ASSERT_EQ(calls->calls().size(), 1u);
-  EXPECT_EQ(calls->calls()[0].file, (root_ / "sub" / "ok.mp3").string());
+  EXPECT_EQ(calls->calls()[0].file, "sub/ok.mp3");
 }
 
 TEST_F(AudioTest, NullBackendStillTracesAndNeverCrashes) {
-  Audio audio(nullptr, root_);
+  Audio audio(nullptr, engine::makeFileAssetSource(root_));
   audio.playBackgroundMusic("LEVEL SCREEN.mp3", true);
   audio.setEffectsVolume(0.f);
   audio.playEffect("A.mp3");
