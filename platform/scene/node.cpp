@@ -85,8 +85,14 @@ AffineTransform Node::nodeToParentTransform() const {
     x += anchorInPoints.x;
     y += anchorInPoints.y;
   }
-  const double radians = -double(rotation_) * std::numbers::pi / 180.0;
-  const float c = float(std::cos(radians)), s = float(std::sin(radians));
+  // Hit tests build this for every marker on every move: unrotated nodes (nearly all) skip the
+  // double-precision sine and cosine, which 32-bit ARM phones pay dearly for.
+  float c = 1.f, s = 0.f;
+  if (rotation_ != 0.f) {
+    const double radians = -double(rotation_) * std::numbers::pi / 180.0;
+    c = float(std::cos(radians));
+    s = float(std::sin(radians));
+  }
   AffineTransform t;
   t.a = c * scaleX_;
   t.b = s * scaleX_;
