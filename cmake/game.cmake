@@ -9,6 +9,8 @@ add_library(tracegame_core STATIC ${GAME_SOURCES})
 target_include_directories(tracegame_core PUBLIC ${CMAKE_SOURCE_DIR})
 target_link_libraries(tracegame_core PUBLIC engine)
 
-file(GLOB JNI_ENTRY_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/apps/jni/*.cpp)
-add_library(tracegame SHARED ${JNI_ENTRY_SOURCES})
-target_link_libraries(tracegame PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,tracegame_core>")
+if(NOT EMSCRIPTEN)  # a browser has no JVM to load it
+  file(GLOB JNI_ENTRY_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/apps/jni/*.cpp)
+  add_library(tracegame SHARED ${JNI_ENTRY_SOURCES})
+  target_link_libraries(tracegame PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,tracegame_core>")
+endif()

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <optional>
+#include <system_error>
 
 #include "platform/base/log.h"
 #include "platform/base/trace.h"
@@ -34,6 +35,13 @@ void traceVolumes(float music, float effects) {
 }
 
 }  // namespace
+
+bool isPlayableFile(const std::filesystem::path& file) {
+  std::error_code ec;
+  if (std::filesystem::is_regular_file(file, ec)) return true;
+  log("audio: sound file %s not found; skipped", file.string().c_str());
+  return false;
+}
 
 // A null back end (no audio device) is allowed: calls are still traced, nothing plays.
 Audio::Audio(std::unique_ptr<AudioBackend> backend, std::filesystem::path assetRoot)

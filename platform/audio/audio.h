@@ -2,14 +2,18 @@
 // Audio: looped background music, music and effects volumes, one-shot sound effects by file
 // name. `Audio` is what the game calls: it traces every call ("music" {file, loop}, "sound"
 // {file}, "volume" {music, effects}) and forwards it to a back end: SdlMixerAudio on the
-// desktop, RecordingAudio for headless runs and tests. A missing or undecodable sound is
-// logged and skipped.
+// desktop, Web Audio in the browser, RecordingAudio for headless runs and tests. A missing or
+// undecodable sound is logged and skipped.
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace engine {
+
+// For back ends that only learn later whether a file decodes: true when the file exists,
+// otherwise a log line and false.
+bool isPlayableFile(const std::filesystem::path& file);
 
 class AudioBackend {
  public:
@@ -63,5 +67,9 @@ class RecordingAudio : public AudioBackend {
 // SDL2_mixer: decodes MP3 (and WAV/OGG) through Mix_Load*; effects are cached per file.
 // Returns null (with a log line) when no audio device can be opened.
 std::unique_ptr<AudioBackend> makeSdlMixerAudio();
+
+// Web Audio (browser build only): the browser decodes the files; music and effects each go
+// through their own gain. Sound starts once the page has had a user gesture.
+std::unique_ptr<AudioBackend> makeWebAudio();
 
 }  // namespace engine

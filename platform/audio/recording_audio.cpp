@@ -1,19 +1,6 @@
-#include <system_error>
-
 #include "platform/audio/audio.h"
-#include "platform/base/log.h"
 
 namespace engine {
-namespace {
-
-bool isPlayableFile(const std::filesystem::path& file) {
-  std::error_code ec;
-  if (std::filesystem::is_regular_file(file, ec)) return true;
-  log("audio: sound file %s not found; skipped", file.string().c_str());
-  return false;
-}
-
-}  // namespace
 
 void RecordingAudio::playMusic(const std::filesystem::path& file, bool loop) {
   if (isPlayableFile(file)) calls_.push_back({"music", file.string(), loop, 0.f});
