@@ -20,6 +20,7 @@
 #include "platform/base/log.h"
 #include "platform/base/trace.h"
 #include "platform/render/gl_renderer.h"
+#include "platform/render/replaying_renderer.h"
 #include "platform/scene/director.h"
 #include "platform/scene/gl_view.h"
 #include "platform/store/key_value_store.h"
@@ -42,6 +43,7 @@ struct PageState {
   bool contextLost = false;
   bool hidden = false;
   bool ourLoss = false;  // a resize asked for the context to be recreated
+  bool testHook = false;  // the page asked for engine events and frame times
   double lastFrameMs = 0;
   std::vector<uint8_t> capture;
 };
@@ -79,9 +81,10 @@ void frame() {
   if (p.contextLost || p.hidden) return;
   auto& director = Director::shared();
   host::frame(dt);
-  // The browser may take the context away at any moment, with no chance to read it back
-  // then: keep what the render targets hold after every frame that drew into them.
-  director.renderer().saveRenderTargets();
+  if (p.testHook) {
+    const double spent = nowMs() - now;
+    EM_ASM({ Module.tgFrames.push([$0, $1]); if (Module.tgFrames.length > 2000) Module.tgFrames.shift(); }, now, spent);
+  }
   EM_ASM({ if (!Module.tgFirstFrameAt) Module.tgFirstFrameAt = performance.now(); });
   if (director.hasEnded()) {
     emscripten_cancel_main_loop();
@@ -115,10 +118,8 @@ EM_BOOL onContextLost(int, const void*, void*) {
   PageState& p = page();
   p.contextLost = true;
   Director::shared().renderer().contextLost();
-  if (p.ourLoss)
-    EM_ASM({ const gl = GL.currentContext && GL.currentContext.GLctx;
-             const ext = gl && gl.getExtension("WEBGL_lose_context");
-             if (ext) setTimeout(function() { ext.restoreContext(); }, 0); });
+  // A lost context offers no extensions: the one that took it is kept from before.
+  if (p.ourLoss) EM_ASM({ const ext = Module.tgLoseContext; setTimeout(function() { ext.restoreContext(); }, 0); });
   return EM_TRUE;  // lets the browser restore it
 }
 
@@ -135,6 +136,7 @@ EM_BOOL onContextRestored(int, const void*, void*) {
     Director::shared().reloadGraphics();
   }
   p.lastFrameMs = nowMs();
+  EM_ASM({ Module.tgContextRestores = (Module.tgContextRestores || 0) + 1; });
   return EM_TRUE;
 }
 
@@ -148,6 +150,7 @@ EM_BOOL onResize(int, const EmscriptenUiEvent*, void*) {
     const int asked = EM_ASM_INT({ const gl = GL.currentContext && GL.currentContext.GLctx;
                                    const ext = gl && gl.getExtension("WEBGL_lose_context");
                                    if (!ext) return 0;
+                                   Module.tgLoseContext = ext;
                                    ext.loseContext();
                                    return 1; });
     p.ourLoss = asked != 0;
@@ -214,7 +217,8 @@ EMSCRIPTEN_KEEPALIVE const uint8_t* tracegame_capture() {
 
 int main() {
   PageState& p = page();
-  if (EM_ASM_INT({ return Module.tgEvents ? 1 : 0; })) installTestHook();
+  p.testHook = EM_ASM_INT({ return Module.tgEvents ? 1 : 0; }) != 0;
+  if (p.testHook) installTestHook();
   layoutCanvas();
 
   EmscriptenWebGLContextAttributes attrs;
@@ -234,7 +238,9 @@ int main() {
 
   auto& director = Director::shared();
   director.setAssetRoot("/assets");
-  auto renderer = makeGlRenderer();
+  // The browser may take the context away at any moment, with no chance to read the paint
+  // back then: the render targets are repainted from their kept quads instead.
+  auto renderer = makeReplayingRenderer(makeGlRenderer());
   if (!renderer) {
     EM_ASM({ if (Module.onGameFailed) Module.onGameFailed("WebGL shaders do not build"); });
     return 1;

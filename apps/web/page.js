@@ -34,12 +34,17 @@
       start.onclick = () => location.reload();
     },
   };
-  if (testing) Module.tgEvents = [];
+  if (testing) {
+    Module.tgEvents = [];
+    Module.tgFrames = [];  // [start, milliseconds of work] of each frame
+  }
   window.Module = Module;
 
   hook.events = () => Module.tgEvents || [];
   hook.sounds = () => (Module.tgAudio ? Module.tgAudio.started.slice() : []);
   hook.firstFrameAt = () => Module.tgFirstFrameAt || 0;
+  hook.frames = () => Module.tgFrames || [];
+  hook.contextRestores = () => Module.tgContextRestores || 0;
   // The frame as the game drew it: { width, height, pixels (RGBA, top row first) }.
   hook.capture = () => {
     const at = Module._tracegame_capture();
