@@ -31,8 +31,12 @@ target_link_options(tracegame-web PRIVATE
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=33554432
   -sEXPORTED_FUNCTIONS=_main,_malloc,_free
   "SHELL:--preload-file ${TRACEGAME_ASSETS_DIR}@/assets")
-set_property(TARGET tracegame-web APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/apps/web/index.html)
-add_custom_command(TARGET tracegame-web POST_BUILD
-  COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/apps/web/index.html
-          ${CMAKE_SOURCE_DIR}/apps/web/page.js ${CMAKE_BINARY_DIR}/
-  COMMENT "Copying the page")
+set(WEB_PAGE_FILES index.html page.js)
+set(WEB_PAGE_OUTPUTS)
+foreach(file ${WEB_PAGE_FILES})
+  add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/${file}
+    COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/apps/web/${file} ${CMAKE_BINARY_DIR}/${file}
+    DEPENDS ${CMAKE_SOURCE_DIR}/apps/web/${file})
+  list(APPEND WEB_PAGE_OUTPUTS ${CMAKE_BINARY_DIR}/${file})
+endforeach()
+add_custom_target(web_page ALL DEPENDS ${WEB_PAGE_OUTPUTS})

@@ -18,6 +18,7 @@
     printErr: (text) => console.log(text),
     onGameReady: () => {
       hook.ready = true;
+      hook.readyAt = performance.now();
       start.classList.remove("loading");
       label.textContent = "Tap to play";
     },

@@ -26,10 +26,13 @@ try {
     navigation: performance.timeOrigin,
     ready: performance.getEntriesByType("navigation")[0].domContentLoadedEventEnd,
     tapped: window.tracegame.tappedAt,
+    readyAt: window.tracegame.readyAt,
+    resources: performance.getEntriesByType("resource").map((r) => `${new URL(r.name).pathname} ${r.startTime.toFixed(0)}-${r.responseEnd.toFixed(0)}`),
     firstFrame: window.tracegame.firstFrameAt(),
   }));
   const fetchedFirst = [...new Set(urls.map((u) => new URL(u).pathname))];
-  console.log(`navigation to "tap to play" shown and tapped: ${ms(t.tapped)}`);
+  console.log(`navigation to "tap to play" offered: ${ms(t.readyAt)}, tapped: ${ms(t.tapped)}`);
+  console.log(`resources (start-end ms): ${t.resources.join(", ")}`);
   console.log(`tap to the first drawn frame: ${ms(t.firstFrame - t.tapped)}`);
   console.log(`navigation to the first drawn frame: ${ms(t.firstFrame)}`);
   console.log(`fetched before the first frame: ${fetchedFirst.join(", ")}`);

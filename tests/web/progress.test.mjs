@@ -25,6 +25,11 @@ test("capital A traced in order earns three stars, is kept across a reload and o
 
   await openCapitalGrid(page, desk);
   await screenshot(page, "capitals-fresh");
+  // The second screen asks the host for an ad; there is no Java host here, so the call is
+  // logged as failed and the game goes on.
+  const seen = await events(page);
+  assert.ok(seen.some((e) => e.kind === "host" && e.method === "showAd"), "no host call");
+  assert.ok(seen.some((e) => e.kind === "log" && e.text.includes("failed find class")), "no failure line");
   await tap(page, desk, FIRST_CELL.letters);
   await waitForScene(page, "DrawCapitalA");
   await tap(page, desk, RED_PENCIL);
