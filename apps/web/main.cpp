@@ -246,7 +246,7 @@ int main() {
     return 1;
   }
   director.setRenderer(std::move(renderer));
-  director.setAudio(std::make_unique<Audio>(makeWebAudio(), "/assets"));
+  director.setAudio(std::make_unique<Audio>(makeWebAudio(director.assets()), director.assets()));
   director.setStore(KeyValueStore::open(kStoreSlot));
 
   emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, onKeyDown);
