@@ -76,10 +76,16 @@ void JsonSlotStore::set(std::string_view key, std::string_view value) {
 
 void JsonSlotStore::flush() {
   if (!dirty_ || !persists_) return;
-  Json doc = Json::object();
-  for (const auto& [key, value] : entries_) doc[key] = value;
-  // Keys and values come from the game; bytes that are not UTF-8 are replaced, not thrown on.
-  const std::string text = doc.dump(-1, ' ', false, Json::error_handler_t::replace);
+  // Written entry by entry, without building a document: the launch flushes a few hundred
+  // times. Bytes that are not UTF-8 are replaced, not thrown on.
+  std::string text = "{";
+  for (const auto& [key, value] : entries_) {
+    if (text.size() > 1) text += ',';
+    text += Json(key).dump(-1, ' ', false, Json::error_handler_t::replace);
+    text += ':';
+    text += Json(value).dump(-1, ' ', false, Json::error_handler_t::replace);
+  }
+  text += '}';
   if (storage_->write(slot_, text)) {
     dirty_ = false;
     return;

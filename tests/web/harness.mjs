@@ -58,7 +58,8 @@ export async function openGame(env, options = {}) {
   page.on("console", (m) => { if (m.type() === "error") errors.push(m.text()); });
   page.on("pageerror", (e) => errors.push(String(e)));
   page.on("request", (r) => urls.push(r.url()));
-  await page.goto(env.server.url + "?test");
+  // ?test: the engine's events and frame times for the tests (they cost time of their own).
+  await page.goto(env.server.url + (options.plain ? "" : "?test"));
   await page.waitForFunction(() => window.tracegame.ready || window.tracegame.failure);
   const failure = await page.evaluate(() => window.tracegame.failure);
   if (failure) throw new Error("the game did not start: " + failure);

@@ -18,7 +18,9 @@ const ms = (v) => `${v.toFixed(1)} ms`;
 const env = await start();
 try {
   const desk = new Geometry(1280, 720);
-  const { page, urls } = await openGame(env);
+  // Without the test hook first: it costs time of its own at launch.
+  const first = await openGame(env, { plain: true });
+  const { page, urls } = first;
   // The tap comes as soon as the page offers it.
   await page.click("#start");
   await page.waitForFunction(() => window.tracegame.firstFrameAt() > 0);
@@ -37,6 +39,22 @@ try {
   console.log(`navigation to the first drawn frame: ${ms(t.firstFrame)}`);
   console.log(`fetched before the first frame: ${fetchedFirst.join(", ")}`);
 
+  const size = (f) => fs.statSync(path.join(ROOT, "build-web", f)).size;
+  const gz = (f) => zlib.gzipSync(fs.readFileSync(path.join(ROOT, "build-web", f)), { level: 9 }).length;
+  const kb = (n) => `${(n / 1024).toFixed(0)} KiB`;
+  console.log(`tracegame.wasm ${kb(size("tracegame.wasm"))} (gzip ${kb(gz("tracegame.wasm"))}), ` +
+    `tracegame.js ${kb(size("tracegame.js"))} (gzip ${kb(gz("tracegame.js"))}), ` +
+    `together gzipped ${kb(gz("tracegame.wasm") + gz("tracegame.js"))}; ` +
+    `tracegame.data (the assets) ${kb(size("tracegame.data"))}, page ${kb(size("index.html") + size("page.js"))}`);
+  await first.context.close();
+  const { page: tracing } = await openGame(env);
+  await tracing.click("#start");
+  await tracePage(tracing, desk);
+} finally {
+  await env.close();
+}
+
+async function tracePage(page, desk) {
   await openCapitalGrid(page, desk);
   await tap(page, desk, FIRST_CELL.letters);
   await waitForScene(page, "DrawCapitalA");
@@ -57,14 +75,4 @@ try {
   const work = frames.map((f) => f[1]);
   console.log(`tracing, ${frames.length} frames in 5 s: frame interval median ${ms(quantile(intervals, 0.5))}, ` +
     `p95 ${ms(quantile(intervals, 0.95))}; work per frame median ${ms(quantile(work, 0.5))}, p95 ${ms(quantile(work, 0.95))}`);
-
-  const size = (f) => fs.statSync(path.join(ROOT, "build-web", f)).size;
-  const gz = (f) => zlib.gzipSync(fs.readFileSync(path.join(ROOT, "build-web", f)), { level: 9 }).length;
-  const kb = (n) => `${(n / 1024).toFixed(0)} KiB`;
-  console.log(`tracegame.wasm ${kb(size("tracegame.wasm"))} (gzip ${kb(gz("tracegame.wasm"))}), ` +
-    `tracegame.js ${kb(size("tracegame.js"))} (gzip ${kb(gz("tracegame.js"))}), ` +
-    `together gzipped ${kb(gz("tracegame.wasm") + gz("tracegame.js"))}; ` +
-    `tracegame.data (the assets) ${kb(size("tracegame.data"))}, page ${kb(size("index.html") + size("page.js"))}`);
-} finally {
-  await env.close();
 }
