@@ -1,10 +1,12 @@
 // A hidden page is the app in the background: the game pauses and is silent; shown again, it
-// goes on with the volumes back. (Headless Chromium never hides a page by itself, so the
+// goes on with the volumes back. Backspace and Escape are the back key. (Headless Chromium never hides a page by itself, so the
 // page's visibility is set as a browser sets it when its tab goes away.)
 import assert from "node:assert/strict";
 import { test } from "node:test";
 
-import { events, openGame, tapToPlay, waitForScene, withBrowser } from "./harness.mjs";
+import {
+  CAPITALS, events, Geometry, openGame, tap, tapToPlay, waitForEvent, waitForScene, withBrowser,
+} from "./harness.mjs";
 
 const env = withBrowser();
 
@@ -34,6 +36,23 @@ test("a hidden page is the background and a shown one the foreground", async () 
   await page.waitForTimeout(300);
   assert.ok((await frames()) > hiddenAt, "no frames once shown again");
   assert.deepEqual((await volumes()).slice(before + 2), [[1, 0], [1, 1]]);
+  assert.deepEqual(errors, []);
+  await context.close();
+});
+
+test("Backspace leaves the level screen, Escape on the home screen ends the game", async () => {
+  const { context, page, errors } = await openGame(env);
+  await tapToPlay(page);
+  await waitForScene(page, "HomeScrean");
+  await tap(page, new Geometry(1280, 720), CAPITALS);
+  await waitForScene(page, "LevelScreen");
+  await page.keyboard.press("Backspace");
+  await waitForScene(page, "HomeScrean", 2);
+  assert.equal(new URL(page.url()).pathname, "/");  // the page did not navigate back
+  await page.keyboard.press("Escape");
+  await waitForEvent(page, { kind: "exit" });
+  await page.waitForFunction(() => window.tracegame.ended);
+  assert.equal(await page.locator("#start .label").textContent(), "Tap to play again");
   assert.deepEqual(errors, []);
   await context.close();
 });
