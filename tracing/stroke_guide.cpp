@@ -14,9 +14,9 @@ namespace tracing {
 
 namespace {
 
-constexpr double kStarSize = 0.75;  // design scale of the star picture
-constexpr double kDotSize = 0.9;    // design scale of a fresh trail dot
-constexpr uint8_t kDotOpacity = 230;
+constexpr double kStarSize = 0.85;  // design scale of the star picture
+constexpr double kDotSize = 1.1;    // design scale of a fresh trail dot
+constexpr uint8_t kDotOpacity = 255;
 constexpr float kSpinPerSecond = 140;  // degrees: the star twinkles as it goes
 
 // Runs the guide once per frame for as long as it is on the running board.

@@ -16,8 +16,8 @@ CUT_MARGIN = 3.0     # design units the cut reaches past the canvas on every sid
 BOARD_FRAME = 34.0   # width of the board's frame, design units
 BRUSH_PIXELS = 20    # at scale 3: a soft dot of about 50 design units, a bit over the pen
 MARKER_PIXELS = 50   # at scale 1.2: a hit box of 60 design units
-GUIDE_STAR_PIXELS = 64   # at scale 0.75: a star a little wider than the pen
-GUIDE_TRAIL_PIXELS = 28  # at scale 0.9 and shrinking: a soft glow along the way
+GUIDE_STAR_PIXELS = 64   # at scale 0.85: a star a little wider than the pen
+GUIDE_TRAIL_PIXELS = 28  # at scale 1.1 and shrinking: a soft glow along the way
 
 
 def cut_design_rect():
