@@ -47,6 +47,7 @@ StrokeGuide::StrokeGuide(const TracingScene& board, GlyphCentreLines strokes) : 
 
 bool StrokeGuide::init() {
   for (const CentreLine& stroke : strokes_) {
+    if (stroke.points.empty()) return false;
     std::vector<double>& lengths = arcLengths_.emplace_back();
     lengths.reserve(stroke.points.size());
     double total = 0;

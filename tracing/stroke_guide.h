@@ -29,8 +29,8 @@ class StrokeGuide : public engine::Node {
   static constexpr double kTrailSpacing = 6;  // design units between trail dots
   static constexpr double kTrailLife = 0.55;  // seconds a trail dot takes to fade out
 
-  // A guide for the board's current glyph, added to the board; none when the glyph has no
-  // strokes. The board must outlive nothing of it: the guide is the board's child.
+  // A guide for the board's current glyph, added to the board as a child; none when the glyph
+  // has no strokes. It reads the board's hits and completion, and writes nothing of it.
   static StrokeGuide* attachTo(TracingScene* board);
   std::string_view typeName() const override { return "StrokeGuide"; }
   void onEnter() override;
