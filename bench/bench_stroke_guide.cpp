@@ -54,7 +54,7 @@ class Board {
     if (!renderer) return;
     d.setRenderer(std::move(renderer));
     d.setAssetRoot(assetRoot());
-    d.setAudio(std::make_unique<engine::Audio>(std::make_unique<engine::RecordingAudio>(), assetRoot()));
+    d.setAudio(std::make_unique<engine::Audio>(std::make_unique<engine::RecordingAudio>(), d.assets()));
     d.setStore(engine::KeyValueStore::openInMemory());
     auto& view = engine::GLView::shared();
     view.setFrameSize(1024, 768);
