@@ -8,11 +8,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <sstream>
-#include <vector>
 
 #include "platform/app/event_log.h"
 #include "platform/app/host_input.h"
@@ -45,7 +43,6 @@ struct PageState {
   bool ourLoss = false;  // a resize asked for the context to be recreated
   bool testHook = false;  // the page asked for engine events and frame times
   double lastFrameMs = 0;
-  std::vector<uint8_t> capture;
 };
 
 PageState& page() {
@@ -196,21 +193,6 @@ EMSCRIPTEN_KEEPALIVE void tracegame_pointer(int phase, int id, float x, float y)
     case 2: host::touchesEnded({&touch, 1}); break;
     default: host::touchesCancelled({&touch, 1}); break;
   }
-}
-
-// The current frame's pixels (RGBA, top row first) for the browser tests: width, height,
-// then the pixels; null when nothing can be read.
-EMSCRIPTEN_KEEPALIVE const uint8_t* tracegame_capture() {
-  PageState& p = page();
-  if (!p.started || p.contextLost) return nullptr;
-  host::frame(0);
-  const auto image = Director::shared().renderer().readFrame();
-  if (!image) return nullptr;
-  p.capture.resize(8 + image->pixels.size());
-  const uint32_t size[2] = {uint32_t(image->width), uint32_t(image->height)};
-  std::memcpy(p.capture.data(), size, sizeof size);
-  std::memcpy(p.capture.data() + 8, image->pixels.data(), image->pixels.size());
-  return p.capture.data();
 }
 
 }  // extern "C"

@@ -46,14 +46,6 @@
   hook.firstFrameAt = () => Module.tgFirstFrameAt || 0;
   hook.frames = () => Module.tgFrames || [];
   hook.contextRestores = () => Module.tgContextRestores || 0;
-  // The frame as the game drew it: { width, height, pixels (RGBA, top row first) }.
-  hook.capture = () => {
-    const at = Module._tracegame_capture();
-    if (!at) return null;
-    const width = Module.HEAPU32[at >> 2], height = Module.HEAPU32[(at >> 2) + 1];
-    return { width: width, height: height, pixels: Module.HEAPU8.slice(at + 8, at + 8 + width * height * 4) };
-  };
-
   start.onclick = () => {
     if (!hook.ready || hook.started) return;
     hook.started = true;
