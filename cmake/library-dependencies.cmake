@@ -8,28 +8,7 @@
 
 find_package(Threads REQUIRED)
 
-# JNI: the NDK's sysroot has jni.h; elsewhere a JDK's include folder (only the headers are
-# used: the library is loaded by a JVM, it does not start one).
-set(jdk_include_hints "")
-if(JDK_HOME)
-  list(APPEND jdk_include_hints ${JDK_HOME}/include)
-endif()
-if(DEFINED ENV{JAVA_HOME})
-  list(APPEND jdk_include_hints $ENV{JAVA_HOME}/include)
-endif()
-file(GLOB jvm_include_dirs LIST_DIRECTORIES true /usr/lib/jvm/*/include)
-list(APPEND jdk_include_hints /usr/lib/jvm/default-java/include ${jvm_include_dirs})
-find_path(JNI_INCLUDE_DIR jni.h)
-if(NOT JNI_INCLUDE_DIR)
-  find_path(JNI_INCLUDE_DIR jni.h PATHS ${jdk_include_hints} NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
-endif()
-if(NOT JNI_INCLUDE_DIR)
-  message(FATAL_ERROR "jni.h not found: set JNI_INCLUDE_DIR or JAVA_HOME")
-endif()
-set(JNI_INCLUDE_DIRS ${JNI_INCLUDE_DIR})
-if(EXISTS ${JNI_INCLUDE_DIR}/linux/jni_md.h)
-  list(APPEND JNI_INCLUDE_DIRS ${JNI_INCLUDE_DIR}/linux)
-endif()
+include(${CMAKE_CURRENT_LIST_DIR}/jni_headers.cmake)
 
 # EGL and GLES2, as imported targets tracegame::EGL and tracegame::GLES2.
 foreach(gl EGL GLES2)

@@ -4,7 +4,7 @@
 // {file}, "volume" {music, effects}), skips names that are refused or missing from the asset
 // source (with a log line naming them) and forwards the rest to a back end: SDL2_mixer on the
 // desktop (platform/sdl/), RecordingAudio for headless runs and tests, the host's sink through
-// JNI.
+// JNI, Web Audio in the browser.
 #include <memory>
 #include <optional>
 #include <string>
@@ -89,5 +89,10 @@ class RecordingAudio : public AudioBackend {
  private:
   std::vector<Call> calls_;
 };
+
+// Web Audio (browser build only): the browser decodes the asset source's bytes, once per name;
+// music and effects each go through their own gain. Sound starts once the page has had a
+// user gesture.
+std::unique_ptr<AudioBackend> makeWebAudio(std::shared_ptr<const AssetSource> assets);
 
 }  // namespace engine

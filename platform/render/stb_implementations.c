@@ -1,4 +1,5 @@
-// stb's implementations, for targets without a prebuilt stb library.
+// stb's implementations, for targets without a prebuilt stb library (the ARM and Android
+// builds, the browser).
 #define STB_IMAGE_IMPLEMENTATION
 #include <stb_image.h>
 #define STB_IMAGE_WRITE_IMPLEMENTATION
