@@ -32,8 +32,9 @@ Names it still gets wrong: {wrong}.
 
 The letters that rhyme with "ee" (B, C, D, E, G, P, T, V, Z) differ only in a short consonant
 before it; heard alone, without context, this recogniser mixes some of them up with every
-voice tried here (espeak-ng, flite's voices, this voice at every speed and timbre tried). The misses in the other lines are near-homophones
-("stars" as "starts", "write" as "ride", "aw" as "oh").
+voice tried here (espeak-ng, flite's voices, this voice at every speed and timbre tried).
+The misses in the other lines are near-homophones ("stars" as "starts", "write" as "ride", "aw"
+as "oh").
 
 | File | Style | Text | Duration (s) | Loudness (LUFS) | Heard as |
 |---|---|---|---|---|---|
