@@ -22,13 +22,26 @@ constexpr const char* kSchema =
 
 std::string pathText(const fs::path& p) { return p.string(); }
 
-// Copies a readable but unwritable store into memory, so the session keeps its progress.
+// Copies the rows of a readable but unwritable store into memory, so the session keeps its
+// progress. Rows, not pages: a page copy would bring along what made the file read-only.
 Connection copyToMemory(sqlite3* source) {
   Connection mem = Connection::open(":memory:", SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
-  if (!mem) return mem;
-  sqlite3_backup* backup = sqlite3_backup_init(mem.get(), "main", source, "main");
-  const int rc = backup ? sqlite3_backup_step(backup, -1) : SQLITE_ERROR;
-  if (backup) sqlite3_backup_finish(backup);
+  std::string why;
+  if (!mem || !exec(mem.get(), kSchema, &why)) return Connection();
+  Statement hasTable(source, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'kv'");
+  if (!hasTable) return Connection();
+  const int found = hasTable.step();
+  if (found == SQLITE_DONE) return mem;  // an empty database
+  if (found != SQLITE_ROW) return Connection();
+  Statement rows(source, "SELECT key, value FROM kv");
+  Statement insert(mem.get(), "INSERT OR REPLACE INTO kv (key, value) VALUES (?1, ?2)");
+  if (!rows || !insert) return Connection();
+  int rc;
+  while ((rc = rows.step()) == SQLITE_ROW) {
+    insert.bindText(1, rows.columnText(0));
+    insert.bindText(2, rows.columnText(1));
+    if (insert.run() != SQLITE_DONE) return Connection();
+  }
   if (rc != SQLITE_DONE) return Connection();  // half a copy would read as lost progress
   return mem;
 }

@@ -462,13 +462,15 @@ TEST_F(KeyValueStoreTest, UnreadableFileIsLeftAloneAndTheSessionRunsInMemory) {
 TEST_F(KeyValueStoreTest, ReadOnlyFileOrFolderShowsItsProgress) {
   struct Case {
     const char* name;
-    bool fileReadOnly, folderReadOnly, walOfAKilledRun;
+    bool fileReadOnly, folderReadOnly, walOfAKilledRun, headerReadOnly = false;
   };
   const Case cases[] = {
       {"read-only file", true, false, false},
       {"read-only folder", false, true, false},
       {"read-only file and folder", true, true, false},
       {"read-only folder holding a killed run's WAL", false, true, true},
+      // A write version this SQLite does not know makes it open the file read-only.
+      {"file whose header says read-only", false, false, false, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -479,6 +481,11 @@ TEST_F(KeyValueStoreTest, ReadOnlyFileOrFolderShowsItsProgress) {
         leaveWalOfAKilledRun(path, "StarRating_SmallLetter_0", "2");
       } else {
         KeyValueStore::open(path)->setString("StarRating_SmallLetter_0", "2");
+      }
+      if (c.headerReadOnly) {
+        std::fstream file(path, std::ios::binary | std::ios::in | std::ios::out);
+        file.seekp(18);
+        file.put('\x03');
       }
       const std::string before = readFile(path);
       if (c.fileReadOnly) fs::permissions(path, fs::perms::owner_read);
