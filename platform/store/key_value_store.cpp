@@ -133,7 +133,6 @@ std::unique_ptr<KeyValueStore> KeyValueStore::open(const fs::path& path) {
       log("store: could not create %s: %s", pathText(path.parent_path()).c_str(),
           ec.message().c_str());
   }
-  const store_file::FolderLock folderLock(path.parent_path());
 
   store_file::Inspection file = store_file::inspect(path, store_file::Access::ReadWrite);
   if (file.verdict == Verdict::Damaged) {

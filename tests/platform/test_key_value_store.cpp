@@ -312,11 +312,28 @@ std::string validHeaderThenGarbage() {
   return bytes;
 }
 
+// A sound store whose key index no longer matches its table (one byte of a key changed in the
+// index only): reads still work, writes fail as malformed.
+std::string indexOutOfStepWithTable() {
+  char folder[] = "/tmp/kvstore-index-XXXXXX";
+  if (!mkdtemp(folder)) return {};
+  const fs::path path = fs::path(folder) / "progress.db";
+  KeyValueStore::open(path)->setString("StarRating_CapitalLetter_0", "3");
+  std::ifstream in(path, std::ios::binary);
+  std::string bytes{std::istreambuf_iterator<char>(in), {}};
+  fs::remove_all(folder);
+  const size_t inIndex = bytes.rfind("StarRating_CapitalLetter_0");
+  if (inIndex == std::string::npos || inIndex == bytes.find("StarRating_CapitalLetter_0")) return {};
+  bytes[inIndex] = 's';
+  return bytes;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     KeyValueStoreFiles, KeyValueStoreBadFile,
     ::testing::Values(BadFile{"Garbage", std::string(3000, 'x') + "not a database"},
                       BadFile{"BadHeader", "SQLite format 2\nthis is something else"},
-                      BadFile{"HeaderThenGarbage", validHeaderThenGarbage()}),
+                      BadFile{"HeaderThenGarbage", validHeaderThenGarbage()},
+                      BadFile{"IndexOutOfStepWithTable", indexOutOfStepWithTable()}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Anything but a regular file at the path, or beside it as a companion, is left exactly where
