@@ -1,6 +1,6 @@
 # make play: installs what is missing, builds, starts the game.
 # make test: the same, then every test (plain and under the sanitizers).
-.PHONY: all deps build build-sanitize play test bench assets clean
+.PHONY: all deps build build-sanitize play test bench assets docs clean
 
 JOBS ?= $(shell nproc)
 
@@ -32,6 +32,11 @@ bench: build
 
 assets: deps
 	@tools/assetgen/make-assets
+
+# The architecture diagram, from its Graphviz source.
+docs:
+	@scripts/install-deps docs
+	@dot -Tpng -Gdpi=110 docs/architecture.dot -o docs/architecture.png
 
 clean:
 	rm -rf build build-sanitize

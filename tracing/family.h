@@ -59,7 +59,6 @@ struct FamilyDescription {
   shell::Family storeFamily;  // whose rating and lock keys this family writes
   NamePattern glyphVoice;
   int checkpointDoneSize;
-  bool hitsOnTouchBegan;
   bool logsWhilePainting;
   std::vector<GlyphData> glyphs;  // glyphs[alphabetCNT - 1]
 

@@ -194,7 +194,8 @@ void TracingScene::onTouchesBegan(const engine::TouchSet& touches) {
   }
   topBarTap(touchPoint);
   pencilTap(touchPoint);
-  if (family_.hitsOnTouchBegan) checkpointTest(touchPoint);
+  // A plain tap must reach a checkpoint too: the dots of i and j are given that way.
+  checkpointTest(touchPoint);
 }
 
 void TracingScene::onTouchesMoved(const engine::TouchSet& touches) {
@@ -343,6 +344,7 @@ void TracingScene::createPopup() {
 }
 
 void TracingScene::popupShow() {
+  ratedGlyph_ = alphabetCNT;
   StarShow();
   popupShade->runAction(engine::ScaleTo::create(0.5, 1.0f));
   bool unlocked = false;
@@ -394,7 +396,7 @@ void TracingScene::fistVocal() {
 }
 
 void TracingScene::lastVocal() {
-  const std::string rating = store().getString(family_.ratingKey(alphabetCNT - 1));
+  const std::string rating = store().getString(family_.ratingKey(ratedGlyph_ - 1));
   const char* file = rating == "0"   ? "A AW THAT'S NOT RIGHT .mp3"
                      : rating == "1" ? "App_vocal_3.mp3"
                      : rating == "2" ? "App_vocal_2.mp3"

@@ -100,6 +100,9 @@ class TracingScene : public engine::Layer {
 
   const tracing::FamilyDescription& family_;
   SceneFactory sameClassScene_;
+  // The glyph the popup rated: a previous or next tap changes alphabetCNT before the rating's
+  // voice line plays.
+  int ratedGlyph_ = 0;
 };
 
 // Capital letters A to Z.

@@ -100,9 +100,9 @@ int main(int argc, char** argv) {
     return 1;
   }
   director.setRenderer(std::move(renderer));
-  std::unique_ptr<AudioBackend> audioBackend = makeSdlMixerAudio();
+  std::unique_ptr<AudioBackend> audioBackend = makeSdlMixerAudio(director.assets());
   if (!audioBackend) audioBackend = std::make_unique<RecordingAudio>();
-  director.setAudio(std::make_unique<Audio>(std::move(audioBackend), assets));
+  director.setAudio(std::make_unique<Audio>(std::move(audioBackend), director.assets()));
   director.setStore(KeyValueStore::open(options->store ? *options->store : KeyValueStore::defaultDesktopPath()));
 
   shell::nativeInit(options->width, options->height);

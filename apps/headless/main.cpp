@@ -147,7 +147,7 @@ int main(int argc, char** argv) {
     if (!gl) log("headless: no GL context; drawing nothing (shots will be empty)");
   }
   if (!gl) director.setRenderer(makeNullRenderer());
-  director.setAudio(std::make_unique<Audio>(std::make_unique<RecordingAudio>(), assets));
+  director.setAudio(std::make_unique<Audio>(std::make_unique<RecordingAudio>(), director.assets()));
   director.setStore(options->store ? KeyValueStore::open(*options->store) : KeyValueStore::openInMemory());
 
   constexpr double kFrame = 1.0 / 60;

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <map>
 #include <vector>
 
@@ -61,20 +60,13 @@ struct Line {
   float width = 0;
 };
 
-std::optional<std::vector<unsigned char>> readFontFile(const std::filesystem::path& path) {
-  std::error_code ec;
-  const auto size = std::filesystem::file_size(path, ec);
-  if (ec || size == 0 || size > kMaxFontBytes) {
-    log("text: cannot use font file %s", path.string().c_str());
+std::optional<std::vector<unsigned char>> readFontFile(const AssetSource& assets, const std::string& name) {
+  auto bytes = assets.read(name);
+  if (!bytes || bytes->empty() || bytes->size() > kMaxFontBytes) {
+    log("text: cannot use font file %s", name.c_str());
     return std::nullopt;
   }
-  std::vector<unsigned char> bytes(size);
-  std::ifstream in(path, std::ios::binary);
-  if (!in.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(size))) {
-    log("text: cannot read font file %s", path.string().c_str());
-    return std::nullopt;
-  }
-  return bytes;
+  return std::vector<unsigned char>(bytes->begin(), bytes->end());
 }
 
 // One-dimensional squared distance transform (lower envelope of parabolas): d[q] becomes
@@ -130,23 +122,24 @@ std::vector<uint8_t> dilate(const std::vector<uint8_t>& coverage, int w, int h, 
 
 }  // namespace
 
-// Font files are read once: a screen makes dozens of labels from the same two faces.
-const std::vector<unsigned char>* readFont(const std::filesystem::path& path) {
-  static std::map<std::filesystem::path, std::vector<unsigned char>> cache;
-  if (auto it = cache.find(path); it != cache.end()) return &it->second;
-  auto bytes = readFontFile(path);
+// Font files are read once per source: a screen makes dozens of labels from the same two faces.
+const std::vector<unsigned char>* readFont(const AssetSource& assets, const std::string& name) {
+  static std::map<std::pair<uint64_t, std::string>, std::vector<unsigned char>> cache;
+  const auto key = std::make_pair(assets.serial(), name);
+  if (auto it = cache.find(key); it != cache.end()) return &it->second;
+  auto bytes = readFontFile(assets, name);
   if (!bytes) return nullptr;
-  return &cache.emplace(path, std::move(*bytes)).first->second;
+  return &cache.emplace(key, std::move(*bytes)).first->second;
 }
 
-std::optional<Image> rasterizeText(const std::filesystem::path& fontFile, const std::string& utf8,
+std::optional<Image> rasterizeText(const AssetSource& assets, const std::string& fontFile, const std::string& utf8,
                                    const TextStyle& style) {
-  const auto* fontData = readFont(fontFile);
+  const auto* fontData = readFont(assets, fontFile);
   if (!fontData) return std::nullopt;
   stbtt_fontinfo font;
   const int offset = stbtt_GetFontOffsetForIndex(fontData->data(), 0);
   if (offset < 0 || !stbtt_InitFont(&font, fontData->data(), offset)) {
-    log("text: %s is not a font we can read", fontFile.string().c_str());
+    log("text: %s is not a font we can read", fontFile.c_str());
     return std::nullopt;
   }
   if (!(style.fontSize > 0.f && style.fontSize <= kMaxFontSize)) {

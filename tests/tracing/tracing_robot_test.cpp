@@ -2,6 +2,7 @@
 // with the finger held where the paint lands on the line.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <map>
@@ -89,6 +90,39 @@ TEST(TracingRobot, TaughtOrderEarnsThreeStarsOnEveryGlyph) {
       }
     }
   }
+}
+
+// A stroke no longer than a few units: a dot, which a child may give as a plain tap.
+bool isDot(const std::vector<Point>& line) {
+  for (Point p : line)
+    if ((p - line.front()).length() > 10) return false;
+  return true;
+}
+
+// The dots of i and j given as plain taps, with no move, still earn three stars.
+TEST(TracingRobot, DotsGivenAsPlainTapsEarnThreeStars) {
+  std::vector<std::string> dotted;
+  for (const auto& g : allStrokes()) {
+    if (std::none_of(g.strokes.begin(), g.strokes.end(), isDot)) continue;
+    dotted.push_back(g.family + " " + std::to_string(g.glyph));
+    SCOPED_TRACE(dotted.back());
+    Board b;
+    TracingScene* scene = enterFamily(b, g.family, g.glyph);
+    for (const auto& stroke : g.strokes) {
+      if (!isDot(stroke)) {
+        traceStroke(b, stroke, 0);
+        continue;
+      }
+      const Point at = stroke[stroke.size() / 2] + kPaintOffset;
+      b.downDesign(at);
+      b.upDesign(at);
+    }
+    ASSERT_TRUE(scene->drawingLocked) << "hits " << testing::PrintToString(b.hits());
+    b.wait(1.2);
+    EXPECT_EQ(b.store().getString(familyNamed(g.family).ratingKey(g.glyph - 1)), "3");
+    EXPECT_TRUE(b.played("App_vocal_1.mp3"));
+  }
+  EXPECT_EQ(dotted, (std::vector<std::string>{"small 9", "small 10"}));
 }
 
 // On a 960 x 640 phone the layout is 480 x 320 and every axis is scaled on its own; the taught

@@ -1,0 +1,64 @@
+package com.tracegame;
+
+import java.io.File;
+
+/**
+ * What the host hands the library before the first frame: where the assets come from, where
+ * progress is kept, what plays the sounds, what to do when the game ends, and the run's
+ * options. Built once in the activity's onCreate and given to {@link GameLib#install}.
+ */
+public final class GameHost {
+    final AssetReader assets;
+    final String filesDir;
+    final AudioSink audio;
+    final Runnable onGameEnd;
+
+    private GameHost(Builder b) {
+        assets = b.assets;
+        filesDir = b.filesDir.getAbsolutePath();
+        audio = b.audio;
+        onGameEnd = b.onGameEnd;
+    }
+
+    public static Builder builder() { return new Builder(); }
+
+    public static final class Builder {
+        private AssetReader assets;
+        private File filesDir;
+        private AudioSink audio;
+        private Runnable onGameEnd = () -> {};
+
+        private Builder() {}
+
+        /** Reads the app's assets (on Android through AssetManager). Required. */
+        public Builder assets(AssetReader reader) {
+            assets = reader;
+            return this;
+        }
+
+        /** A directory the app may keep files in (on Android getFilesDir()). Required. */
+        public Builder filesDir(File dir) {
+            filesDir = dir;
+            return this;
+        }
+
+        /** Plays the sounds. Required. */
+        public Builder audio(AudioSink sink) {
+            audio = sink;
+            return this;
+        }
+
+        /** Runs when the game ends (the back key on the home screen): an activity finishes. */
+        public Builder onGameEnd(Runnable action) {
+            onGameEnd = action;
+            return this;
+        }
+
+        public GameHost build() {
+            if (assets == null || filesDir == null || audio == null || onGameEnd == null) {
+                throw new IllegalStateException("a game host needs an asset reader, a files directory and an audio sink");
+            }
+            return new GameHost(this);
+        }
+    }
+}
