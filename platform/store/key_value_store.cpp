@@ -134,6 +134,10 @@ std::unique_ptr<KeyValueStore> KeyValueStore::open(const fs::path& path) {
           ec.message().c_str());
   }
 
+  // Instances started together check, and move aside, one at a time: otherwise one finds the
+  // damaged file gone under its move (or moves the other's fresh store) and runs in memory.
+  const store_file::FolderLock folderLock(path.parent_path());
+
   store_file::Inspection file = store_file::inspect(path, store_file::Access::ReadWrite);
   if (file.verdict == Verdict::Damaged) {
     const fs::path aside = store_file::moveAside(path);

@@ -1,10 +1,16 @@
 #include "platform/store/store_file.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <cctype>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <fstream>
 #include <system_error>
+#include <thread>
 
 #include "platform/base/log.h"
 
@@ -206,6 +212,27 @@ fs::path moveAside(const fs::path& path) {
     return target;
   }
   return {};
+}
+
+FolderLock::FolderLock(const fs::path& folder) {
+  fd_ = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd_ < 0) return;
+  using namespace std::chrono;
+  const auto giveUp = steady_clock::now() + seconds(10);
+  while (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+    if ((errno != EWOULDBLOCK && errno != EINTR) || steady_clock::now() > giveUp) {
+      log("store: could not lock %s (%s); checking the store without it", folder.string().c_str(),
+          std::strerror(errno));
+      ::close(fd_);
+      fd_ = -1;
+      return;
+    }
+    std::this_thread::sleep_for(milliseconds(5));
+  }
+}
+
+FolderLock::~FolderLock() {
+  if (fd_ >= 0) ::close(fd_);  // closing drops the lock
 }
 
 }  // namespace engine::store_file

@@ -34,4 +34,17 @@ Inspection inspect(const std::filesystem::path& path, Access access);
 // free "<path>.corrupt-<n>". Returns the new main path, or empty when nothing was moved.
 std::filesystem::path moveAside(const std::filesystem::path& path);
 
+// An advisory lock on the store's folder, so that instances started together check and move
+// aside one at a time. Waits a bounded time, then goes on without it.
+class FolderLock {
+ public:
+  explicit FolderLock(const std::filesystem::path& folder);
+  ~FolderLock();
+  FolderLock(const FolderLock&) = delete;
+  FolderLock& operator=(const FolderLock&) = delete;
+
+ private:
+  int fd_ = -1;
+};
+
 }  // namespace engine::store_file

@@ -128,7 +128,7 @@ class Loop:
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--player", required=True, help="the tracegame-headless program")
-    parser.add_argument("--scripts", required=True, help="the folder of the tracing scripts")
+    parser.add_argument("--scripts", default=sa.SCRIPTS, help="the folder of the tracing scripts")
     parser.add_argument("--kills", type=int, default=20, help="how many kills to make")
     parser.add_argument("--seed", type=int, default=random.randrange(1 << 30))
     args = parser.parse_args()

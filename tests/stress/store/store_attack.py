@@ -15,6 +15,8 @@ FIRST_STEP = ("FirstTimeRunApp", [("StarRating_CapitalLetter_%d", "CapitalLetter
 SECOND_STEP = ("SecondTimeRunApp", [("StarRating_CapitalLetter_Cursive_%d", "CapitalLetter_Lock_Cursive_%d", 26),
                                     ("StarRating_SmallLetter_Cursive_%d", "SmallLetter_Lock_Cursive_%d", 26)])
 STEPS = (FIRST_STEP, SECOND_STEP)
+# Tracing scripts for a 1024 x 768 view: capital A, in order and reversed; small b; number 0.
+SCRIPTS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "scripts")
 STORE_TROUBLE = ("moved it to", "kept in memory", "cannot use", "could not")
 
 

@@ -35,7 +35,7 @@ def play_writes(events):
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--player", required=True, help="the tracegame-headless program")
-    parser.add_argument("--scripts", required=True, help="the folder of the tracing scripts")
+    parser.add_argument("--scripts", default=sa.SCRIPTS, help="the folder of the tracing scripts")
     parser.add_argument("--trials", type=int, default=8)
     parser.add_argument("--seed", type=int, default=random.randrange(1 << 30))
     args = parser.parse_args()
