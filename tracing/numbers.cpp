@@ -54,6 +54,7 @@ const FamilyDescription& numbers() {
       glyph({{271, 657}, {273, 569}, {272, 466}, {271, 373}, {491, 666}, {409, 622}, {368, 515}, {392, 420}, {449, 360}, {573, 398}, {601, 498}, {569, 609}},
             {11}, {{{4}, 0, {11}}}, kTwelve),
       },
+      .centreLines = numberCentreLines(),
   };
   return family;
 }

@@ -14,7 +14,9 @@
 #include "platform/store/key_value_store.h"
 #include "shell/device_profile.h"
 #include "shell/game_globals.h"
+#include "shell/game_settings.h"
 #include "tracing/family.h"
+#include "tracing/stroke_guide.h"
 #include "shell/screen_support.h"
 
 using engine::Color3B;
@@ -77,6 +79,7 @@ bool TracingScene::init() {
   writeAndFlush(family_.lockKey(alphabetCNT - 1), "1");
   mainAreaCreate();
   createDummyPoint();
+  if (shell::gameSettings().strokeGuide) strokeGuide = tracing::StrokeGuide::attachTo(this);
   createPopup();
   if (alphabetCNT == 1) {
     popupPrevButton->setOpacity(kDimmed);
@@ -186,6 +189,7 @@ void TracingScene::StarRatting() {
 void TracingScene::onTouchesBegan(const engine::TouchSet& touches) {
   engine::Touch* touch = touches.any();
   if (!touch) return;
+  if (strokeGuide) strokeGuide->touched();
   const Point screen = touch->getLocation();
   touchPoint = convertToNodeSpace(screen).value_or(touchPoint);
   if (drawingLocked) {
@@ -201,6 +205,7 @@ void TracingScene::onTouchesBegan(const engine::TouchSet& touches) {
 void TracingScene::onTouchesMoved(const engine::TouchSet& touches) {
   engine::Touch* touch = touches.any();
   if (!touch) return;
+  if (strokeGuide) strokeGuide->touched();
   touchPoint = convertToNodeSpace(touch->getLocation()).value_or(touchPoint);
   if (drawingLocked) return;
   const Point current = touch->getLocation(), previous = touch->getPreviousLocation();
@@ -216,6 +221,7 @@ void TracingScene::onTouchesMoved(const engine::TouchSet& touches) {
 void TracingScene::onTouchesEnded(const engine::TouchSet& touches) {
   engine::Touch* touch = touches.any();
   if (!touch) return;
+  if (strokeGuide) strokeGuide->touched();
   touchPoint = convertToNodeSpace(touch->getLocation()).value_or(touchPoint);
   if (!drawingLocked) checkDraw();
 }

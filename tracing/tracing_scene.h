@@ -13,6 +13,7 @@
 
 namespace tracing {
 struct FamilyDescription;
+class StrokeGuide;
 }
 
 class TracingScene : public engine::Layer {
@@ -86,6 +87,8 @@ class TracingScene : public engine::Layer {
   engine::Sprite* nextButton = nullptr;
   engine::Sprite* prevButton = nullptr;
   engine::Point touchPoint{0.f, 0.f};
+  // Shows how the glyph is written; null when the run turns it off. A child of the layer.
+  tracing::StrokeGuide* strokeGuide = nullptr;
 
  protected:
   TracingScene(const tracing::FamilyDescription& family, SceneFactory sameClassScene);

@@ -71,7 +71,7 @@ JNIEXPORT void JNICALL Java_com_tracegame_GameLib_nativeInit(JNIEnv* env, jclass
   lastFrame().reset();
   installRenderer();
   host_kit::ensureInstalled();
-  shell::nativeInit(int(width), int(height));
+  shell::nativeInit(int(width), int(height), host_kit::settings());
   host_kit::reportEnd(env);
 }
 

@@ -22,6 +22,7 @@ struct State {
   bool assets = false, audio = false, store = false;
   engine::jni::GlobalRef onGameEnd;
   bool endReported = false;
+  shell::GameSettings settings;
 };
 
 State& state() {
@@ -29,16 +30,25 @@ State& state() {
   return s;
 }
 
-jobject objectField(JNIEnv* env, jobject host, const char* name, const char* signature) {
+jfieldID hostField(JNIEnv* env, jobject host, const char* name, const char* signature) {
   jclass cls = env->GetObjectClass(host);
   jfieldID field = env->GetFieldID(cls, name, signature);
   env->DeleteLocalRef(cls);
   if (!field) {
     engine::jni::clearPendingException(env);
     engine::log("host: GameHost has no field %s %s", name, signature);
-    return nullptr;
   }
-  return env->GetObjectField(host, field);
+  return field;
+}
+
+jobject objectField(JNIEnv* env, jobject host, const char* name, const char* signature) {
+  jfieldID field = hostField(env, host, name, signature);
+  return field ? env->GetObjectField(host, field) : nullptr;
+}
+
+bool booleanField(JNIEnv* env, jobject host, const char* name, bool otherwise) {
+  jfieldID field = hostField(env, host, name, "Z");
+  return field ? env->GetBooleanField(host, field) == JNI_TRUE : otherwise;
 }
 
 void installStore(const std::string& filesDir) {
@@ -89,7 +99,11 @@ void install(JNIEnv* env, jobject host) {
   jobject onEnd = objectField(env, host, "onGameEnd", "Ljava/lang/Runnable;");
   s.onGameEnd = engine::jni::GlobalRef(env, onEnd);
   if (onEnd) env->DeleteLocalRef(onEnd);
+
+  s.settings.strokeGuide = booleanField(env, host, "strokeGuide", s.settings.strokeGuide);
 }
+
+const shell::GameSettings& settings() { return state().settings; }
 
 void ensureInstalled() {
   auto& director = engine::Director::shared();

@@ -12,12 +12,14 @@ public final class GameHost {
     final String filesDir;
     final AudioSink audio;
     final Runnable onGameEnd;
+    final boolean strokeGuide;
 
     private GameHost(Builder b) {
         assets = b.assets;
         filesDir = b.filesDir.getAbsolutePath();
         audio = b.audio;
         onGameEnd = b.onGameEnd;
+        strokeGuide = b.strokeGuide;
     }
 
     public static Builder builder() { return new Builder(); }
@@ -27,6 +29,7 @@ public final class GameHost {
         private File filesDir;
         private AudioSink audio;
         private Runnable onGameEnd = () -> {};
+        private boolean strokeGuide = true;
 
         private Builder() {}
 
@@ -51,6 +54,16 @@ public final class GameHost {
         /** Runs when the game ends (the back key on the home screen): an activity finishes. */
         public Builder onGameEnd(Runnable action) {
             onGameEnd = action;
+            return this;
+        }
+
+        /**
+         * Whether the board shows how each glyph is written (a star runs along its strokes when
+         * the board opens, and again after 5 s without a touch). On by default; off gives the
+         * plain board, where a parent wants it. Taken at the game's first launch in the process.
+         */
+        public Builder strokeGuide(boolean show) {
+            strokeGuide = show;
             return this;
         }
 

@@ -20,7 +20,7 @@ import java.util.Set;
  * launch, and checks what each left behind.
  *
  *   parent JAR SOURCE_DIR   all of the below, each in its own checked JVM
- *   first DIR JAR SOURCE_DIR, second DIR JAR, faulty DIR JAR, corrupt DIR JAR
+ *   first DIR JAR SOURCE_DIR, second DIR JAR, faulty DIR JAR, corrupt DIR JAR, plain DIR JAR
  */
 public final class HostKitTest {
     private static final int WIDTH = 1280;
@@ -35,6 +35,7 @@ public final class HostKitTest {
             case "second" -> second(Path.of(args[1]), args[2]);
             case "faulty" -> faulty(Path.of(args[1]), args[2]);
             case "corrupt" -> corrupt(Path.of(args[1]), args[2]);
+            case "plain" -> plain(Path.of(args[1]), args[2]);
             default -> throw new IllegalArgumentException(args[0]);
         }
         if (!failures.isEmpty()) {
@@ -67,6 +68,9 @@ public final class HostKitTest {
             expectLine(out, "engine: assets: the host's reader failed on \"Star_1.png\"; skipped");
             expectLine(out, "engine: JNI: Java exception cleared: java.lang.IllegalStateException: sink failed on effect Other button.mp3");
             expectLine(out, "host kit faulty passed");
+
+            out = child("plain", Files.createTempDirectory(files, "plain-").toString(), jar);
+            expectLine(out, "host kit plain passed");
 
             Path damaged = Files.createTempDirectory(files, "corrupt-");
             byte[] garbage = "this is not a progress store, just bytes left by something else".repeat(80)
@@ -131,7 +135,8 @@ public final class HostKitTest {
         // A new activity takes over (recreated by the system): its sink picks up the music.
         RecordingSink sink = new RecordingSink();
         boolean[] ended = {false};
-        GameLib.install(host(new JarAssetReader(jar), files, sink, () -> ended[0] = true));
+        JarAssetReader reader = new JarAssetReader(jar);
+        GameLib.install(host(reader, files, sink, () -> ended[0] = true));
         expect("the new sink takes over", List.of("musicVolume 1.0", "effectsVolume 1.0", "music LEVEL SCREEN.mp3 loop"),
                sink.take());
 
@@ -139,6 +144,7 @@ public final class HostKitTest {
         run(2.2);
         tapDesign(135, 572); // A
         run(2.0);
+        expect("the board has its stroke guide", true, reader.asked().contains("GuideStar.png"));
         traceTaughtOrder(readStrokes(sourceDir, "capital", 1));
         run(1.6); // the popup opens 0.4 s after the lift; its voice line 0.6 s later
         tapDesign(642, 354); // the popup's next button
@@ -195,6 +201,25 @@ public final class HostKitTest {
         run(2.0);
         expect("the game goes on", List.of("effect Other button.mp3", "effect Other button.mp3", "effect Alpha_vocal_1.mp3"),
                sink.takePlayed());
+    }
+
+    /** The host turns the stroke guide off: A's board opens without it. */
+    private static void plain(Path files, String jar) throws Exception {
+        RecordingSink sink = new RecordingSink();
+        JarAssetReader reader = new JarAssetReader(jar);
+        GameLib.load();
+        GameLib.install(GameHost.builder().assets(reader).filesDir(files.toFile()).audio(sink).strokeGuide(false).build());
+        GameLib.nativeInit(WIDTH, HEIGHT);
+        run(1.0);
+        sink.take();
+        tapDesign(512, 534);
+        run(2.2);
+        tapDesign(135, 572);
+        run(3.0);
+        expect("A's board opens", List.of("effect Other button.mp3", "effect Other button.mp3", "effect Alpha_vocal_1.mp3"),
+               sink.takePlayed());
+        expect("with no stroke guide", false,
+               reader.asked().contains("GuideStar.png") || reader.asked().contains("GuideTrail.png"));
     }
 
     /** A damaged store file in the files directory: moved aside, a fresh store seeded. */
