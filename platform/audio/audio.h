@@ -3,7 +3,8 @@
 // name. `Audio` is what the game calls: it traces every call ("music" {file, loop}, "sound"
 // {file}, "volume" {music, effects}), skips names that are refused or missing from the asset
 // source (with a log line naming them) and forwards the rest to a back end: SdlMixerAudio on
-// the desktop, RecordingAudio for headless runs and tests, the host's sink through JNI.
+// the desktop, RecordingAudio for headless runs and tests, the host's sink through JNI, Web
+// Audio in the browser.
 #include <memory>
 #include <optional>
 #include <string>
@@ -92,5 +93,10 @@ class RecordingAudio : public AudioBackend {
 // SDL2_mixer: decodes MP3 (and WAV/OGG) from the asset source's bytes; effects are cached per
 // name. Returns null (with a log line) when no audio device can be opened.
 std::unique_ptr<AudioBackend> makeSdlMixerAudio(std::shared_ptr<const AssetSource> assets);
+
+// Web Audio (browser build only): the browser decodes the asset source's bytes, once per name;
+// music and effects each go through their own gain. Sound starts once the page has had a
+// user gesture.
+std::unique_ptr<AudioBackend> makeWebAudio(std::shared_ptr<const AssetSource> assets);
 
 }  // namespace engine
