@@ -4,7 +4,8 @@
 # (cross-built, run under qemu-user); installs the cross tools on first use.
 # make play-web / make test-web: the same game in a browser (WebAssembly), and its tests in
 # a headless Chromium; their tools are installed only by these targets.
-.PHONY: all deps build build-sanitize play test test-arm library-only bench assets docs clean deps-web web play-web test-web
+.PHONY: all deps build build-sanitize play test test-arm library-only test-stress bench assets docs clean deps-web
+.PHONY: web play-web test-web
 
 JOBS ?= $(shell nproc)
 
@@ -43,6 +44,9 @@ test-arm: library-only
 	@cmake --build --preset armhf -j $(JOBS)
 	@scripts/check-library build-armhf ARM
 	@ctest --preset armhf -j $(JOBS)
+
+test-stress: build-sanitize
+	@scripts/test-stress
 
 bench: build
 	@scripts/bench
