@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/base/log.h"
+#include "platform/render/font_check.h"
 
 namespace engine {
 namespace {
@@ -128,27 +129,45 @@ std::vector<uint8_t> dilate(const std::vector<uint8_t>& coverage, int w, int h, 
   return out;
 }
 
-}  // namespace
 
-// Font files are read once: a screen makes dozens of labels from the same two faces.
+// The rasteriser sizes its CFF buffer as if the table ran on for 512 MB; once the table has
+// been checked, its reads are held to the table's real extent.
+void boundCffReads(stbtt_fontinfo& font, std::span<const unsigned char> bytes) {
+  if (!font.cff.size) return;
+  const auto table = findFontTable(bytes, "CFF ");
+  if (!table) return;
+  const int length = int(table->length);
+  if (font.fdselect.size) font.fdselect.size = std::max(0, length - int(font.fdselect.data - font.cff.data));
+  font.cff.size = length;
+}
+
+bool reportDamage(std::span<const unsigned char> font, const std::string& fontName) {
+  const std::string damage = findFontDamage(font);
+  if (damage.empty()) return false;
+  log("text: refusing damaged font %s (%s)", fontName.c_str(), damage.c_str());
+  return true;
+}
+
+// Font files are read once: a screen makes dozens of labels from the same two faces. A damaged
+// font is refused here, before the rasteriser sees it.
 const std::vector<unsigned char>* readFont(const std::filesystem::path& path) {
   static std::map<std::filesystem::path, std::vector<unsigned char>> cache;
   if (auto it = cache.find(path); it != cache.end()) return &it->second;
   auto bytes = readFontFile(path);
-  if (!bytes) return nullptr;
+  if (!bytes || reportDamage(*bytes, path.string())) return nullptr;
   return &cache.emplace(path, std::move(*bytes)).first->second;
 }
 
-std::optional<Image> rasterizeText(const std::filesystem::path& fontFile, const std::string& utf8,
-                                   const TextStyle& style) {
-  const auto* fontData = readFont(fontFile);
-  if (!fontData) return std::nullopt;
+// Text in a font that has passed the check.
+std::optional<Image> rasterizeChecked(std::span<const unsigned char> fontData, const std::string& fontName,
+                                      const std::string& utf8, const TextStyle& style) {
   stbtt_fontinfo font;
-  const int offset = stbtt_GetFontOffsetForIndex(fontData->data(), 0);
-  if (offset < 0 || !stbtt_InitFont(&font, fontData->data(), offset)) {
-    log("text: %s is not a font we can read", fontFile.string().c_str());
+  const int offset = stbtt_GetFontOffsetForIndex(fontData.data(), 0);
+  if (offset < 0 || !stbtt_InitFont(&font, fontData.data(), offset)) {
+    log("text: %s is not a font we can read", fontName.c_str());
     return std::nullopt;
   }
+  boundCffReads(font, fontData);
   if (!(style.fontSize > 0.f && style.fontSize <= kMaxFontSize)) {
     log("text: font size %g is out of range", double(style.fontSize));
     return std::nullopt;
@@ -175,7 +194,8 @@ std::optional<Image> rasterizeText(const std::filesystem::path& fontFile, const 
       continue;
     }
     const int glyph = stbtt_FindGlyphIndex(&font, int(cp));
-    if (glyph == 0) continue;  // the font has no such glyph
+    // 0: the font has no such glyph; a character map may also name glyphs past the last.
+    if (glyph <= 0 || glyph >= font.numGlyphs) continue;
     Line& line = lines.back();
     if (previous) line.width += stbtt_GetGlyphKernAdvance(&font, previous, glyph) * scale;
     int advance = 0, bearing = 0;
@@ -209,7 +229,7 @@ std::optional<Image> rasterizeText(const std::filesystem::path& fontFile, const 
       int x0, y0, x1, y1;
       stbtt_GetGlyphBitmapBoxSubpixel(&font, g.glyph, scale, scale, shiftX, 0, &x0, &y0, &x1, &y1);
       const int gw = x1 - x0, gh = y1 - y0;
-      if (gw <= 0 || gh <= 0) continue;
+      if (gw <= 0 || gh <= 0 || size_t(gw) * size_t(gh) > kMaxPixels) continue;
       glyphBitmap.assign(size_t(gw) * gh, 0);
       stbtt_MakeGlyphBitmapSubpixel(&font, glyphBitmap.data(), gw, gh, gw, scale, scale, shiftX, 0,
                                     g.glyph);
@@ -246,6 +266,21 @@ std::optional<Image> rasterizeText(const std::filesystem::path& fontFile, const 
     p[3] = uint8_t(std::min(255u, af + ao));
   }
   return image;
+}
+
+}  // namespace
+
+std::optional<Image> rasterizeText(const std::filesystem::path& fontFile, const std::string& utf8,
+                                   const TextStyle& style) {
+  const auto* font = readFont(fontFile);
+  if (!font) return std::nullopt;
+  return rasterizeChecked(*font, fontFile.string(), utf8, style);
+}
+
+std::optional<Image> rasterizeText(std::span<const unsigned char> font, const std::string& fontName,
+                                   const std::string& utf8, const TextStyle& style) {
+  if (reportDamage(font, fontName)) return std::nullopt;
+  return rasterizeChecked(font, fontName, utf8, style);
 }
 
 }  // namespace engine
