@@ -54,6 +54,13 @@ Texture* TextureCache::addGenerated(const std::string& key, const ImageSource& m
   return raw;
 }
 
+size_t TextureCache::removeUnusedTextures() {
+  size_t removed = 0;
+  for (auto* map : {&textures_, &generated_})
+    removed += std::erase_if(*map, [](const auto& entry) { return entry.second->referenceCount() == 1; });
+  return removed;
+}
+
 void TextureCache::removeAll() {
   textures_.clear();
   generated_.clear();

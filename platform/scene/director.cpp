@@ -113,6 +113,7 @@ void Director::enterScene(Scene* scene) {
 void Director::exitScene(Scene* scene) {
   scene->onExit();
   scene->cleanup();
+  sceneLeft_ = true;
 }
 
 void Director::startRequest() {
@@ -164,6 +165,11 @@ void Director::mainLoop(double dt) {
   startRequest();
   drawFrame();
   ReleasePool::shared().drain();
+  // The scene that left is held until its fade ends; after that nothing of it shows.
+  if (sceneLeft_ && !transition_) {
+    sceneLeft_ = false;
+    releaseUnusedTextures();
+  }
   ++frames_;
 }
 
@@ -234,6 +240,15 @@ void Director::handleBackKey() {
 
 void Director::reloadGraphics() { renderer().contextRestored(); }
 
+void Director::releaseUnusedTextures() {
+  if (!textureCache_) return;
+  const uint64_t before = renderer().textureBytes();
+  const size_t released = textureCache_->removeUnusedTextures();
+  if (released)
+    log("textures: released %zu unused (%.1f MB), %.1f MB held", released, double(before - renderer().textureBytes()) / 1e6,
+        double(renderer().textureBytes()) / 1e6);
+}
+
 void Director::reset() {
   transition_.reset();
   request_.reset();
@@ -254,6 +269,7 @@ void Director::reset() {
   animationInterval_ = 1.0 / 60;
   frames_ = 0;
   elapsed_ = 0;
+  sceneLeft_ = false;
   statsLabel_ = nullptr;
   view_ = nullptr;
 }
