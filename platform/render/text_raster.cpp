@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/base/log.h"
+#include "platform/base/utf8.h"
 #include "platform/render/font_check.h"
 
 namespace engine {
@@ -22,31 +23,10 @@ constexpr size_t kMaxPixels = size_t(16) << 20;
 // UTF-8 to code points; a malformed sequence is skipped byte by byte.
 std::vector<char32_t> decodeUtf8(std::string_view s) {
   std::vector<char32_t> out;
-  size_t i = 0;
-  while (i < s.size()) {
-    const auto b0 = uint8_t(s[i]);
-    int length = b0 < 0x80 ? 1 : (b0 >> 5) == 0x6 ? 2 : (b0 >> 4) == 0xE ? 3 : (b0 >> 3) == 0x1E ? 4 : 0;
-    if (length == 0 || i + size_t(length) > s.size()) {
-      ++i;
-      continue;
-    }
-    char32_t cp = length == 1 ? b0 : char32_t(b0 & (0x7F >> length));
-    bool ok = true;
-    for (int k = 1; k < length; ++k) {
-      const auto b = uint8_t(s[i + size_t(k)]);
-      if ((b & 0xC0) != 0x80) {
-        ok = false;
-        break;
-      }
-      cp = (cp << 6) | (b & 0x3F);
-    }
-    static constexpr char32_t kMinimum[5] = {0, 0, 0x80, 0x800, 0x10000};
-    if (!ok || cp < kMinimum[length] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
-      ++i;
-      continue;
-    }
-    out.push_back(cp);
-    i += size_t(length);
+  for (size_t i = 0; i < s.size();) {
+    const auto c = utf8CharAt(s, i);
+    if (c) out.push_back(c->codePoint);
+    i += c ? c->length : 1;
   }
   return out;
 }

@@ -51,5 +51,20 @@ TEST(EventLog, WritesOneEscapedJsonObjectPerEvent) {
             "{\"t\":0,\"kind\":\"host\",\"args\":[-1,\"é\",true,0.5]}\n");
 }
 
+TEST(EventLog, BytesThatAreNotUtf8AreWrittenAsEscapes) {
+  struct Case {
+    const char* in;
+    const char* json;  // the text as it stands between the quotes
+  } cases[] = {
+      {"\xff", "\\\\xff"},
+      {"caf\xc3", "caf\\\\xc3"},                      // cut short
+      {"\xc0\xaf/", "\\\\xc0\\\\xaf/"},           // overlong '/'
+      {"\xed\xa0\x80", "\\\\xed\\\\xa0\\\\x80"},  // a surrogate
+      {"\xf4\x90\x80\x80", "\\\\xf4\\\\x90\\\\x80\\\\x80"},  // past U+10FFFF
+      {"é€😀 ok", "é€😀 ok"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(jsonEscape(c.in), c.json) << c.in;
+}
+
 }  // namespace
 }  // namespace engine::headless
