@@ -16,9 +16,14 @@ Director& Director::shared() {
   return director;
 }
 
-Director::Director() : input_([this](Point view) {
-  return view_ ? view_->viewToGL(view) : view;
-}) {}
+namespace {
+// How far off the view a touch may land, in view pixels.
+constexpr float kTouchMargin = 32;
+}  // namespace
+
+Director::Director()
+    : input_([this](Point view) { return view_ ? view_->viewToGL(view) : view; },
+             [this](Point view) { return view_ ? view_->clampToFrame(view, kTouchMargin) : view; }) {}
 
 Director::~Director() {
   transition_.reset();
