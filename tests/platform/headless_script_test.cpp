@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 
 #include "platform/app/event_log.h"
@@ -40,6 +43,30 @@ TEST(HeadlessScript, ABadLineIsAnErrorNamingItsLineAndNothingRuns) {
     EXPECT_EQ(r.error.rfind(want, 0), 0u) << script << " gave " << r.error;
     EXPECT_TRUE(r.commands.empty());
   }
+}
+
+TEST(HeadlessScript, AScriptFileThatCannotBeReadIsAnError) {
+  const auto folder = std::filesystem::temp_directory_path();
+  struct Case {
+    std::filesystem::path path;
+    const char* why;
+  } cases[] = {
+      {folder, "it is a folder"},
+      {"/no/such/script.txt", "No such file"},
+      {"/proc/self/mem", "Input/output error"},  // opens, but reading fails
+  };
+  for (const Case& c : cases) {
+    const ParseResult r = parseScriptFile(c.path);
+    EXPECT_FALSE(r.ok()) << c.path;
+    EXPECT_NE(r.error.find("cannot read script: "), std::string::npos) << r.error;
+    EXPECT_NE(r.error.find(c.why), std::string::npos) << r.error;
+  }
+  const auto script = folder / ("headless-script-" + std::to_string(::getpid()) + ".txt");
+  std::ofstream(script) << "wait 1\nback\n";
+  const ParseResult r = parseScriptFile(script);
+  EXPECT_TRUE(r.ok()) << r.error;
+  EXPECT_EQ(r.commands.size(), 2u);
+  std::filesystem::remove(script);
 }
 
 TEST(EventLog, WritesOneEscapedJsonObjectPerEvent) {
