@@ -171,9 +171,11 @@ void Director::mainLoop(double dt) {
   drawFrame();
   ReleasePool::shared().drain();
   // The scene that left is held until its fade ends; after that nothing of it shows.
+  // Rasterised labels stay: they are small, and the same ones come back on every entry of
+  // their screen, which they keep fast.
   if (sceneLeft_ && !transition_) {
     sceneLeft_ = false;
-    releaseUnusedTextures();
+    releaseUnused(TextureCache::Unused::Pictures);
   }
   ++frames_;
 }
@@ -245,10 +247,12 @@ void Director::handleBackKey() {
 
 void Director::reloadGraphics() { renderer().contextRestored(); }
 
-void Director::releaseUnusedTextures() {
+void Director::releaseUnusedTextures() { releaseUnused(TextureCache::Unused::PicturesAndText); }
+
+void Director::releaseUnused(TextureCache::Unused which) {
   if (!textureCache_) return;
   const uint64_t before = renderer().textureBytes();
-  const size_t released = textureCache_->removeUnusedTextures();
+  const size_t released = textureCache_->removeUnusedTextures(which);
   if (released)
     log("textures: released %zu unused (%.1f MB), %.1f MB held", released, double(before - renderer().textureBytes()) / 1e6,
         double(renderer().textureBytes()) / 1e6);

@@ -80,8 +80,8 @@ class Director {
   // After a new GL context is current: textures and render targets rebuilt.
   void reloadGraphics();
   // Releases every cached texture that no node uses (they reload from their files when next
-  // needed): for the host's low-memory signal. It also runs by itself once a replaced scene
-  // has gone, so a tour of every board holds only the running one's pictures.
+  // needed): for the host's low-memory signal. The pictures' part of it runs by itself once a
+  // replaced scene has gone, so a tour of every board holds only the running one's pictures.
   void releaseUnusedTextures();
 
   // Drops scenes, timers, actions, input and flags (not the services): a fresh start for tests.
@@ -105,6 +105,7 @@ class Director {
   void exitScene(Scene* scene);
   void drawFrame();
   void drawStats(DrawContext& ctx);
+  void releaseUnused(TextureCache::Unused which);
   Scene* sceneOf(Node* node) const;
 
   std::unique_ptr<Renderer> renderer_;

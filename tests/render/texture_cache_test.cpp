@@ -50,7 +50,9 @@ TEST_F(TextureCacheTest, UnusedTexturesGoAndComeBackFromTheirFiles) {
   const uint64_t held = renderer->textureBytes();
   EXPECT_EQ(held, uint64_t(8 * 4 + 16 * 16 + 2 * 2) * 4);
 
-  EXPECT_EQ(cache.removeUnusedTextures(), 2u);
+  EXPECT_EQ(cache.removeUnusedTextures(TextureCache::Unused::Pictures), 1u);
+  EXPECT_EQ(renderer->textureBytes(), uint64_t(8 * 4 + 2 * 2) * 4);
+  EXPECT_EQ(cache.removeUnusedTextures(TextureCache::Unused::PicturesAndText), 1u);
   EXPECT_EQ(renderer->textureBytes(), uint64_t(8 * 4 * 4));
   EXPECT_EQ(cache.addImage("red.png"), shown.get());  // what is shown stays the same texture
 
