@@ -24,6 +24,9 @@ test: build build-sanitize
 	@ctest --preset default
 	@ctest --preset sanitize
 
+test-stress: build-sanitize
+	@scripts/test-stress
+
 bench: build
 	@scripts/bench
 
