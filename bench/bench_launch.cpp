@@ -36,9 +36,9 @@ void freshEngine() {
 void installServices() {
   auto& d = engine::Director::shared();
   engine::setLogToStderr(false);
-  if (d.assetRoot() != assetRoot()) d.setAssetRoot(assetRoot());
+  d.setAssetRoot(assetRoot());
   d.setRenderer(engine::makeNullRenderer());
-  d.setAudio(std::make_unique<engine::Audio>(std::make_unique<engine::RecordingAudio>(), assetRoot()));
+  d.setAudio(std::make_unique<engine::Audio>(std::make_unique<engine::RecordingAudio>(), d.assets()));
 }
 
 void BM_FirstLaunchWithSeeding(benchmark::State& state) {

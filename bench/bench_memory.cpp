@@ -59,7 +59,7 @@ class Tour {
     engine::setLogToStderr(false);
     d.setAssetRoot(assetRoot());
     d.setRenderer(engine::makeNullRenderer());
-    d.setAudio(std::make_unique<engine::Audio>(std::make_unique<engine::RecordingAudio>(), assetRoot()));
+    d.setAudio(std::make_unique<engine::Audio>(std::make_unique<engine::RecordingAudio>(), d.assets()));
     d.setStore(engine::KeyValueStore::openInMemory());
     shell::nativeInit(kWidth, kHeight);
     engine::host::frame(1.0 / 60);

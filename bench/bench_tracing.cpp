@@ -42,7 +42,7 @@ class GlBoard {
     if (!renderer) return;
     d.setRenderer(std::move(renderer));
     d.setAssetRoot(assetRoot());
-    d.setAudio(std::make_unique<engine::Audio>(std::make_unique<engine::RecordingAudio>(), assetRoot()));
+    d.setAudio(std::make_unique<engine::Audio>(std::make_unique<engine::RecordingAudio>(), d.assets()));
     d.setStore(engine::KeyValueStore::openInMemory());
     auto& view = engine::GLView::shared();
     view.setFrameSize(1024, 768);

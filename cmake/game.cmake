@@ -9,6 +9,15 @@ add_library(tracegame_core STATIC ${GAME_SOURCES})
 target_include_directories(tracegame_core PUBLIC ${CMAKE_SOURCE_DIR})
 target_link_libraries(tracegame_core PUBLIC engine)
 
-file(GLOB JNI_ENTRY_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/apps/jni/*.cpp)
-add_library(tracegame SHARED ${JNI_ENTRY_SOURCES})
-target_link_libraries(tracegame PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,tracegame_core>")
+if(NOT EMSCRIPTEN)  # a browser has no JVM to load it
+  # The JNI entries, apart so that the launch bench can bind them inside a JVM it starts itself.
+  file(GLOB JNI_ENTRY_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/apps/jni/*.cpp)
+  add_library(tracegame_jni OBJECT ${JNI_ENTRY_SOURCES})
+  target_link_libraries(tracegame_jni PUBLIC tracegame_core)
+  add_library(tracegame SHARED $<TARGET_OBJECTS:tracegame_jni>)
+  target_link_libraries(tracegame PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,tracegame_core>")
+  # Only the entries leave the library; no engine or C++ runtime symbol is part of its interface.
+  set(TRACEGAME_EXPORTS_MAP ${CMAKE_SOURCE_DIR}/apps/jni/exports.map)
+  target_link_options(tracegame PRIVATE -Wl,--version-script=${TRACEGAME_EXPORTS_MAP})
+  set_target_properties(tracegame PROPERTIES LINK_DEPENDS ${TRACEGAME_EXPORTS_MAP})
+endif()

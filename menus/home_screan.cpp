@@ -40,7 +40,9 @@ engine::Sprite* categoryButton(engine::Node* parent, const char* picture, const 
 void addMoreAppsLabel(engine::Sprite* button, const char* text, float yDivisor) {
   const engine::Size s = button->getContentSize();
   engine::Label* label = engine::Label::create(text, "Jokerman-Regular.ttf", 30);
-  shell::setDesignScale(label, 1.0, 1.0);
+  // The button is scaled for the screen class already; scaling again shrank the text to
+  // nothing on small phones.
+  label->setScale(1.0f);
   label->setPosition(s.width / 3, s.height / yDivisor);
   label->setColor({0, 0, 0});
   label->enableStroke({0, 0, 0}, 1, true);

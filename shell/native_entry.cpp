@@ -8,13 +8,17 @@
 namespace shell {
 
 namespace {
-// Lives until the process ends; only tests forget it.
+// Both live until the process ends; only tests forget them.
 AppDelegate* application = nullptr;
+GameSettings settingsOfThisRun;
 }  // namespace
 
-void nativeInit(int width, int height) {
+const GameSettings& gameSettings() { return settingsOfThisRun; }
+
+void nativeInit(int width, int height, const GameSettings& settings) {
   auto& director = engine::Director::shared();
   if (!director.view()) {
+    settingsOfThisRun = settings;
     engine::GLView::shared().setFrameSize(float(width), float(height));
     if (!application) application = new AppDelegate();
     application->run();
@@ -28,6 +32,9 @@ void nativeInit(int width, int height) {
 void resetLaunchForTests() {
   delete application;
   application = nullptr;
+  settingsOfThisRun = {};
 }
+
+void setGameSettingsForTests(const GameSettings& settings) { settingsOfThisRun = settings; }
 
 }  // namespace shell

@@ -16,7 +16,6 @@ const FamilyDescription& capitalLetters() {
       .storeFamily = shell::Family::CapitalLetter,
       .glyphVoice = {"Alpha_vocal_", ".mp3"},
       .checkpointDoneSize = 50,
-      .hitsOnTouchBegan = true,
       .logsWhilePainting = true,
       // Checkpoints in design coordinates, then the gated ones, the gates ({condition}, latch,
       // {released}) and the rating rule.
@@ -100,6 +99,7 @@ const FamilyDescription& capitalLetters() {
       glyph({{323, 672}, {419, 674}, {526, 664}, {474, 579}, {406, 503}, {352, 432}, {305, 363}, {386, 352}, {484, 355}, {559, 353}},
             {}, {}, kTen),
       },
+      .centreLines = capitalLetterCentreLines(),
   };
   return family;
 }

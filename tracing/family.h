@@ -8,6 +8,7 @@
 
 #include "platform/base/geometry.h"
 #include "shell/progress_store.h"
+#include "tracing/centre_lines.h"
 
 namespace tracing {
 
@@ -59,9 +60,9 @@ struct FamilyDescription {
   shell::Family storeFamily;  // whose rating and lock keys this family writes
   NamePattern glyphVoice;
   int checkpointDoneSize;
-  bool hitsOnTouchBegan;
   bool logsWhilePainting;
   std::vector<GlyphData> glyphs;  // glyphs[alphabetCNT - 1]
+  std::span<const GlyphCentreLines> centreLines;  // the same glyphs' strokes
 
   // Store keys for the 0-based glyph index.
   std::string lockKey(int index) const { return shell::lockKey(storeFamily, index); }
@@ -70,6 +71,10 @@ struct FamilyDescription {
   // The glyph of alphabetCNT n; null outside the family.
   const GlyphData* glyph(int n) const {
     return n >= 1 && n <= static_cast<int>(glyphs.size()) ? &glyphs[n - 1] : nullptr;
+  }
+  // The strokes of alphabetCNT n; none outside the family.
+  GlyphCentreLines strokesOf(int n) const {
+    return n >= 1 && n <= static_cast<int>(centreLines.size()) ? centreLines[n - 1] : GlyphCentreLines{};
   }
 };
 

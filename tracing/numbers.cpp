@@ -16,7 +16,6 @@ const FamilyDescription& numbers() {
       .storeFamily = shell::Family::NumberLetter,
       .glyphVoice = {"Number_", ".mp3"},
       .checkpointDoneSize = 51,
-      .hitsOnTouchBegan = false,
       .logsWhilePainting = false,
       // Checkpoints in design coordinates, then the gated ones, the gates ({condition}, latch,
       // {released}) and the rating rule.
@@ -55,6 +54,7 @@ const FamilyDescription& numbers() {
       glyph({{271, 657}, {273, 569}, {272, 466}, {271, 373}, {491, 666}, {409, 622}, {368, 515}, {392, 420}, {449, 360}, {573, 398}, {601, 498}, {569, 609}},
             {11}, {{{4}, 0, {11}}}, kTwelve),
       },
+      .centreLines = numberCentreLines(),
   };
   return family;
 }

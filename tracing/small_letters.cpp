@@ -16,7 +16,6 @@ const FamilyDescription& smallLetters() {
       .storeFamily = shell::Family::SmallLetter,
       .glyphVoice = {"Alpha_vocal_", ".mp3"},
       .checkpointDoneSize = 51,
-      .hitsOnTouchBegan = false,
       .logsWhilePainting = false,
       // Checkpoints in design coordinates, then the gated ones, the gates ({condition}, latch,
       // {released}) and the rating rule.
@@ -100,6 +99,7 @@ const FamilyDescription& smallLetters() {
       glyph({{331, 666}, {444, 669}, {534, 661}, {485, 587}, {428, 520}, {362, 444}, {301, 374}, {368, 360}, {459, 362}, {542, 362}},
             {}, {}, kTen),
       },
+      .centreLines = smallLetterCentreLines(),
   };
   return family;
 }

@@ -14,7 +14,9 @@
 #include "platform/store/key_value_store.h"
 #include "shell/device_profile.h"
 #include "shell/game_globals.h"
+#include "shell/game_settings.h"
 #include "tracing/family.h"
+#include "tracing/stroke_guide.h"
 #include "shell/screen_support.h"
 
 using engine::Color3B;
@@ -77,6 +79,7 @@ bool TracingScene::init() {
   writeAndFlush(family_.lockKey(alphabetCNT - 1), "1");
   mainAreaCreate();
   createDummyPoint();
+  if (shell::gameSettings().strokeGuide) strokeGuide = tracing::StrokeGuide::attachTo(this);
   createPopup();
   if (alphabetCNT == 1) {
     popupPrevButton->setOpacity(kDimmed);
@@ -186,6 +189,7 @@ void TracingScene::StarRatting() {
 void TracingScene::onTouchesBegan(const engine::TouchSet& touches) {
   engine::Touch* touch = touches.any();
   if (!touch) return;
+  if (strokeGuide) strokeGuide->touched();
   const Point screen = touch->getLocation();
   touchPoint = convertToNodeSpace(screen).value_or(touchPoint);
   if (drawingLocked) {
@@ -194,12 +198,14 @@ void TracingScene::onTouchesBegan(const engine::TouchSet& touches) {
   }
   topBarTap(touchPoint);
   pencilTap(touchPoint);
-  if (family_.hitsOnTouchBegan) checkpointTest(touchPoint);
+  // A plain tap must reach a checkpoint too: the dots of i and j are given that way.
+  checkpointTest(touchPoint);
 }
 
 void TracingScene::onTouchesMoved(const engine::TouchSet& touches) {
   engine::Touch* touch = touches.any();
   if (!touch) return;
+  if (strokeGuide) strokeGuide->touched();
   touchPoint = convertToNodeSpace(touch->getLocation()).value_or(touchPoint);
   if (drawingLocked) return;
   const Point current = touch->getLocation(), previous = touch->getPreviousLocation();
@@ -215,6 +221,7 @@ void TracingScene::onTouchesMoved(const engine::TouchSet& touches) {
 void TracingScene::onTouchesEnded(const engine::TouchSet& touches) {
   engine::Touch* touch = touches.any();
   if (!touch) return;
+  if (strokeGuide) strokeGuide->touched();
   touchPoint = convertToNodeSpace(touch->getLocation()).value_or(touchPoint);
   if (!drawingLocked) checkDraw();
 }
@@ -343,6 +350,7 @@ void TracingScene::createPopup() {
 }
 
 void TracingScene::popupShow() {
+  ratedGlyph_ = alphabetCNT;
   StarShow();
   popupShade->runAction(engine::ScaleTo::create(0.5, 1.0f));
   bool unlocked = false;
@@ -394,7 +402,7 @@ void TracingScene::fistVocal() {
 }
 
 void TracingScene::lastVocal() {
-  const std::string rating = store().getString(family_.ratingKey(alphabetCNT - 1));
+  const std::string rating = store().getString(family_.ratingKey(ratedGlyph_ - 1));
   const char* file = rating == "0"   ? "A AW THAT'S NOT RIGHT .mp3"
                      : rating == "1" ? "App_vocal_3.mp3"
                      : rating == "2" ? "App_vocal_2.mp3"

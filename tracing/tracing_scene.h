@@ -13,6 +13,7 @@
 
 namespace tracing {
 struct FamilyDescription;
+class StrokeGuide;
 }
 
 class TracingScene : public engine::Layer {
@@ -86,6 +87,8 @@ class TracingScene : public engine::Layer {
   engine::Sprite* nextButton = nullptr;
   engine::Sprite* prevButton = nullptr;
   engine::Point touchPoint{0.f, 0.f};
+  // Shows how the glyph is written; null when the run turns it off. A child of the layer.
+  tracing::StrokeGuide* strokeGuide = nullptr;
 
  protected:
   TracingScene(const tracing::FamilyDescription& family, SceneFactory sameClassScene);
@@ -100,6 +103,9 @@ class TracingScene : public engine::Layer {
 
   const tracing::FamilyDescription& family_;
   SceneFactory sameClassScene_;
+  // The glyph the popup rated: a previous or next tap changes alphabetCNT before the rating's
+  // voice line plays.
+  int ratedGlyph_ = 0;
 };
 
 // Capital letters A to Z.

@@ -28,12 +28,17 @@ namespace {
 struct Options {
   int width = 1280, height = 720;
   std::optional<fs::path> store, assets;
+  shell::GameSettings settings;
 };
 
 std::optional<Options> parseArgs(int argc, char** argv) {
   Options o;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
+    if (a == "--no-demo") {
+      o.settings.strokeGuide = false;
+      continue;
+    }
     if (i + 1 >= argc) return std::nullopt;
     const std::string v = argv[++i];
     if (a == "--size") {
@@ -65,7 +70,7 @@ host::TouchInput mouseTouch(int x, int y) { return {0, float(x), float(y)}; }
 int main(int argc, char** argv) {
   const auto options = parseArgs(argc, argv);
   if (!options) {
-    std::cerr << "usage: tracegame [--size WxH] [--store PATH] [--assets DIR]\n";
+    std::cerr << "usage: tracegame [--size WxH] [--store PATH] [--assets DIR] [--no-demo]\n";
     return 2;
   }
   // Under X11, GLES contexts come through EGL only.
@@ -100,12 +105,12 @@ int main(int argc, char** argv) {
     return 1;
   }
   director.setRenderer(std::move(renderer));
-  std::unique_ptr<AudioBackend> audioBackend = makeSdlMixerAudio();
+  std::unique_ptr<AudioBackend> audioBackend = makeSdlMixerAudio(director.assets());
   if (!audioBackend) audioBackend = std::make_unique<RecordingAudio>();
-  director.setAudio(std::make_unique<Audio>(std::move(audioBackend), assets));
+  director.setAudio(std::make_unique<Audio>(std::move(audioBackend), director.assets()));
   director.setStore(KeyValueStore::open(options->store ? *options->store : KeyValueStore::defaultDesktopPath()));
 
-  shell::nativeInit(options->width, options->height);
+  shell::nativeInit(options->width, options->height, options->settings);
 
   bool mouseDown = false;
   bool minimised = false;

@@ -34,11 +34,13 @@ struct Options {
   std::optional<fs::path> store, assets, events, shots;
   bool dumpStore = false;
   bool render = true;
+  shell::GameSettings settings;
 };
 
 const char* kUsage =
     "usage: tracegame-headless --script FILE [--size WxH] [--store FILE] [--assets DIR]\n"
-    "                          [--events FILE] [--shots DIR] [--dump-store] [--no-render]\n";
+    "                          [--events FILE] [--shots DIR] [--dump-store] [--no-render]\n"
+    "                          [--no-demo]\n";
 
 bool parseSize(const std::string& text, int& w, int& h) {
   char x = 0;
@@ -77,6 +79,8 @@ std::optional<Options> parseArgs(int argc, char** argv) {
       o.dumpStore = true;
     } else if (a == "--no-render") {
       o.render = false;
+    } else if (a == "--no-demo") {
+      o.settings.strokeGuide = false;
     } else {
       std::cerr << "unknown option " << a << "\n";
       return std::nullopt;
@@ -140,11 +144,11 @@ int main(int argc, char** argv) {
     if (!gl) log("headless: no GL context; drawing nothing (shots will be empty)");
   }
   if (!gl) director.setRenderer(makeNullRenderer());
-  director.setAudio(std::make_unique<Audio>(std::make_unique<RecordingAudio>(), assets));
+  director.setAudio(std::make_unique<Audio>(std::make_unique<RecordingAudio>(), director.assets()));
   director.setStore(options->store ? KeyValueStore::open(*options->store) : KeyValueStore::openInMemory());
 
   constexpr double kFrame = 1.0 / 60;
-  shell::nativeInit(options->width, options->height);
+  shell::nativeInit(options->width, options->height, options->settings);
   host::frame(kFrame);
   now += kFrame;
 

@@ -8,15 +8,14 @@
 
 #include <EGL/egl.h>
 
-#include <cstdlib>
 #include <memory>
 
+#include "apps/jni/host_services.h"
 #include "platform/app/host_input.h"
-#include "platform/audio/audio.h"
 #include "platform/base/log.h"
+#include "platform/jni/jni_helper.h"
 #include "platform/render/gl_renderer.h"
 #include "platform/scene/director.h"
-#include "platform/store/key_value_store.h"
 #include "shell/native_entry.h"
 
 namespace {
@@ -37,24 +36,14 @@ double secondsSinceLastFrame() {
 }
 
 // Before the first launch: draw with GL when the host made its context current (an Android
-// surface), else nothing (a JVM without a surface, as in the tests); keep progress where the
-// host said ($TRACEGAME_STORE), else for this run only.
-void installServices() {
+// surface), else nothing (a JVM without a surface, as in the tests).
+void installRenderer() {
   static bool installed = false;
   if (installed) return;
   installed = true;
-  auto& director = engine::Director::shared();
   std::unique_ptr<engine::Renderer> renderer;
   if (eglGetCurrentContext() != EGL_NO_CONTEXT) renderer = engine::makeGlRenderer();
-  director.setRenderer(renderer ? std::move(renderer) : engine::makeNullRenderer());
-  director.setAudio(std::make_unique<engine::Audio>(std::make_unique<engine::RecordingAudio>(), director.assetRoot()));
-  const char* store = std::getenv("TRACEGAME_STORE");
-  if (store && *store) {
-    director.setStore(engine::KeyValueStore::open(store));
-  } else {
-    engine::log("host: no TRACEGAME_STORE given; progress is kept for this run only");
-    director.setStore(engine::KeyValueStore::openInMemory());
-  }
+  engine::Director::shared().setRenderer(renderer ? std::move(renderer) : engine::makeNullRenderer());
 }
 
 void oneTouch(JNIEnv*, jint id, jfloat x, jfloat y,
@@ -67,20 +56,34 @@ void oneTouch(JNIEnv*, jint id, jfloat x, jfloat y,
 
 extern "C" {
 
-JNIEXPORT void JNICALL Java_com_tracegame_GameLib_nativeInit(JNIEnv*, jclass, jint width,
-                                                             jint height) {
-  lastFrame().reset();
-  installServices();
-  shell::nativeInit(int(width), int(height));
+JNIEXPORT void JNICALL Java_com_tracegame_GameLib_nativeInstall(JNIEnv* env, jclass gameLib, jobject host) {
+  // In case the load hook could not see GameLib: the host's own class loader, from its first call.
+  engine::jni::keepClassLoaderOf(env, gameLib);
+  if (host) host_kit::install(env, host);
 }
 
-JNIEXPORT void JNICALL Java_com_tracegame_GameLib_nativeRender(JNIEnv*, jclass) {
+JNIEXPORT jdouble JNICALL Java_com_tracegame_GameLib_nativeFrameInterval(JNIEnv*, jclass) {
+  return engine::Director::shared().animationInterval();
+}
+
+JNIEXPORT void JNICALL Java_com_tracegame_GameLib_nativeInit(JNIEnv* env, jclass, jint width,
+                                                             jint height) {
+  lastFrame().reset();
+  installRenderer();
+  host_kit::ensureInstalled();
+  shell::nativeInit(int(width), int(height), host_kit::settings());
+  host_kit::reportEnd(env);
+}
+
+JNIEXPORT void JNICALL Java_com_tracegame_GameLib_nativeRender(JNIEnv* env, jclass) {
   engine::host::frame(secondsSinceLastFrame());
+  host_kit::reportEnd(env);
 }
 
 JNIEXPORT void JNICALL Java_com_tracegame_GameLib_nativeTouchesBegin(JNIEnv* env, jclass, jint id,
                                                                      jfloat x, jfloat y) {
   oneTouch(env, id, x, y, engine::host::touchesBegan);
+  host_kit::reportEnd(env);
 }
 
 JNIEXPORT void JNICALL Java_com_tracegame_GameLib_nativeTouchesMove(JNIEnv* env, jclass,
@@ -106,6 +109,7 @@ JNIEXPORT void JNICALL Java_com_tracegame_GameLib_nativeTouchesMove(JNIEnv* env,
     env->ReleaseFloatArrayElements(xs, xValues, JNI_ABORT);
     env->ReleaseFloatArrayElements(ys, yValues, JNI_ABORT);
     engine::host::touchesMoved(touches);
+    host_kit::reportEnd(env);
     return;
   }
   if (idValues) env->ReleaseIntArrayElements(ids, idValues, JNI_ABORT);
@@ -117,10 +121,12 @@ JNIEXPORT void JNICALL Java_com_tracegame_GameLib_nativeTouchesMove(JNIEnv* env,
 JNIEXPORT void JNICALL Java_com_tracegame_GameLib_nativeTouchesEnd(JNIEnv* env, jclass, jint id,
                                                                    jfloat x, jfloat y) {
   oneTouch(env, id, x, y, engine::host::touchesEnded);
+  host_kit::reportEnd(env);
 }
 
-JNIEXPORT void JNICALL Java_com_tracegame_GameLib_nativeKeyBack(JNIEnv*, jclass) {
+JNIEXPORT void JNICALL Java_com_tracegame_GameLib_nativeKeyBack(JNIEnv* env, jclass) {
   engine::host::backKey();
+  host_kit::reportEnd(env);
 }
 
 JNIEXPORT void JNICALL Java_com_tracegame_GameLib_nativeOnPause(JNIEnv*, jclass) {

@@ -1,7 +1,6 @@
 #include "platform/audio/audio.h"
 
 #include <cmath>
-#include <optional>
 
 #include "platform/base/log.h"
 #include "platform/base/trace.h"
@@ -14,34 +13,56 @@ float clampVolume(float v) {
   return v < 0.f ? 0.f : (v > 1.f ? 1.f : v);
 }
 
-// File names may come from data, so only plain relative names below the asset root are played.
-std::optional<std::filesystem::path> resolve(const std::filesystem::path& root,
-                                             const std::string& file) {
-  const std::filesystem::path name(file);
-  bool bad = file.empty() || file.find('\0') != std::string::npos || name.has_root_path();
-  for (const auto& part : name)
-    if (part == "..") bad = true;
-  if (bad) {
-    log("audio: refusing sound file name \"%s\" (must be a relative name inside the assets)",
-        file.c_str());
-    return std::nullopt;
-  }
-  return root / name;
-}
-
 void traceVolumes(float music, float effects) {
   trace("volume", {{"music", double(music)}, {"effects", double(effects)}});
 }
 
 }  // namespace
 
-// A null back end (no audio device) is allowed: calls are still traced, nothing plays.
-Audio::Audio(std::unique_ptr<AudioBackend> backend, std::filesystem::path assetRoot)
-    : backend_(std::move(backend)), assetRoot_(std::move(assetRoot)) {}
+Audio::Audio(std::unique_ptr<AudioBackend> backend, std::shared_ptr<const AssetSource> assets)
+    : backend_(std::move(backend)), assets_(assets ? std::move(assets) : makeEmptyAssetSource()) {}
+
+bool Audio::playable(const std::string& file) const {
+  if (!isPlainAssetName(file)) {
+    log("audio: refusing sound file name \"%s\" (must be a relative name inside the assets)", file.c_str());
+    return false;
+  }
+  if (!assets_->contains(file)) {
+    log("audio: sound file \"%s\" not found; skipped", file.c_str());
+    return false;
+  }
+  return backend_ != nullptr;
+}
+
+void Audio::preloadEffect(const std::string& file) {
+  if (playable(file)) backend_->preloadEffect(file);
+}
+
+void Audio::playEffect(const std::string& file) {
+  trace("sound", {{"file", file}});
+  if (playable(file)) backend_->playEffect(file);
+}
 
 void Audio::playBackgroundMusic(const std::string& file, bool loop) {
   trace("music", {{"file", file}, {"loop", loop}});
-  if (auto path = resolve(assetRoot_, file); path && backend_) backend_->playMusic(*path, loop);
+  if (!playable(file)) return;
+  music_ = Music{file, loop, false};
+  backend_->playMusic(file, loop);
+}
+
+void Audio::stopBackgroundMusic() {
+  music_.reset();
+  if (backend_) backend_->stopMusic();
+}
+
+void Audio::pauseBackgroundMusic() {
+  if (music_) music_->paused = true;
+  if (backend_) backend_->pauseMusic();
+}
+
+void Audio::resumeBackgroundMusic() {
+  if (music_) music_->paused = false;
+  if (backend_) backend_->resumeMusic();
 }
 
 void Audio::setBackgroundMusicVolume(float volume) {
@@ -56,9 +77,17 @@ void Audio::setEffectsVolume(float volume) {
   traceVolumes(musicVolume_, effectsVolume_);
 }
 
-void Audio::playEffect(const std::string& file) {
-  trace("sound", {{"file", file}});
-  if (auto path = resolve(assetRoot_, file); path && backend_) backend_->playEffect(*path);
+void Audio::setBackend(std::unique_ptr<AudioBackend> backend, std::shared_ptr<const AssetSource> assets) {
+  backend_ = std::move(backend);
+  assets_ = assets ? std::move(assets) : makeEmptyAssetSource();
+  if (!backend_) return;
+  backend_->setMusicVolume(musicVolume_);
+  backend_->setEffectsVolume(effectsVolume_);
+  // A music that did not play for a one-shot is over by now; only a loop is picked up again.
+  if (music_ && music_->loop) {
+    backend_->playMusic(music_->file, true);
+    if (music_->paused) backend_->pauseMusic();
+  }
 }
 
 }  // namespace engine

@@ -11,6 +11,13 @@ namespace {
 
 std::atomic<JavaVM*> gVM{nullptr};
 
+// The application's class loader and its loadClass method, kept for the process.
+struct KeptLoader {
+  jobject loader = nullptr;  // global reference
+  jmethodID loadClass = nullptr;
+};
+std::atomic<KeptLoader*> gLoader{nullptr};
+
 constexpr char16_t kReplacement = 0xFFFD;
 
 // A thread we attached must detach before it ends, or the VM keeps its Java thread alive
@@ -57,6 +64,64 @@ void appendUtf16(std::u16string& out, char32_t cp) {
 void setJavaVM(JavaVM* vm) { gVM.store(vm); }
 JavaVM* javaVM() { return gVM.load(); }
 
+void keepClassLoaderOf(JNIEnv* env, jclass anchor) {
+  if (!env || !anchor || gLoader.load()) return;
+  jclass classClass = env->GetObjectClass(anchor);
+  jmethodID getLoader = classClass ? env->GetMethodID(classClass, "getClassLoader", "()Ljava/lang/ClassLoader;") : nullptr;
+  jobject loader = getLoader ? env->CallObjectMethod(anchor, getLoader) : nullptr;
+  if (classClass) env->DeleteLocalRef(classClass);
+  if (clearPendingException(env) || !loader) return;  // the boot loader: FindClass sees it anyway
+  jclass loaderClass = env->GetObjectClass(loader);
+  jmethodID loadClass = env->GetMethodID(loaderClass, "loadClass", "(Ljava/lang/String;)Ljava/lang/Class;");
+  env->DeleteLocalRef(loaderClass);
+  if (!loadClass) {
+    clearPendingException(env);
+    env->DeleteLocalRef(loader);
+    return;
+  }
+  auto* kept = new KeptLoader{env->NewGlobalRef(loader), loadClass};
+  env->DeleteLocalRef(loader);
+  KeptLoader* none = nullptr;
+  if (!gLoader.compare_exchange_strong(none, kept)) {
+    env->DeleteGlobalRef(kept->loader);
+    delete kept;
+  }
+}
+
+jclass findClass(JNIEnv* env, const char* classPath) {
+  if (!env || !classPath) return nullptr;
+  const KeptLoader* kept = gLoader.load();
+  if (!kept) {
+    jclass cls = env->FindClass(classPath);
+    // The expected ClassNotFoundException / NoClassDefFoundError: callers log their own line.
+    if (!cls) env->ExceptionClear();
+    return cls;
+  }
+  std::string binaryName(classPath);
+  for (char& c : binaryName)
+    if (c == '/') c = '.';
+  jstring name = env->NewStringUTF(binaryName.c_str());
+  if (!name) {
+    env->ExceptionClear();
+    return nullptr;
+  }
+  auto cls = static_cast<jclass>(env->CallObjectMethod(kept->loader, kept->loadClass, name));
+  env->DeleteLocalRef(name);
+  if (env->ExceptionCheck()) {
+    env->ExceptionClear();
+    if (cls) env->DeleteLocalRef(cls);
+    return nullptr;
+  }
+  return cls;
+}
+
+JNIEnv* attachedEnv() {
+  JavaVM* vm = gVM.load();
+  JNIEnv* env = nullptr;
+  if (!vm || vm->GetEnv(reinterpret_cast<void**>(&env), JNI_VERSION_1_4) != JNI_OK) return nullptr;
+  return env;
+}
+
 JNIEnv* currentEnv() {
   JavaVM* vm = gVM.load();
   if (!vm) return nullptr;
@@ -87,12 +152,8 @@ bool getStaticMethodInfo(StaticMethodInfo& info, const char* classPath, const ch
   if (!classPath || !methodName || !signature) return false;
   JNIEnv* env = currentEnv();
   if (!env) return false;
-  jclass cls = env->FindClass(classPath);
-  if (!cls) {
-    // The expected ClassNotFoundException / NoClassDefFoundError: the caller logs its own line.
-    env->ExceptionClear();
-    return false;
-  }
+  jclass cls = findClass(env, classPath);
+  if (!cls) return false;
   jmethodID method = env->GetStaticMethodID(cls, methodName, signature);
   if (!method) {
     env->ExceptionClear();

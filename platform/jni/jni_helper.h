@@ -13,6 +13,17 @@ namespace engine::jni {
 void setJavaVM(JavaVM* vm);
 JavaVM* javaVM();
 
+// Keeps the class loader that loaded `anchor` (a class of the host application). Host classes
+// are then found through it on every thread: a thread the library attached itself would
+// otherwise only see the system class loader, which does not know the application's classes.
+void keepClassLoaderOf(JNIEnv* env, jclass anchor);
+// Finds a class by its JNI path ("com/social/Web/WebOp"): through the kept class loader when
+// there is one, else FindClass. Null, with no pending exception, when it is not there.
+jclass findClass(JNIEnv* env, const char* classPath);
+
+// The calling thread's environment when it is attached already; never attaches.
+JNIEnv* attachedEnv();
+
 // The calling thread's environment, attaching the thread when it is not attached yet;
 // null when there is no VM.
 JNIEnv* currentEnv();
@@ -23,7 +34,7 @@ struct StaticMethodInfo {
   jmethodID methodID = nullptr;
 };
 
-// Looks up a static method by class path ("com/social/Web/WebOp"), name and JNI signature.
+// Looks up a static method by class path (through findClass), name and JNI signature.
 // On failure returns false with no pending Java exception left behind.
 bool getStaticMethodInfo(StaticMethodInfo& info, const char* classPath, const char* methodName,
                          const char* signature);

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <map>
 #include <vector>
 
@@ -42,20 +41,13 @@ struct Line {
   float width = 0;
 };
 
-std::optional<std::vector<unsigned char>> readFontFile(const std::filesystem::path& path) {
-  std::error_code ec;
-  const auto size = std::filesystem::file_size(path, ec);
-  if (ec || size == 0 || size > kMaxFontBytes) {
-    log("text: cannot use font file %s", path.string().c_str());
+std::optional<std::vector<unsigned char>> readFontFile(const AssetSource& assets, const std::string& name) {
+  auto bytes = assets.read(name);
+  if (!bytes || bytes->empty() || bytes->size() > kMaxFontBytes) {
+    log("text: cannot use font file %s", name.c_str());
     return std::nullopt;
   }
-  std::vector<unsigned char> bytes(size);
-  std::ifstream in(path, std::ios::binary);
-  if (!in.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(size))) {
-    log("text: cannot read font file %s", path.string().c_str());
-    return std::nullopt;
-  }
-  return bytes;
+  return std::vector<unsigned char>(bytes->begin(), bytes->end());
 }
 
 // One-dimensional squared distance transform (lower envelope of parabolas): d[q] becomes
@@ -128,14 +120,15 @@ bool reportDamage(std::span<const unsigned char> font, const std::string& fontNa
   return true;
 }
 
-// Font files are read once: a screen makes dozens of labels from the same two faces. A damaged
-// font is refused here, before the rasteriser sees it.
-const std::vector<unsigned char>* readFont(const std::filesystem::path& path) {
-  static std::map<std::filesystem::path, std::vector<unsigned char>> cache;
-  if (auto it = cache.find(path); it != cache.end()) return &it->second;
-  auto bytes = readFontFile(path);
-  if (!bytes || reportDamage(*bytes, path.string())) return nullptr;
-  return &cache.emplace(path, std::move(*bytes)).first->second;
+// Font files are read once per source: a screen makes dozens of labels from the same two faces.
+// A damaged font is refused here, before the rasteriser sees it.
+const std::vector<unsigned char>* readFont(const AssetSource& assets, const std::string& name) {
+  static std::map<std::pair<uint64_t, std::string>, std::vector<unsigned char>> cache;
+  const auto key = std::make_pair(assets.serial(), name);
+  if (auto it = cache.find(key); it != cache.end()) return &it->second;
+  auto bytes = readFontFile(assets, name);
+  if (!bytes || reportDamage(*bytes, name)) return nullptr;
+  return &cache.emplace(key, std::move(*bytes)).first->second;
 }
 
 // Text in a font that has passed the check.
@@ -250,11 +243,11 @@ std::optional<Image> rasterizeChecked(std::span<const unsigned char> fontData, c
 
 }  // namespace
 
-std::optional<Image> rasterizeText(const std::filesystem::path& fontFile, const std::string& utf8,
+std::optional<Image> rasterizeText(const AssetSource& assets, const std::string& fontFile, const std::string& utf8,
                                    const TextStyle& style) {
-  const auto* font = readFont(fontFile);
+  const auto* font = readFont(assets, fontFile);
   if (!font) return std::nullopt;
-  return rasterizeChecked(*font, fontFile.string(), utf8, style);
+  return rasterizeChecked(*font, fontFile, utf8, style);
 }
 
 std::optional<Image> rasterizeText(std::span<const unsigned char> font, const std::string& fontName,

@@ -13,32 +13,27 @@ Texture::~Texture() {
   if (id_) renderer_.destroyTexture(id_);
 }
 
-std::optional<std::filesystem::path> resolveAsset(const std::filesystem::path& root, const std::string& name) {
-  const std::filesystem::path rel(name);
-  if (name.empty() || rel.is_absolute()) return std::nullopt;
-  for (const auto& part : rel)
-    if (part == "..") return std::nullopt;
-  return root / rel;
+namespace {
+std::optional<Image> loadPicture(const AssetSource& assets, const std::string& file) {
+  const auto bytes = assets.read(file);
+  if (!bytes) return std::nullopt;
+  return decodeImage(*bytes, file);
 }
+}  // namespace
 
-TextureCache::TextureCache(Renderer& renderer, std::filesystem::path assetRoot)
-    : renderer_(renderer), assetRoot_(std::move(assetRoot)) {}
+TextureCache::TextureCache(Renderer& renderer, std::shared_ptr<const AssetSource> assets)
+    : renderer_(renderer), assets_(std::move(assets)) {}
 
 Texture* TextureCache::addImage(const std::string& file) {
   if (auto it = textures_.find(file); it != textures_.end()) return it->second.get();
-  const auto path = resolveAsset(assetRoot_, file);
-  if (!path) {
-    log("texture: refusing picture name \"%s\"", file.c_str());
-    return nullptr;
-  }
-  auto image = loadImageFile(*path);
+  auto image = loadPicture(*assets_, file);
   if (!image) {
     log("texture: cannot load picture \"%s\"", file.c_str());
     return nullptr;
   }
-  const std::filesystem::path reloadPath = *path;
+  // The source stays with the texture: it rebuilds from it after a lost context.
   auto texture = RefPtr<Texture>::adopt(
-      new Texture(renderer_, *image, [reloadPath] { return loadImageFile(reloadPath); }));
+      new Texture(renderer_, *image, [assets = assets_, file] { return loadPicture(*assets, file); }));
   Texture* raw = texture.get();
   textures_.emplace(file, std::move(texture));
   return raw;

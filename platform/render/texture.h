@@ -1,10 +1,11 @@
 #pragma once
 // A texture on the renderer, shared by the sprites that show it, and the cache that loads each
 // picture file once.
-#include <filesystem>
+#include <memory>
 #include <string>
 #include <unordered_map>
 
+#include "platform/assets/asset_source.h"
 #include "platform/base/geometry.h"
 #include "platform/base/ref.h"
 #include "platform/render/renderer.h"
@@ -27,9 +28,9 @@ class Texture : public RefCounted {
 
 class TextureCache {
  public:
-  TextureCache(Renderer& renderer, std::filesystem::path assetRoot);
-  // The texture of a picture file (relative to the asset root), loaded on first use; null with
-  // a log line when the file is missing, unreadable or not a safe relative name.
+  TextureCache(Renderer& renderer, std::shared_ptr<const AssetSource> assets);
+  // The texture of a picture asset, loaded on first use; null with a log line when the asset
+  // is missing, unreadable or not a safe relative name.
   Texture* addImage(const std::string& file);
   // A texture made once per key by `make` (rasterised text: the same labels come back on
   // every entry of a screen); null when `make` gives nothing.
@@ -41,16 +42,12 @@ class TextureCache {
   size_t removeUnusedTextures(Unused which);
   void removeAll();
   size_t size() const { return textures_.size(); }
-  const std::filesystem::path& assetRoot() const { return assetRoot_; }
 
  private:
   Renderer& renderer_;
-  std::filesystem::path assetRoot_;
+  std::shared_ptr<const AssetSource> assets_;
   std::unordered_map<std::string, RefPtr<Texture>> textures_;
   std::unordered_map<std::string, RefPtr<Texture>> generated_;
 };
-
-// Resolves an asset name against the root; none for absolute names or names with "..".
-std::optional<std::filesystem::path> resolveAsset(const std::filesystem::path& root, const std::string& name);
 
 }  // namespace engine

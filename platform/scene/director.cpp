@@ -43,17 +43,16 @@ void Director::setRenderer(std::unique_ptr<Renderer> renderer) {
 void Director::setAudio(std::unique_ptr<Audio> audio) { audio_ = std::move(audio); }
 void Director::setStore(std::unique_ptr<KeyValueStore> store) { store_ = std::move(store); }
 
-void Director::setAssetRoot(std::filesystem::path root) {
-  assetRoot_ = std::move(root);
+void Director::setAssets(std::shared_ptr<const AssetSource> assets) {
+  assets_ = std::move(assets);
   textureCache_.reset();
 }
 
-const std::filesystem::path& Director::assetRoot() {
-  if (!assetRoot_) {
-    const char* env = std::getenv("TRACEGAME_ASSETS");
-    assetRoot_ = std::filesystem::path(env && *env ? env : "assets");
-  }
-  return *assetRoot_;
+void Director::setAssetRoot(std::filesystem::path root) { setAssets(makeFileAssetSource(std::move(root))); }
+
+const std::shared_ptr<const AssetSource>& Director::assets() {
+  if (!assets_) assets_ = makeEmptyAssetSource();
+  return assets_;
 }
 
 Renderer& Director::renderer() {
@@ -62,7 +61,7 @@ Renderer& Director::renderer() {
 }
 
 Audio& Director::audio() {
-  if (!audio_) audio_ = std::make_unique<Audio>(std::make_unique<RecordingAudio>(), assetRoot());
+  if (!audio_) audio_ = std::make_unique<Audio>(std::make_unique<RecordingAudio>(), assets());
   return *audio_;
 }
 
@@ -72,7 +71,7 @@ KeyValueStore& Director::store() {
 }
 
 TextureCache& Director::textureCache() {
-  if (!textureCache_) textureCache_ = std::make_unique<TextureCache>(renderer(), assetRoot());
+  if (!textureCache_) textureCache_ = std::make_unique<TextureCache>(renderer(), assets());
   return *textureCache_;
 }
 
@@ -111,6 +110,9 @@ void Director::replaceScene(Scene* scene, double fadeSeconds) {
 }
 
 void Director::enterScene(Scene* scene) {
+  // Fingers already down belong to the screen they went down on; touches that begin during a
+  // fade are withheld as they come.
+  input_.withholdActiveTouches();
   trace("scene", {{"name", std::string(scene->screenName())}});
   scene->onEnter();
 }

@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 
+#include "platform/assets/asset_source.h"
 #include "platform/audio/audio.h"
 #include "platform/base/notification_center.h"
 #include "platform/render/renderer.h"
@@ -24,17 +25,19 @@ class Director {
   // Services, installed by the host before the game launches (or after reset(): textures
   // belong to the renderer that made them, so no scene may outlive a change of renderer).
   // Whatever is missing when first used is made: a null renderer, recording audio, an
-  // in-memory store, the asset root from $TRACEGAME_ASSETS (or "assets").
+  // in-memory store, an asset source with nothing in it.
   void setRenderer(std::unique_ptr<Renderer> renderer);
   void setAudio(std::unique_ptr<Audio> audio);
   void setStore(std::unique_ptr<KeyValueStore> store);
+  void setAssets(std::shared_ptr<const AssetSource> assets);
+  // Assets as files below `root` (the desktop and headless hosts, tests).
   void setAssetRoot(std::filesystem::path root);
   Renderer& renderer();
   Audio& audio();
   KeyValueStore& store();
   TextureCache& textureCache();
   NotificationCenter& notificationCenter() { return notifications_; }
-  const std::filesystem::path& assetRoot();
+  const std::shared_ptr<const AssetSource>& assets();
   Scheduler& scheduler() { return scheduler_; }
   ActionManager& actionManager() { return actions_; }
   InputDispatcher& input() { return input_; }
@@ -111,7 +114,7 @@ class Director {
   std::unique_ptr<Renderer> renderer_;
   std::unique_ptr<Audio> audio_;
   std::unique_ptr<KeyValueStore> store_;
-  std::optional<std::filesystem::path> assetRoot_;
+  std::shared_ptr<const AssetSource> assets_;
   std::unique_ptr<TextureCache> textureCache_;
   NotificationCenter notifications_;
   InputDispatcher input_;

@@ -41,6 +41,11 @@ void InputDispatcher::clear() {
   touchHandlers_.clear();
   keyHandlers_.clear();
   touches_.clear();
+  withheld_.clear();
+}
+
+void InputDispatcher::withholdActiveTouches() {
+  for (const auto& [id, touch] : touches_) withheld_.insert(id);
 }
 
 void InputDispatcher::dispatchTouches(Phase phase, std::span<const host::TouchInput> inputs, bool deliver) {
@@ -56,6 +61,9 @@ void InputDispatcher::dispatchTouches(Phase phase, std::span<const host::TouchIn
     const Point gl = viewToGL_(view);
     auto it = touches_.find(in.id);
     if (phase == Phase::Began || it == touches_.end()) {
+      // A move or lift of a touch never seen beginning has no beginning its handler saw either.
+      if (phase == Phase::Began && deliver) withheld_.erase(in.id);
+      else withheld_.insert(in.id);
       Touch t;
       t.id_ = in.id;
       t.view_ = view;
@@ -66,7 +74,7 @@ void InputDispatcher::dispatchTouches(Phase phase, std::span<const host::TouchIn
       it->second.location_ = gl;
       it->second.view_ = view;
     }
-    set.push_back(&it->second);
+    if (!withheld_.contains(in.id)) set.push_back(&it->second);
     if (phase == Phase::Ended || phase == Phase::Cancelled) finished.push_back(in.id);
   }
 
@@ -89,7 +97,10 @@ void InputDispatcher::dispatchTouches(Phase phase, std::span<const host::TouchIn
     }
     --dispatching_;
   }
-  for (int id : finished) touches_.erase(id);
+  for (int id : finished) {
+    touches_.erase(id);
+    withheld_.erase(id);
+  }
   if (!dispatching_) std::erase_if(touchHandlers_, [](const Entry& e) { return e.removed; });
 }
 

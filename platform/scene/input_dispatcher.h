@@ -3,6 +3,7 @@
 // while it is called; one that switched itself off, or left, during the same event is skipped.
 #include <functional>
 #include <map>
+#include <set>
 #include <span>
 #include <vector>
 
@@ -31,7 +32,10 @@ class InputDispatcher {
 
   enum class Phase { Began, Moved, Ended, Cancelled };
   // `deliver` false: the touches are tracked but no handler is called (during a transition).
+  // A touch whose beginning was not delivered is never delivered, to the end of its life.
   void dispatchTouches(Phase phase, std::span<const host::TouchInput> touches, bool deliver);
+  // A new scene takes input: the fingers now down began on another screen.
+  void withholdActiveTouches();
   void dispatchBackKey(const std::function<bool(Layer*)>& accepts);
   void clear();
 
@@ -49,6 +53,7 @@ class InputDispatcher {
   std::vector<Entry> touchHandlers_;
   std::vector<Entry> keyHandlers_;
   std::map<int, Touch> touches_;
+  std::set<int> withheld_;
 };
 
 }  // namespace engine

@@ -56,9 +56,8 @@ void Label::setColor(Color3B color) {
 
 void Label::rebuild() {
   dirty_ = false;
-  const auto path = resolveAsset(Director::shared().assetRoot(), fontFile_);
-  if (!path) return;
-  const std::filesystem::path font = *path;
+  auto assets = Director::shared().assets();
+  const std::string font = fontFile_;
   const std::string text = text_;
   const TextStyle style = style_;
   char styleKey[128];
@@ -66,7 +65,7 @@ void Label::rebuild() {
                 style.color.g, style.color.b, int(style.outline), style.outlineColor.r, style.outlineColor.g,
                 style.outlineColor.b, double(style.outlineWidth));
   setTexture(Director::shared().textureCache().addGenerated(
-      fontFile_ + styleKey + text, [font, text, style] { return rasterizeText(font, text, style); }));
+      fontFile_ + styleKey + text, [assets, font, text, style] { return rasterizeText(*assets, font, text, style); }));
 }
 
 void Label::draw(DrawContext& ctx, const AffineTransform& t) {

@@ -1,4 +1,5 @@
-# Fails unless LIBRARY exports every host bridge function and JNI entry under its plain name.
+# Fails unless LIBRARY exports every host bridge function and JNI entry under its plain name,
+# and nothing else.
 execute_process(COMMAND ${NM} -D --defined-only ${LIBRARY}
                 OUTPUT_VARIABLE symbols RESULT_VARIABLE status)
 if(NOT status EQUAL 0)
@@ -12,7 +13,8 @@ set(expected
   Java_com_tracegame_GameLib_nativeInit Java_com_tracegame_GameLib_nativeRender
   Java_com_tracegame_GameLib_nativeTouchesBegin Java_com_tracegame_GameLib_nativeTouchesMove
   Java_com_tracegame_GameLib_nativeTouchesEnd Java_com_tracegame_GameLib_nativeKeyBack
-  Java_com_tracegame_GameLib_nativeOnPause Java_com_tracegame_GameLib_nativeOnResume)
+  Java_com_tracegame_GameLib_nativeOnPause Java_com_tracegame_GameLib_nativeOnResume
+  Java_com_tracegame_GameLib_nativeInstall Java_com_tracegame_GameLib_nativeFrameInterval)
 set(missing "")
 foreach(name ${expected})
   if(NOT symbols MATCHES "[ \t]T ${name}\n")
@@ -22,4 +24,18 @@ endforeach()
 if(missing)
   message(FATAL_ERROR "not exported unmangled from ${LIBRARY}: ${missing}")
 endif()
-message(STATUS "every bridge function and entry is exported from ${LIBRARY}")
+string(REGEX MATCHALL "[ \t][A-Za-z][ \t][^\n]+" lines "${symbols}")
+set(extra "")
+foreach(line ${lines})
+  string(REGEX REPLACE "^[ \t][A-Za-z][ \t]" "" name "${line}")
+  list(FIND expected "${name}" at)
+  if(at EQUAL -1)
+    list(APPEND extra "${name}")
+  endif()
+endforeach()
+if(extra)
+  list(LENGTH extra count)
+  list(SUBLIST extra 0 20 shown)
+  message(FATAL_ERROR "${count} symbol(s) exported from ${LIBRARY} beyond the entries: ${shown}")
+endif()
+message(STATUS "exactly the bridge functions and entries are exported from ${LIBRARY}")

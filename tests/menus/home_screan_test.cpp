@@ -5,6 +5,7 @@
 
 #include "menus/home_screan.h"
 #include "platform/scene/director.h"
+#include "platform/scene/label.h"
 #include "shell/device_profile.h"
 #include "shell/game_globals.h"
 #include "support/game_harness.h"
@@ -160,6 +161,33 @@ TEST(Home, GreetingPlaysHalfASecondAfterEachEntry) {
   ASSERT_EQ(greetings.size(), 1u);
   EXPECT_EQ(greetings[0]->str("file"), kGreeting);
   EXPECT_NEAR(greetings[0]->t - game.ofKind("scene")[0]->t, 0.5, 1.5 / 60);
+}
+
+// "More" and "Apps" sit on the more-games button, which is scaled for the class already: in the
+// button's own frame they are as big, and where, on every class as on the 1024 x 768 one.
+TEST(Home, MoreAppsLabelsKeepTheirSizeOnTheirButtonOnEveryClass) {
+  auto labelBoxes = [](int w, int h) {
+    GameHarness game;
+    game.launch(w, h);
+    std::vector<engine::Rect> boxes;
+    for (const auto& child : game.screen<HomeScrean>()->moreAppsButton->getChildren())
+      if (auto* label = dynamic_cast<engine::Label*>(child.get())) boxes.push_back(label->boundingBox());
+    return boxes;
+  };
+  const std::vector<engine::Rect> reference = labelBoxes(1280, 720);
+  ASSERT_EQ(reference.size(), 2u);
+  ASSERT_GT(reference[0].size.height, 0.f);
+  for (auto [w, h] : {std::pair{960, 640}, {480, 320}, {1136, 640}, {640, 960}, {640, 1136}, {720, 1280}}) {
+    SCOPED_TRACE(testing::Message() << w << " x " << h);
+    const std::vector<engine::Rect> boxes = labelBoxes(w, h);
+    ASSERT_EQ(boxes.size(), reference.size());
+    for (size_t i = 0; i < boxes.size(); ++i) {
+      EXPECT_NEAR(boxes[i].size.width, reference[i].size.width, 0.01f);
+      EXPECT_NEAR(boxes[i].size.height, reference[i].size.height, 0.01f);
+      EXPECT_NEAR(boxes[i].origin.x, reference[i].origin.x, 0.01f);
+      EXPECT_NEAR(boxes[i].origin.y, reference[i].origin.y, 0.01f);
+    }
+  }
 }
 
 struct InsetCase {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "platform/scene/layer.h"
 #include "platform/scene/scroll_view.h"
 #include "scene_fixture.h"
@@ -13,8 +15,9 @@ class NamedLayer : public Layer {
   std::string_view typeName() const override { return name_; }
   void onTouchesBegan(const TouchSet& t) override { if (onBegan) onBegan(*t.any()); }
   void onTouchesMoved(const TouchSet& t) override { if (onMoved) onMoved(*t.any()); }
+  void onTouchesEnded(const TouchSet& t) override { if (onEnded) onEnded(*t.any()); }
   void onBackKey() override { ++backKeys; if (onBack) onBack(); }
-  std::function<void(const Touch&)> onBegan, onMoved;
+  std::function<void(const Touch&)> onBegan, onMoved, onEnded;
   std::function<void()> onBack;
   int backKeys = 0;
 
@@ -79,6 +82,53 @@ TEST_F(DirectorTest, ReplacingThroughAFadeSwitchesAtHalfTimeAndWithholdsTouches)
   touch(host::touchesBegan, 10, 10, 1);
   EXPECT_EQ(levelTouches, 1);
   EXPECT_EQ(homeTouches, 0);
+}
+
+// A finger that went down on the old screen, or during the fade, must not reach the new screen
+// half-way, as moves and a lift with no beginning.
+TEST_F(DirectorTest, ATouchThatBeganBeforeTheSceneRanIsNeverDeliveredToIt) {
+  Scene *home = nullptr, *level = nullptr, *board = nullptr;
+  NamedLayer* homeLayer = makeScreen("Home", &home);
+  NamedLayer* levelLayer = makeScreen("Level", &level);
+  NamedLayer* boardLayer = makeScreen("Board", &board);
+  std::map<std::string, std::vector<std::string>> seen;  // "began 0", "moved 0", ... per screen
+  for (NamedLayer* layer : {homeLayer, levelLayer, boardLayer}) {
+    const std::string name(layer->typeName());
+    layer->onBegan = [&seen, name](const Touch& t) { seen[name].push_back("began " + std::to_string(t.id())); };
+    layer->onMoved = [&seen, name](const Touch& t) { seen[name].push_back("moved " + std::to_string(t.id())); };
+    layer->onEnded = [&seen, name](const Touch& t) { seen[name].push_back("ended " + std::to_string(t.id())); };
+  }
+  auto stroke = [](int id) {
+    touch(host::touchesMoved, 30, 30, id);
+    touch(host::touchesEnded, 40, 40, id);
+  };
+  using Seen = std::vector<std::string>;
+
+  Director::shared().runWithScene(home);
+  frames(1);
+  touch(host::touchesBegan, 10, 10, 0);   // on the old screen
+  touch(host::touchesMoved, 20, 20, 0);
+  Director::shared().replaceScene(level, 1.0);
+  frames(10);
+  touch(host::touchesBegan, 10, 10, 1);   // during the fade
+  frames(60);
+  ASSERT_EQ(Director::shared().runningScene(), level);
+  ASSERT_FALSE(Director::shared().isInTransition());
+  stroke(0);
+  stroke(1);
+  touch(host::touchesBegan, 10, 10, 2);   // on the new screen
+  EXPECT_EQ(seen["Home"], (Seen{"began 0", "moved 0"}));
+  EXPECT_EQ(seen["Level"], (Seen{"began 2"}));
+
+  // A replacement without a fade: the finger still down reaches the next screen no more.
+  Director::shared().replaceScene(board);
+  frames(1);
+  ASSERT_EQ(Director::shared().runningScene(), board);
+  stroke(2);
+  touch(host::touchesBegan, 10, 10, 3);
+  stroke(3);
+  EXPECT_EQ(seen["Level"], (Seen{"began 2"}));
+  EXPECT_EQ(seen["Board"], (Seen{"began 3", "moved 3", "ended 3"}));
 }
 
 TEST_F(DirectorTest, RequestsDuringAFadeWaitAndTheLastWins) {

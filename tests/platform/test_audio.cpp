@@ -83,10 +83,10 @@ class AudioTest : public ::testing::Test {
   std::vector<std::string> events_, logs_;
 };
 
-TEST_F(AudioTest, TracesCallsInOrderAndForwardsResolvedFiles) {
+TEST_F(AudioTest, TracesCallsInOrderAndForwardsAssetNames) {
   auto recorder = std::make_unique<RecordingAudio>();
   RecordingAudio* calls = recorder.get();
-  Audio audio(std::move(recorder), root_);
+  Audio audio(std::move(recorder), engine::makeFileAssetSource(root_));
 
   audio.playBackgroundMusic("LEVEL SCREEN.mp3", true);
   audio.setBackgroundMusicVolume(1.0f);
@@ -103,13 +103,13 @@ TEST_F(AudioTest, TracesCallsInOrderAndForwardsResolvedFiles) {
 
   ASSERT_EQ(calls->calls().size(), 4u);
   EXPECT_EQ(calls->calls()[0].what, "music");
-  EXPECT_EQ(calls->calls()[0].file, (root_ / "LEVEL SCREEN.mp3").string());
+  EXPECT_EQ(calls->calls()[0].file, "LEVEL SCREEN.mp3");
   EXPECT_TRUE(calls->calls()[0].loop);
   EXPECT_EQ(calls->calls()[1].what, "musicVolume");
   EXPECT_EQ(calls->calls()[2].what, "effectsVolume");
   EXPECT_FLOAT_EQ(calls->calls()[2].volume, 0.25f);
   EXPECT_EQ(calls->calls()[3].what, "effect");
-  EXPECT_EQ(calls->calls()[3].file, (root_ / "A.mp3").string());
+  EXPECT_EQ(calls->calls()[3].file, "A.mp3");
   EXPECT_TRUE(logs_.empty());
 }
 
@@ -120,7 +120,7 @@ TEST_F(AudioTest, VolumesAreClampedAndNanIsSilence) {
       {0.5f, 0.5f}, {-0.1f, 0.f}, {1.5f, 1.f}, {nan, 0.f}, {inf, 1.f}, {-inf, 0.f}, {0.f, 0.f}};
   auto recorder = std::make_unique<RecordingAudio>();
   RecordingAudio* calls = recorder.get();
-  Audio audio(std::move(recorder), root_);
+  Audio audio(std::move(recorder), engine::makeFileAssetSource(root_));
   for (const auto& c : cases) {
     audio.setBackgroundMusicVolume(c.given);
     audio.setEffectsVolume(c.given);
@@ -134,12 +134,12 @@ TEST_F(AudioTest, VolumesAreClampedAndNanIsSilence) {
 TEST_F(AudioTest, MissingFilesAreLoggedAndSkipped) {
   auto recorder = std::make_unique<RecordingAudio>();
   RecordingAudio* calls = recorder.get();
-  Audio audio(std::move(recorder), root_);
+  Audio audio(std::move(recorder), engine::makeFileAssetSource(root_));
   audio.playEffect("no such sound.mp3");
   audio.playBackgroundMusic("no such music.mp3", true);
   audio.playEffect("A.mp3");
   ASSERT_EQ(calls->calls().size(), 1u);
-  EXPECT_EQ(calls->calls()[0].file, (root_ / "A.mp3").string());
+  EXPECT_EQ(calls->calls()[0].file, "A.mp3");
   EXPECT_TRUE(logged("no such sound.mp3"));
   EXPECT_TRUE(logged("no such music.mp3"));
   EXPECT_EQ(events_.size(), 3u);  // the calls themselves are still traced
@@ -151,7 +151,7 @@ TEST_F(AudioTest, NamesThatCouldLeaveTheAssetRootAreRejected) {
   std::ofstream(root_.parent_path() / "outside.mp3") << "stand-in";
   auto recorder = std::make_unique<RecordingAudio>();
   RecordingAudio* calls = recorder.get();
-  Audio audio(std::move(recorder), root_);
+  Audio audio(std::move(recorder), engine::makeFileAssetSource(root_));
 
   const std::string rejected[] = {"../outside.mp3", "sub/../../outside.mp3",
                                   (root_ / "A.mp3").string(), "/etc/passwd", "",
@@ -168,11 +168,11 @@ TEST_F(AudioTest, NamesThatCouldLeaveTheAssetRootAreRejected) {
   audio.playEffect("sub/ok.mp3");
   audio.playEffect("..hidden.mp3");  // a dotted name, not a parent reference: only missing
   ASSERT_EQ(calls->calls().size(), 1u);
-  EXPECT_EQ(calls->calls()[0].file, (root_ / "sub" / "ok.mp3").string());
+  EXPECT_EQ(calls->calls()[0].file, "sub/ok.mp3");
 }
 
 TEST_F(AudioTest, NullBackendStillTracesAndNeverCrashes) {
-  Audio audio(nullptr, root_);
+  Audio audio(nullptr, engine::makeFileAssetSource(root_));
   audio.playBackgroundMusic("LEVEL SCREEN.mp3", true);
   audio.setEffectsVolume(0.f);
   audio.playEffect("A.mp3");
@@ -196,9 +196,9 @@ class AudioSdlMixer : public AudioTest {
 TEST_F(AudioSdlMixer, PlaysMp3MusicAndWavAndMp3Effects) {
   const fs::path wav = root_ / "Other button.wav";
   if (!makeMp3(wav, root_ / "tone.mp3")) GTEST_SKIP() << "lame is not installed (scripts/install-deps)";
-  auto backend = engine::makeSdlMixerAudio();
+  auto backend = engine::makeSdlMixerAudio(engine::makeFileAssetSource(root_));
   ASSERT_TRUE(backend) << (logs_.empty() ? "" : logs_.back());
-  Audio audio(std::move(backend), root_);
+  Audio audio(std::move(backend), engine::makeFileAssetSource(root_));
 
   audio.setBackgroundMusicVolume(0.5f);
   audio.playBackgroundMusic("tone.mp3", true);
@@ -220,9 +220,9 @@ TEST_F(AudioSdlMixer, PlaysMp3MusicAndWavAndMp3Effects) {
 
 TEST_F(AudioSdlMixer, MissingAndUndecodableFilesAreLoggedAndSkipped) {
   std::ofstream(root_ / "broken.mp3") << std::string(2048, '\x7f');
-  auto backend = engine::makeSdlMixerAudio();
+  auto backend = engine::makeSdlMixerAudio(engine::makeFileAssetSource(root_));
   ASSERT_TRUE(backend);
-  Audio audio(std::move(backend), root_);
+  Audio audio(std::move(backend), engine::makeFileAssetSource(root_));
 
   audio.playBackgroundMusic("broken.mp3", true);
   audio.playBackgroundMusic("missing.mp3", true);
@@ -238,7 +238,7 @@ TEST_F(AudioSdlMixer, MissingAndUndecodableFilesAreLoggedAndSkipped) {
 TEST_F(AudioSdlMixer, NoAudioDeviceGivesNullWithALogLine) {
   ASSERT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
   setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
-  EXPECT_EQ(engine::makeSdlMixerAudio(), nullptr);
+  EXPECT_EQ(engine::makeSdlMixerAudio(engine::makeFileAssetSource(root_)), nullptr);
   setenv("SDL_AUDIODRIVER", "dummy", 1);
   EXPECT_TRUE(logged("audio"));
   EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);

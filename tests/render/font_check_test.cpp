@@ -119,12 +119,13 @@ TEST(FontCheck, ADamagedFontGivesNoTextAndALogLine) {
   if (!std::filesystem::exists(kSans)) GTEST_SKIP() << kSans << " is not installed";
   Font font = readAll(kSans);
   font[52] ^= 0x40;
-  const auto path = std::filesystem::temp_directory_path() / "font-check-damaged.ttf";
-  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(font.data()), std::streamsize(font.size()));
+  const auto dir = std::filesystem::temp_directory_path();
+  std::ofstream(dir / "font-check-damaged.ttf", std::ios::binary)
+      .write(reinterpret_cast<const char*>(font.data()), std::streamsize(font.size()));
   testing::LogCapture logs;
-  EXPECT_FALSE(rasterizeText(path, "AVATAR To", TextStyle{}));
+  EXPECT_FALSE(rasterizeText(*makeFileAssetSource(dir), "font-check-damaged.ttf", "AVATAR To", TextStyle{}));
   EXPECT_TRUE(logs.contains("refusing damaged font")) << (logs.lines.empty() ? "" : logs.lines.back());
-  std::filesystem::remove(path);
+  std::filesystem::remove(dir / "font-check-damaged.ttf");
 }
 
 }  // namespace

@@ -14,6 +14,11 @@ namespace {
 const std::filesystem::path kSans = "/usr/share/fonts/truetype/liberation2/LiberationSans-Bold.ttf";
 const std::filesystem::path kComic = "/usr/share/fonts/opentype/comic-neue/ComicNeue-Bold.otf";
 
+// The font as an asset of a source over its folder, as the game reads it.
+std::optional<Image> rasterize(const std::filesystem::path& font, const std::string& text, const TextStyle& style) {
+  return rasterizeText(*makeFileAssetSource(font.parent_path()), font.filename().string(), text, style);
+}
+
 struct InkBox {
   int minX = INT32_MAX, maxX = -1, minY = INT32_MAX, maxY = -1;
   int count = 0;
@@ -43,7 +48,7 @@ TEST_P(TextFonts, AWordHasInkInTheMiddleInItsColour) {
   TextStyle style;
   style.fontSize = 48;
   style.color = {200, 30, 60};
-  auto image = rasterizeText(GetParam(), "Hello", style);
+  auto image = rasterize(GetParam(), "Hello", style);
   ASSERT_TRUE(image);
   EXPECT_GT(image->width, 3 * image->height / 2);
   EXPECT_LT(image->height, 80);
@@ -75,8 +80,8 @@ TEST(TextRaster, OutlineWidensTheInkByItsWidthInItsColour) {
   outlined.outline = true;
   outlined.outlineColor = {0, 0, 255};
   outlined.outlineWidth = 4;
-  auto a = rasterizeText(kSans, "Ink", plain);
-  auto b = rasterizeText(kSans, "Ink", outlined);
+  auto a = rasterize(kSans, "Ink", plain);
+  auto b = rasterize(kSans, "Ink", outlined);
   ASSERT_TRUE(a && b);
   EXPECT_EQ(b->width - a->width, 8);
   EXPECT_EQ(b->height - a->height, 8);
@@ -103,8 +108,8 @@ TEST(TextRaster, OutlineWidensTheInkByItsWidthInItsColour) {
 TEST(TextRaster, LinesAreCentredAndStackedDown) {
   TextStyle style;
   style.fontSize = 32;
-  auto one = rasterizeText(kSans, "WWWW", style);
-  auto two = rasterizeText(kSans, "I\nWWWW", style);
+  auto one = rasterize(kSans, "WWWW", style);
+  auto two = rasterize(kSans, "I\nWWWW", style);
   ASSERT_TRUE(one && two);
   EXPECT_EQ(two->width, one->width);
   EXPECT_GT(two->height, one->height * 3 / 2);
@@ -118,9 +123,9 @@ TEST(TextRaster, LinesAreCentredAndStackedDown) {
 TEST(TextRaster, DecodesUtf8AndSkipsWhatTheFontLacks) {
   TextStyle style;
   style.fontSize = 32;
-  auto e = rasterizeText(kSans, "e", style);
-  auto eAcute = rasterizeText(kSans, "\xC3\xA9", style);                 // é, two bytes
-  auto withMissing = rasterizeText(kSans, "e\xE4\xB8\xAD\xFF", style);  // 中 (not in the font), a stray byte
+  auto e = rasterize(kSans, "e", style);
+  auto eAcute = rasterize(kSans, "\xC3\xA9", style);                 // é, two bytes
+  auto withMissing = rasterize(kSans, "e\xE4\xB8\xAD\xFF", style);  // 中 (not in the font), a stray byte
   ASSERT_TRUE(e && eAcute && withMissing);
   EXPECT_EQ(eAcute->width, e->width);
   EXPECT_LT(inkBox(*eAcute).minY, inkBox(*e).minY);  // the accent sits above
@@ -129,7 +134,7 @@ TEST(TextRaster, DecodesUtf8AndSkipsWhatTheFontLacks) {
 }
 
 TEST(TextRaster, EmptyTextIsOneClearPixel) {
-  auto image = rasterizeText(kSans, "", TextStyle{});
+  auto image = rasterize(kSans, "", TextStyle{});
   ASSERT_TRUE(image);
   EXPECT_EQ(image->width, 1);
   EXPECT_EQ(image->height, 1);
@@ -154,7 +159,7 @@ TEST(TextRaster, BadFontOrSizeGivesNoneAndALogLine) {
     testing::LogCapture logs;
     TextStyle style;
     style.fontSize = c.size;
-    EXPECT_FALSE(rasterizeText(c.font, "Hi", style)) << c.font;
+    EXPECT_FALSE(rasterize(c.font, "Hi", style)) << c.font;
     EXPECT_TRUE(logs.contains(c.logged)) << c.font;
   }
   std::filesystem::remove(notAFont);

@@ -42,7 +42,7 @@ class TextureCacheTest : public testing::GlTest {
 };
 
 TEST_F(TextureCacheTest, UnusedTexturesGoAndComeBackFromTheirFiles) {
-  TextureCache cache(*renderer, root);
+  TextureCache cache(*renderer, makeFileAssetSource(root));
   RefPtr<Texture> shown = cache.addImage("red.png");  // as a sprite holds it
   ASSERT_TRUE(shown);
   ASSERT_TRUE(cache.addImage("blue.png"));

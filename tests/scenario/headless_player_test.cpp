@@ -12,6 +12,8 @@
 #include <unistd.h>
 
 #include "platform/render/image.h"
+#include "tracing/family.h"
+#include "tracing/stroke_guide.h"
 
 namespace {
 
@@ -176,4 +178,57 @@ TEST_F(HeadlessPlayer, PaintAndTheGlyphMaskSurviveALostContext) {
   EXPECT_GT(differingPixels(*fresh, *painted, 60), 4000u);
   // ... and the new context shows the same board, paint, mask and all.
   EXPECT_LT(differingPixels(*painted, *restored, 12), 200u);
+}
+
+// Halfway through the first stroke of A the star and its trail show on the board, and only
+// around that stroke; with --no-demo the same moment shows the plain board.
+TEST_F(HeadlessPlayer, NoDemoGivesThePlainBoardWhereTheGuideWouldShow) {
+  const auto stroke = tracing::capitalLetters().strokesOf(1)[0].points;
+  float length = 0;
+  for (size_t i = 1; i < stroke.size(); ++i) length += (stroke[i] - stroke[i - 1]).length();
+  // The board opens 0.5 s after the tap on its cell; the star starts 2 s later.
+  const double halfway = 0.5 + tracing::StrokeGuide::kFirstShowingAfter + length / 2 / tracing::StrokeGuide::kSpeed;
+  std::string script = "wait 1\ndown " + at(512, 534) + "\nup " + at(512, 534) + "\nwait 2.6\n";
+  script += "down " + at(135, 572) + "\nup " + at(135, 572) + "\nwait " + std::to_string(halfway) + "\n";
+  const PlayerRun withGuide = play(script + "shot guide.png\n");
+  ASSERT_EQ(withGuide.status, 0) << withGuide.output;
+  const PlayerRun plain = play(script + "shot plain.png\n", "--no-demo");
+  ASSERT_EQ(plain.status, 0) << plain.output;
+  ASSERT_TRUE(hasEvent(plain, R"("kind":"scene","name":"DrawCapitalA")"));
+  const auto a = engine::loadImageFile(dir / "shots" / "guide.png");
+  const auto b = engine::loadImageFile(dir / "shots" / "plain.png");
+  ASSERT_TRUE(a && b);
+  ASSERT_EQ(a->width, b->width);
+
+  // Where the star should be, and the stroke's bounds with room for the star, in window pixels.
+  engine::Point star = stroke.back();
+  float toGo = length / 2;
+  for (size_t i = 1; i < stroke.size(); ++i) {
+    toGo -= (stroke[i] - stroke[i - 1]).length();
+    if (toGo <= 0) {
+      star = stroke[i];
+      break;
+    }
+  }
+  auto px = [](engine::Point p) { return engine::Point{p.x * 1.25f, (768 - p.y) * 0.9375f}; };
+  float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+  for (engine::Point p : stroke) {
+    const engine::Point q = px(p);
+    x0 = std::min(x0, q.x), x1 = std::max(x1, q.x), y0 = std::min(y0, q.y), y1 = std::max(y1, q.y);
+  }
+  const float margin = 45;
+  size_t differing = 0, nearStar = 0, outside = 0;
+  for (int y = 0; y < a->height; ++y)
+    for (int x = 0; x < a->width; ++x) {
+      const size_t i = (size_t(y) * size_t(a->width) + size_t(x)) * 4;
+      bool differs = false;
+      for (int c = 0; c < 3; ++c) differs = differs || std::abs(int(a->pixels[i + c]) - int(b->pixels[i + c])) > 24;
+      if (!differs) continue;
+      ++differing;
+      if ((engine::Point{float(x), float(y)} - px(star)).length() < 30) ++nearStar;
+      if (x < x0 - margin || x > x1 + margin || y < y0 - margin || y > y1 + margin) ++outside;
+    }
+  EXPECT_GT(nearStar, 600u) << "the star at (" << star.x << ", " << star.y << ")";
+  EXPECT_GT(differing, nearStar + 300) << "the trail behind it";
+  EXPECT_EQ(outside, 0u);
 }

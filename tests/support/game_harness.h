@@ -74,7 +74,7 @@ class GameHarness {
     auto& d = engine::Director::shared();
     d.setRenderer(engine::makeNullRenderer());
     d.setAssetRoot(assetRoot());
-    d.setAudio(std::make_unique<engine::Audio>(std::make_unique<engine::RecordingAudio>(), assetRoot()));
+    d.setAudio(std::make_unique<engine::Audio>(std::make_unique<engine::RecordingAudio>(), d.assets()));
     d.setStore(store ? std::move(store) : engine::KeyValueStore::openInMemory());
     engine::setLogToStderr(false);
     engine::setTraceSink([this](std::string_view kind, const engine::TraceFields& fields) {

@@ -89,6 +89,18 @@ class Board : public game_test::GameHarness {
   }
 };
 
+inline const tracing::FamilyDescription& familyNamed(const std::string& name) {
+  return name == "capital" ? tracing::capitalLetters()
+         : name == "small" ? tracing::smallLetters()
+                           : tracing::numbers();
+}
+
+inline TracingScene* enterFamily(Board& b, const std::string& family, int glyph) {
+  if (family == "capital") return b.enter<DrawCapitalA>(glyph);
+  if (family == "small") return b.enter<DrawSmallA>(glyph);
+  return b.enter<Draw1>(glyph);
+}
+
 // One glyph's strokes from the asset generator's centre lines, in design coordinates.
 struct GlyphStrokes {
   std::string family;

@@ -118,6 +118,34 @@ TEST(Board, TopBarButtonsLeaveAfterHalfASecond) {
   }
 }
 
+// A finger held from the old board, or put down during the fade, is not the new board's: when
+// it moves over the checkpoints and lifts, nothing is painted or hit. The next touch works.
+TEST(Board, AFingerDownBeforeTheBoardRanNeitherPaintsNorHits) {
+  for (bool downDuringFade : {false, true}) {
+    SCOPED_TRACE(downDuringFade ? "down during the fade" : "held from the old board");
+    Board b;
+    TracingScene* old = b.enter<DrawCapitalA>(2);
+    if (downDuringFade) {
+      b.tapNode(old->replayButton);
+      b.wait(0.5 + 0.7);
+      ASSERT_TRUE(engine::Director::shared().isInTransition());
+      b.downAt(b.marker(0));
+    } else {
+      b.downAt(Board::centreOf(old->replayButton));
+    }
+    b.wait(2.0);
+    TracingScene* s = b.board();
+    ASSERT_NE(s, old);
+    ASSERT_FALSE(engine::Director::shared().isInTransition());
+    for (int i = 0; i < 3; ++i) b.moveTo(b.marker(i));
+    b.upAt(b.marker(2));
+    EXPECT_EQ(s->hitCount, 0);
+    EXPECT_EQ(s->strokeLength, 0.f) << "no move was handled, so nothing was painted";
+    b.poke(b.marker(0));
+    EXPECT_EQ(b.hits(), (std::vector<int>{0}));
+  }
+}
+
 TEST(Board, BackKeyGoesToTheLevelScreenAtOnce) {
   Board b;
   TracingScene* s = b.enter<DrawSmallA>(7);

@@ -300,6 +300,35 @@ TEST_F(Popup, NextStaysDimmedAfterAZeroEvenWhenUnlockedBefore) {
   EXPECT_EQ(alphabetCNT, 3);
 }
 
+// The rating's voice line is the one for the rating just stored, also when a previous or next
+// tap has moved alphabetCNT on to a neighbour with another rating before the line plays.
+TEST_F(Popup, RatingVoiceIsTheJustStoredOneAfterAQuickPrevOrNext) {
+  struct Case {
+    const char* button;
+    bool perfect;
+    const char* neighbourKey;
+    const char* neighbourRating;
+    const char* voice;
+    const char* notVoice;
+  } cases[] = {
+      {"next", true, "StarRating_CapitalLetter_2", "0", "App_vocal_1.mp3", "A AW THAT'S NOT RIGHT .mp3"},
+      {"prev", false, "StarRating_CapitalLetter_0", "3", "A AW THAT'S NOT RIGHT .mp3", "App_vocal_1.mp3"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.button);
+    b.store().setString(c.neighbourKey, c.neighbourRating);
+    finish(2, c.perfect, 0.9);  // the popup has just grown; its voice line is 0.1 s away
+    EXPECT_TRUE(b.sounds().empty());
+    tapAt(shownAt(s, std::string(c.button) == "next" ? s->popupNextButton : s->popupPrevButton));
+    ASSERT_FALSE(s->isTouchEnabled());
+    ASSERT_NE(alphabetCNT, 2);
+    b.wait(0.3);
+    EXPECT_TRUE(b.played(c.voice));
+    EXPECT_FALSE(b.played(c.notVoice));
+    b.wait(2.0);  // the new board is up
+  }
+}
+
 TEST_F(Popup, BackKeyLeavesAtOnceWithThePopupUp) {
   finish(2);
   b.back();

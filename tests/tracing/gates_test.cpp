@@ -106,24 +106,43 @@ TEST(Gates, CapitalQInOrderOpensOneGateAtATime) {
   EXPECT_FALSE(s->checkpointDone[9]);
 }
 
-TEST(Gates, TouchBeganHitsCheckpointsInCapitalsOnly) {
-  struct Case {
-    int family;
-    bool hitsOnDown;
-  } cases[] = {{1, true}, {2, false}, {3, false}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.family);
+TEST(Gates, TouchBeganHitsCheckpointsInEveryFamily) {
+  for (int family : {1, 2, 3}) {
+    SCOPED_TRACE(family);
     Board b;
-    TracingScene* s = enterFamily(b, c.family, 3);
+    TracingScene* s = enterFamily(b, family, 3);
     const Point at0 = b.marker(0);
     b.downAt(at0);
-    EXPECT_EQ(s->hitCount, c.hitsOnDown ? 1 : 0);
-    b.moveTo(at0 + Point{0.3f, 0});  // too short to paint, still tests checkpoints
     EXPECT_EQ(s->hitCount, 1);
     EXPECT_EQ(s->getChildByTag(1)->getPosition(), (Point{1e8f, 1e8f}));
+    b.moveTo(at0 + Point{0.3f, 0});
     b.moveTo(at0);
     b.upAt(at0);
     EXPECT_EQ(s->hitCount, 1) << "a checkpoint is hit once";
+  }
+}
+
+// The dots of i and j finish their glyphs with a plain tap: a mouse click, a stylus, a steady
+// finger. Both glyphs must be traced whole, so a dot that a tap cannot hit would leave them
+// unfinishable.
+TEST(Gates, AStemThenATapOnTheDotFinishesSmallIAndJ) {
+  for (int glyph : {9, 10}) {
+    SCOPED_TRACE(glyph);
+    Board b;
+    TracingScene* s = b.enter<DrawSmallA>(glyph);
+    const int dot = s->checkpointCount - 1;
+    std::vector<Point> stem;
+    for (int i = 0; i < dot; ++i) stem.push_back(b.marker(i));
+    const Point dotAt = b.marker(dot);
+    b.downAt(stem.front());
+    for (Point p : stem) b.moveTo(p + Point{0.5f, 0});
+    b.upAt(stem.back());
+    ASSERT_FALSE(s->drawingLocked);
+    b.downAt(dotAt);
+    b.upAt(dotAt);
+    EXPECT_TRUE(s->drawingLocked);
+    b.wait(1.2);
+    EXPECT_EQ(b.store().getString(s->family().ratingKey(glyph - 1)), "3");
   }
 }
 

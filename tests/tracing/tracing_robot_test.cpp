@@ -2,29 +2,20 @@
 // with the finger held where the paint lands on the line.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <map>
 
 #include "board.h"
+#include "shell/native_entry_testing.h"
+#include "tracing/stroke_guide.h"
 
 namespace tracing_test {
 namespace {
 
 // At 1024 x 768 a finger at p paints at p - (7.5, 15).
 constexpr Point kPaintOffset{7.5f, 15.f};
-
-const tracing::FamilyDescription& familyNamed(const std::string& name) {
-  return name == "capital" ? tracing::capitalLetters()
-         : name == "small" ? tracing::smallLetters()
-                           : tracing::numbers();
-}
-
-TracingScene* enterFamily(Board& b, const std::string& family, int glyph) {
-  if (family == "capital") return b.enter<DrawCapitalA>(glyph);
-  if (family == "small") return b.enter<DrawSmallA>(glyph);
-  return b.enter<Draw1>(glyph);
-}
 
 // The unit normal of a polyline at point i.
 Point normalAt(const std::vector<Point>& line, size_t i) {
@@ -91,6 +82,39 @@ TEST(TracingRobot, TaughtOrderEarnsThreeStarsOnEveryGlyph) {
   }
 }
 
+// A stroke no longer than a few units: a dot, which a child may give as a plain tap.
+bool isDot(const std::vector<Point>& line) {
+  for (Point p : line)
+    if ((p - line.front()).length() > 10) return false;
+  return true;
+}
+
+// The dots of i and j given as plain taps, with no move, still earn three stars.
+TEST(TracingRobot, DotsGivenAsPlainTapsEarnThreeStars) {
+  std::vector<std::string> dotted;
+  for (const auto& g : allStrokes()) {
+    if (std::none_of(g.strokes.begin(), g.strokes.end(), isDot)) continue;
+    dotted.push_back(g.family + " " + std::to_string(g.glyph));
+    SCOPED_TRACE(dotted.back());
+    Board b;
+    TracingScene* scene = enterFamily(b, g.family, g.glyph);
+    for (const auto& stroke : g.strokes) {
+      if (!isDot(stroke)) {
+        traceStroke(b, stroke, 0);
+        continue;
+      }
+      const Point at = stroke[stroke.size() / 2] + kPaintOffset;
+      b.downDesign(at);
+      b.upDesign(at);
+    }
+    ASSERT_TRUE(scene->drawingLocked) << "hits " << testing::PrintToString(b.hits());
+    b.wait(1.2);
+    EXPECT_EQ(b.store().getString(familyNamed(g.family).ratingKey(g.glyph - 1)), "3");
+    EXPECT_TRUE(b.played("App_vocal_1.mp3"));
+  }
+  EXPECT_EQ(dotted, (std::vector<std::string>{"small 9", "small 10"}));
+}
+
 // On a 960 x 640 phone the layout is 480 x 320 and every axis is scaled on its own; the taught
 // order still earns three stars.
 TEST(TracingRobot, TaughtOrderEarnsThreeStarsOnASmallScreen) {
@@ -110,6 +134,49 @@ TEST(TracingRobot, TaughtOrderEarnsThreeStarsOnASmallScreen) {
     b.wait(1.2);
     EXPECT_EQ(b.store().getString(familyNamed(g.family).ratingKey(g.glyph - 1)), "3")
         << "hits " << testing::PrintToString(b.hits());
+  }
+}
+
+// The stroke guide changes nothing of a trace: every glyph traced in the taught order and in
+// reverse stroke order, the first stroke begun while the demonstration runs and the second
+// while the idle hint runs, gives the same hits, rating, store writes and sounds with the
+// guide on as with it off.
+TEST(TracingRobot, StrokeGuideChangesNoHitRatingOrStoreWrite) {
+  struct Outcome {
+    std::vector<int> hits;
+    std::vector<std::pair<std::string, std::string>> writes;
+    std::vector<std::string> sounds;
+    bool finished = false;
+  };
+  auto play = [](const GlyphStrokes& g, bool reversed, bool withGuide) {
+    Board b;
+    shell::setGameSettingsForTests({.strokeGuide = withGuide});
+    TracingScene* scene = enterFamily(b, g.family, g.glyph);
+    EXPECT_EQ(scene->strokeGuide != nullptr, withGuide);
+    b.wait(2.3);
+    if (withGuide) EXPECT_EQ(scene->strokeGuide->strokeShown(), 0) << "the demonstration is on";
+    std::vector<const std::vector<Point>*> order;
+    for (const auto& stroke : g.strokes) order.push_back(&stroke);
+    if (reversed) std::reverse(order.begin(), order.end());
+    for (size_t s = 0; s < order.size(); ++s) {
+      traceStroke(b, *order[s], 0);
+      if (s != 0 || scene->drawingLocked) continue;
+      b.wait(5.2);
+      if (withGuide) EXPECT_TRUE(scene->strokeGuide->strokeShown()) << "the hint is on";
+    }
+    b.wait(1.2);
+    return Outcome{b.hits(), b.storeWrites(), b.sounds(), scene->drawingLocked};
+  };
+  for (bool reversed : {false, true}) {
+    for (const auto& g : allStrokes()) {
+      SCOPED_TRACE(testing::Message() << g.family << " " << g.glyph << (reversed ? " reversed" : ""));
+      const Outcome off = play(g, reversed, false), on = play(g, reversed, true);
+      if (!reversed) EXPECT_TRUE(off.finished);
+      EXPECT_EQ(on.finished, off.finished);
+      EXPECT_EQ(on.hits, off.hits);
+      EXPECT_EQ(on.writes, off.writes);
+      EXPECT_EQ(on.sounds, off.sounds);
+    }
   }
 }
 

@@ -1,4 +1,5 @@
-"""The tracing board, its cut-out surface, the brush and the invisible checkpoint marker."""
+"""The tracing board, its cut-out surface, the brush, the invisible checkpoint marker and the
+stroke guide's star and trail."""
 import math
 import os
 
@@ -15,6 +16,8 @@ CUT_MARGIN = 3.0     # design units the cut reaches past the canvas on every sid
 BOARD_FRAME = 34.0   # width of the board's frame, design units
 BRUSH_PIXELS = 20    # at scale 3: a soft dot of about 50 design units, a bit over the pen
 MARKER_PIXELS = 50   # at scale 1.2: a hit box of 60 design units
+GUIDE_STAR_PIXELS = 64   # at scale 0.85: a star a little wider than the pen
+GUIDE_TRAIL_PIXELS = 28  # at scale 1.1 and shrinking: a soft glow along the way
 
 
 def cut_design_rect():
@@ -92,7 +95,53 @@ def marker():
     return cairo.ImageSurface(cairo.FORMAT_ARGB32, MARKER_PIXELS, MARKER_PIXELS)
 
 
+def guide_star():
+    """The bright star that shows how a glyph is written: gold, with a white rim and a glow
+    so that it stands out on the pale track and on the board alike."""
+    n = GUIDE_STAR_PIXELS
+    surface, ctx = drawing.canvas(n, n)
+    c = n / 2
+    glow = cairo.RadialGradient(c, c, n * 0.18, c, c, n / 2)
+    glow.add_color_stop_rgba(0.0, *look.rgb(look.SUN), 0.55)
+    glow.add_color_stop_rgba(1.0, *look.rgb(look.SUN), 0.0)
+    ctx.set_source(glow)
+    ctx.paint()
+    outer, inner = n * 0.40, n * 0.40 * 0.5
+    drawing.star_path(ctx, c, c + n * 0.02, outer, inner)
+    ctx.set_source_rgb(*look.rgb(look.WHITE))
+    ctx.set_line_width(n * 0.09)
+    ctx.stroke_preserve()
+    g = cairo.RadialGradient(c, c * 0.75, 0, c, c, outer)
+    g.add_color_stop_rgb(0, *look.rgb((255, 244, 160)))
+    g.add_color_stop_rgb(1, *look.rgb(look.STAR))
+    ctx.set_source(g)
+    ctx.fill_preserve()
+    ctx.set_source_rgb(*look.rgb(look.STAR_DARK))
+    ctx.set_line_width(n * 0.035)
+    ctx.stroke()
+    ctx.arc(c - n * 0.08, c - n * 0.06, n * 0.06, 0, 2 * math.pi)
+    ctx.set_source_rgba(1, 1, 1, 0.85)
+    ctx.fill()
+    return surface
+
+
+def guide_trail():
+    """One dot of the star's trail; the game fades and shrinks it as it ages."""
+    n = GUIDE_TRAIL_PIXELS
+    surface, ctx = drawing.canvas(n, n)
+    c = n / 2
+    g = cairo.RadialGradient(c, c, 0, c, c, c)
+    g.add_color_stop_rgba(0.0, 1, 1, 1, 1)
+    g.add_color_stop_rgba(0.3, *look.rgb(look.SUN), 1)
+    g.add_color_stop_rgba(0.7, *look.rgb(look.ORANGE), 0.6)
+    g.add_color_stop_rgba(1.0, *look.rgb(look.ORANGE), 0)
+    ctx.set_source(g)
+    ctx.paint()
+    return surface
+
+
 def write_all(out_dir):
     for name, make in (("Coman_BoardCut.png", board_cut), ("Coman_Board.png", board),
-                       ("ph2_fire3.png", brush), ("close.png", marker)):
+                       ("ph2_fire3.png", brush), ("close.png", marker),
+                       ("GuideStar.png", guide_star), ("GuideTrail.png", guide_trail)):
         make().write_to_png(os.path.join(out_dir, name))

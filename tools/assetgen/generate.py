@@ -1,4 +1,5 @@
-"""Regenerates every picture (and strokes.txt) into the assets folder."""
+"""Regenerates every picture into the assets folder, and strokes.txt with the game's
+centre-line tables (tracing/*_strokes.cpp)."""
 import os
 import sys
 

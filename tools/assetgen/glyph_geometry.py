@@ -40,12 +40,13 @@ def marker_centre(point):
 
 
 class Glyph:
-    def __init__(self, family, number, name, strokes, markers):
+    def __init__(self, family, number, name, strokes, markers, stroke_checkpoints):
         self.family = family
         self.number = number
         self.name = name
         self.strokes = strokes  # list of polylines [(x, y), ...], design coordinates
         self.markers = markers  # marker centres, design coordinates, table order
+        self.stroke_checkpoints = stroke_checkpoints  # per stroke, the checkpoints on it
 
 
 def _centripetal_segment(p0, p1, p2, p3):
@@ -152,9 +153,11 @@ def read_glyphs(path=os.path.join(HERE, "glyphs.txt"), tables=None):
         head, body = line.split(":", 1)
         family, number, name = head.split()
         table = tables[(family, int(number))]
-        strokes = [build_stroke(s.split(), table) for s in body.split("|")]
+        tokens = [s.split() for s in body.split("|")]
+        strokes = [build_stroke(t, table) for t in tokens]
+        checkpoints = [[int(tok) for tok in t if tok.isdigit()] for t in tokens]
         glyphs.append(Glyph(family, int(number), name, strokes,
-                            [marker_centre(p) for p in table]))
+                            [marker_centre(p) for p in table], checkpoints))
     return glyphs
 
 

@@ -1,14 +1,16 @@
-"""Writes strokes.txt and the glyph pictures."""
+"""Writes strokes.txt, the game's centre-line tables and the glyph pictures."""
 import os
 import sys
 
 import glyph_geometry as geo
 import glyph_pictures as gp
+import stroke_tables
 
 
 def main(assets_dir):
     glyphs = geo.read_glyphs()
     geo.write_strokes(glyphs, os.path.join(geo.HERE, "strokes.txt"))
+    stroke_tables.write_all(glyphs)
     gp.write_all(glyphs, assets_dir)
     return glyphs
 

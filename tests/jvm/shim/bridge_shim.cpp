@@ -61,6 +61,12 @@ extern "C" {
 
 JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* vm, void*) {
   engine::jni::setJavaVM(vm);
+  // As the shipped library does with GameLib: the loader of the class that loaded us.
+  JNIEnv* env = engine::jni::attachedEnv();
+  if (jclass bridge = env ? env->FindClass("com/tracegame/test/Bridge") : nullptr) {
+    engine::jni::keepClassLoaderOf(env, bridge);
+    env->DeleteLocalRef(bridge);
+  }
   engine::setLogToStderr(false);
   engine::setTraceSink([](std::string_view kind, const engine::TraceFields& fields) {
     if (kind == "log") logLines().push_back(textField(fields, "tag") + ": " + textField(fields, "text"));

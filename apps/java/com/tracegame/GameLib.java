@@ -1,8 +1,8 @@
 package com.tracegame;
 
 /**
- * The native library's entries, as an Android activity or a desktop JVM calls them. All calls
- * come from the thread that drives the GL surface.
+ * The native library's entries, as an Android activity or a desktop JVM calls them. Apart from
+ * {@link #load} and {@link #install}, all calls come from the thread that drives the GL surface.
  */
 public final class GameLib {
     private static boolean loaded;
@@ -16,6 +16,25 @@ public final class GameLib {
             loaded = true;
         }
     }
+
+    /**
+     * Hands the library its host: before the first {@link #nativeInit}, and again whenever a new
+     * activity takes over (its sink and end-of-game action replace the old ones).
+     */
+    public static void install(GameHost host) {
+        if (host == null) throw new NullPointerException("host");
+        nativeInstall(host);
+    }
+
+    /** The interval the game asks its frames to come at, in seconds (1/60 once launched). */
+    public static double frameIntervalSeconds() { return nativeFrameInterval(); }
+
+    /** The same, in nanoseconds: what a render loop that paces itself waits for. */
+    public static long frameIntervalNanos() { return Math.round(nativeFrameInterval() * 1e9); }
+
+    private static native void nativeInstall(GameHost host);
+
+    private static native double nativeFrameInterval();
 
     /** The GL surface was created with this size in pixels (again after a lost context). */
     public static native void nativeInit(int width, int height);

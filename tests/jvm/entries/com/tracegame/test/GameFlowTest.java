@@ -1,6 +1,8 @@
 package com.tracegame.test;
 
+import com.tracegame.GameHost;
 import com.tracegame.GameLib;
+import java.io.File;
 import java.util.ArrayList;
 import java.util.List;
 
@@ -14,8 +16,11 @@ public final class GameFlowTest {
     private static final int HEIGHT = 720;
     private static final List<String> failures = new ArrayList<>();
 
-    public static void main(String[] args) throws InterruptedException {
+    public static void main(String[] args) throws Exception {
         GameLib.load();
+        File files = java.nio.file.Files.createTempDirectory("tracegame-flow-").toFile();
+        GameLib.install(GameHost.builder().assets(new JarAssetReader(args[0])).filesDir(files)
+                .audio(new RecordingSink()).build());
         GameLib.nativeInit(WIDTH, HEIGHT);
         run(1.0);
         expect("launch", List.of(), Recorder.take());
@@ -52,6 +57,8 @@ public final class GameFlowTest {
         run(1.5);
         expect("entry 9", List.of("GoogleSocial.showAd()"), Recorder.take());
 
+        for (File f : files.listFiles()) f.delete();
+        files.delete();
         if (!failures.isEmpty()) {
             failures.forEach(f -> System.out.println("FAIL " + f));
             System.exit(1);

@@ -1,0 +1,77 @@
+package com.tracegame;
+
+import java.io.File;
+
+/**
+ * What the host hands the library before the first frame: where the assets come from, where
+ * progress is kept, what plays the sounds, what to do when the game ends, and the run's
+ * options. Built once in the activity's onCreate and given to {@link GameLib#install}.
+ */
+public final class GameHost {
+    final AssetReader assets;
+    final String filesDir;
+    final AudioSink audio;
+    final Runnable onGameEnd;
+    final boolean strokeGuide;
+
+    private GameHost(Builder b) {
+        assets = b.assets;
+        filesDir = b.filesDir.getAbsolutePath();
+        audio = b.audio;
+        onGameEnd = b.onGameEnd;
+        strokeGuide = b.strokeGuide;
+    }
+
+    public static Builder builder() { return new Builder(); }
+
+    public static final class Builder {
+        private AssetReader assets;
+        private File filesDir;
+        private AudioSink audio;
+        private Runnable onGameEnd = () -> {};
+        private boolean strokeGuide = true;
+
+        private Builder() {}
+
+        /** Reads the app's assets (on Android through AssetManager). Required. */
+        public Builder assets(AssetReader reader) {
+            assets = reader;
+            return this;
+        }
+
+        /** A directory the app may keep files in (on Android getFilesDir()). Required. */
+        public Builder filesDir(File dir) {
+            filesDir = dir;
+            return this;
+        }
+
+        /** Plays the sounds. Required. */
+        public Builder audio(AudioSink sink) {
+            audio = sink;
+            return this;
+        }
+
+        /** Runs when the game ends (the back key on the home screen): an activity finishes. */
+        public Builder onGameEnd(Runnable action) {
+            onGameEnd = action;
+            return this;
+        }
+
+        /**
+         * Whether the board shows how each glyph is written (a star runs along its strokes when
+         * the board opens, and again after 5 s without a touch). On by default; off gives the
+         * plain board, where a parent wants it. Taken at the game's first launch in the process.
+         */
+        public Builder strokeGuide(boolean show) {
+            strokeGuide = show;
+            return this;
+        }
+
+        public GameHost build() {
+            if (assets == null || filesDir == null || audio == null || onGameEnd == null) {
+                throw new IllegalStateException("a game host needs an asset reader, a files directory and an audio sink");
+            }
+            return new GameHost(this);
+        }
+    }
+}

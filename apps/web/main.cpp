@@ -1,0 +1,242 @@
+// The game in a web browser: WebGL 1 through Emscripten's HTML5 API on the page's canvas,
+// pointer input from the page (index.html forwards mouse, touch and pen), Escape and Backspace
+// as the back key, a hidden page as the background, progress in localStorage, sound through
+// Web Audio. The page shows "tap to play" first; the game launches on that tap, since a
+// browser starts sound only after a gesture.
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <sstream>
+
+#include "platform/app/event_log.h"
+#include "platform/app/host_input.h"
+#include "platform/audio/audio.h"
+#include "platform/base/log.h"
+#include "platform/base/trace.h"
+#include "platform/render/gl_renderer.h"
+#include "platform/render/replaying_renderer.h"
+#include "platform/scene/director.h"
+#include "platform/scene/gl_view.h"
+#include "platform/store/key_value_store.h"
+#include "shell/native_entry.h"
+
+using namespace engine;
+
+namespace {
+
+constexpr const char* kCanvas = "#canvas";
+constexpr const char* kStoreSlot = "tracegame.progress";
+// The game's layouts are landscape: the design frame's shape, used to letterbox a portrait
+// window across its width.
+constexpr double kLandscapeAspect = 768.0 / 1024.0;
+
+struct PageState {
+  EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = 0;
+  int width = 0, height = 0;  // canvas pixels: the game's surface
+  bool started = false;
+  bool contextLost = false;
+  bool hidden = false;
+  bool ourLoss = false;  // a resize asked for the context to be recreated
+  bool testHook = false;  // the page asked for engine events and frame times
+  double lastFrameMs = 0;
+};
+
+PageState& page() {
+  static PageState state;
+  return state;
+}
+
+double nowMs() { return emscripten_get_now(); }
+
+// Sizes the canvas to the window (or, in a portrait window, to a landscape band across its
+// width) in device pixels. Returns true when the pixel size changed.
+bool layoutCanvas() {
+  const double windowW = EM_ASM_DOUBLE({ return window.innerWidth; });
+  const double windowH = EM_ASM_DOUBLE({ return window.innerHeight; });
+  const double dpr = emscripten_get_device_pixel_ratio();
+  const double cssW = std::max(1.0, windowW);
+  const double cssH = std::max(1.0, windowH >= windowW ? std::floor(windowW * kLandscapeAspect) : windowH);
+  emscripten_set_element_css_size(kCanvas, cssW, cssH);
+  const int w = std::max(1, int(std::lround(cssW * dpr)));
+  const int h = std::max(1, int(std::lround(cssH * dpr)));
+  if (w == page().width && h == page().height) return false;
+  page().width = w;
+  page().height = h;
+  emscripten_set_canvas_element_size(kCanvas, w, h);
+  return true;
+}
+
+void frame() {
+  PageState& p = page();
+  const double now = nowMs();
+  const double dt = (now - p.lastFrameMs) / 1000.0;
+  p.lastFrameMs = now;
+  if (p.contextLost || p.hidden) return;
+  auto& director = Director::shared();
+  host::frame(dt);
+  if (p.testHook) {
+    const double spent = nowMs() - now;
+    EM_ASM({ Module.tgFrames.push([$0, $1]); if (Module.tgFrames.length > 2000) Module.tgFrames.shift(); }, now, spent);
+  }
+  EM_ASM({ if (!Module.tgFirstFrameAt) Module.tgFirstFrameAt = performance.now(); });
+  if (director.hasEnded()) {
+    emscripten_cancel_main_loop();
+    director.store().flush();
+    EM_ASM({ if (Module.onGameEnded) Module.onGameEnded(); });
+  }
+}
+
+EM_BOOL onKeyDown(int, const EmscriptenKeyboardEvent* e, void*) {
+  const bool back = std::strcmp(e->key, "Escape") == 0 || std::strcmp(e->key, "Backspace") == 0;
+  if (!back) return EM_FALSE;
+  if (page().started && !e->repeat) host::backKey();
+  return EM_TRUE;  // Backspace must not navigate away
+}
+
+EM_BOOL onVisibility(int, const EmscriptenVisibilityChangeEvent* e, void*) {
+  PageState& p = page();
+  if (!p.started || bool(e->hidden) == p.hidden) return EM_FALSE;
+  if (e->hidden) {
+    host::enterBackground();
+    p.hidden = true;
+  } else {
+    p.hidden = false;
+    p.lastFrameMs = nowMs();
+    host::enterForeground();
+  }
+  return EM_FALSE;
+}
+
+EM_BOOL onContextLost(int, const void*, void*) {
+  PageState& p = page();
+  p.contextLost = true;
+  Director::shared().renderer().contextLost();
+  // A lost context offers no extensions: the one that took it is kept from before.
+  if (p.ourLoss) EM_ASM({ const ext = Module.tgLoseContext; setTimeout(function() { ext.restoreContext(); }, 0); });
+  return EM_TRUE;  // lets the browser restore it
+}
+
+EM_BOOL onContextRestored(int, const void*, void*) {
+  PageState& p = page();
+  p.contextLost = false;
+  p.ourLoss = false;
+  emscripten_webgl_make_context_current(p.context);
+  // The same path as a recreated surface on a device: graphics reloaded, paint restored.
+  if (p.started) {
+    GLView::shared().setFrameSize(float(p.width), float(p.height));
+    shell::nativeInit(p.width, p.height);
+  } else {
+    Director::shared().reloadGraphics();
+  }
+  p.lastFrameMs = nowMs();
+  EM_ASM({ Module.tgContextRestores = (Module.tgContextRestores || 0) + 1; });
+  return EM_TRUE;
+}
+
+EM_BOOL onResize(int, const EmscriptenUiEvent*, void*) {
+  PageState& p = page();
+  if (!layoutCanvas() || !p.started) return EM_FALSE;
+  GLView::shared().setFrameSize(float(p.width), float(p.height));
+  // A new surface size is a recreated surface: the context goes and comes back, and the game
+  // takes the native-initialisation path. Without the extension only the viewport follows.
+  if (!p.contextLost) {
+    const int asked = EM_ASM_INT({ const gl = GL.currentContext && GL.currentContext.GLctx;
+                                   const ext = gl && gl.getExtension("WEBGL_lose_context");
+                                   if (!ext) return 0;
+                                   Module.tgLoseContext = ext;
+                                   ext.loseContext();
+                                   return 1; });
+    p.ourLoss = asked != 0;
+  }
+  return EM_FALSE;
+}
+
+// Engine events for the browser tests, as the headless player's --events writes them.
+void installTestHook() {
+  setTraceSink([](std::string_view kind, const TraceFields& fields) {
+    std::ostringstream line;
+    writeEventJson(line, nowMs() / 1000.0, kind, fields);
+    const std::string text = line.str();
+    EM_ASM({ Module.tgEvents.push(JSON.parse(UTF8ToString($0))); }, text.c_str());
+  });
+}
+
+}  // namespace
+
+extern "C" {
+
+// Called by the page on its "tap to play" tap, after the audio was unlocked.
+EMSCRIPTEN_KEEPALIVE void tracegame_start() {
+  PageState& p = page();
+  if (p.started || p.contextLost) return;
+  p.started = true;
+  GLView::shared().setFrameSize(float(p.width), float(p.height));
+  shell::nativeInit(p.width, p.height);
+  p.lastFrameMs = nowMs();
+  emscripten_set_main_loop(frame, 0, 0);
+}
+
+// One pointer event in canvas pixels: 0 down, 1 move, 2 up, 3 cancel.
+EMSCRIPTEN_KEEPALIVE void tracegame_pointer(int phase, int id, float x, float y) {
+  PageState& p = page();
+  if (!p.started) return;
+  // Nothing can be painted while the context is gone; a lift still counts.
+  if (p.contextLost && phase < 2) return;
+  const host::TouchInput touch{id, x, y};
+  switch (phase) {
+    case 0: host::touchesBegan({&touch, 1}); break;
+    case 1: host::touchesMoved({&touch, 1}); break;
+    case 2: host::touchesEnded({&touch, 1}); break;
+    default: host::touchesCancelled({&touch, 1}); break;
+  }
+}
+
+}  // extern "C"
+
+int main() {
+  PageState& p = page();
+  p.testHook = EM_ASM_INT({ return Module.tgEvents ? 1 : 0; }) != 0;
+  if (p.testHook) installTestHook();
+  layoutCanvas();
+
+  EmscriptenWebGLContextAttributes attrs;
+  emscripten_webgl_init_context_attributes(&attrs);
+  attrs.alpha = EM_FALSE;
+  attrs.depth = EM_FALSE;
+  attrs.stencil = EM_FALSE;
+  attrs.antialias = EM_FALSE;
+  attrs.majorVersion = 1;
+  attrs.minorVersion = 0;
+  p.context = emscripten_webgl_create_context(kCanvas, &attrs);
+  if (p.context <= 0 || emscripten_webgl_make_context_current(p.context) != EMSCRIPTEN_RESULT_SUCCESS) {
+    log("web: WebGL is not available in this browser");
+    EM_ASM({ if (Module.onGameFailed) Module.onGameFailed("WebGL is not available"); });
+    return 1;
+  }
+
+  auto& director = Director::shared();
+  director.setAssetRoot("/assets");
+  // The browser may take the context away at any moment, with no chance to read the paint
+  // back then: the render targets are repainted from their kept quads instead.
+  auto renderer = makeReplayingRenderer(makeGlRenderer());
+  if (!renderer) {
+    EM_ASM({ if (Module.onGameFailed) Module.onGameFailed("WebGL shaders do not build"); });
+    return 1;
+  }
+  director.setRenderer(std::move(renderer));
+  director.setAudio(std::make_unique<Audio>(makeWebAudio(director.assets()), director.assets()));
+  director.setStore(KeyValueStore::open(kStoreSlot));
+
+  emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, onKeyDown);
+  emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, onVisibility);
+  emscripten_set_webglcontextlost_callback(kCanvas, nullptr, EM_FALSE, onContextLost);
+  emscripten_set_webglcontextrestored_callback(kCanvas, nullptr, EM_FALSE, onContextRestored);
+  emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, onResize);
+
+  EM_ASM({ if (Module.onGameReady) Module.onGameReady(); });
+  return 0;
+}

@@ -1,0 +1,42 @@
+# The browser build (make web): the same engine and game sources compiled with Emscripten,
+# with the browser's back ends (*.web.cpp: localStorage store, Web Audio) in place of SQLite,
+# SDL2_mixer and EGL, and the web host in apps/web. Output: build-web/ with index.html,
+# tracegame.js, tracegame.wasm and tracegame.data (the assets, preloaded into /assets).
+include(cmake/jni_headers.cmake)
+include(cmake/assets.cmake)
+
+# Header-only libraries from Debian, staged so that the host's /usr/include (its libc) stays
+# out of the browser's include path.
+set(WEB_THIRD_PARTY ${CMAKE_BINARY_DIR}/third_party)
+file(COPY /usr/include/nlohmann DESTINATION ${WEB_THIRD_PARTY})
+file(COPY /usr/include/stb/stb_image.h /usr/include/stb/stb_image_write.h /usr/include/stb/stb_truetype.h
+     DESTINATION ${WEB_THIRD_PARTY}/stb)
+
+file(GLOB_RECURSE ENGINE_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/platform/*.cpp)
+list(FILTER ENGINE_SOURCES EXCLUDE REGEX "/(key_value_store|sdl_mixer_audio|egl_headless)\\.cpp$")
+add_library(engine STATIC ${ENGINE_SOURCES})
+target_include_directories(engine PUBLIC ${CMAKE_SOURCE_DIR} ${JNI_INCLUDE_DIRS})
+target_include_directories(engine SYSTEM PUBLIC ${WEB_THIRD_PARTY} ${WEB_THIRD_PARTY}/stb)
+
+include(cmake/game.cmake)
+
+add_executable(tracegame-web ${CMAKE_SOURCE_DIR}/apps/web/main.cpp)
+set_target_properties(tracegame-web PROPERTIES OUTPUT_NAME tracegame SUFFIX .js
+  RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
+target_link_libraries(tracegame-web PRIVATE tracegame_core)
+add_dependencies(tracegame-web stage_assets)
+target_link_options(tracegame-web PRIVATE
+  -sENVIRONMENT=web
+  -sMIN_WEBGL_VERSION=1 -sMAX_WEBGL_VERSION=1
+  -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=33554432
+  -sEXPORTED_FUNCTIONS=_main,_malloc,_free
+  "SHELL:--preload-file ${TRACEGAME_ASSETS_DIR}@/assets")
+set(WEB_PAGE_FILES index.html page.js)
+set(WEB_PAGE_OUTPUTS)
+foreach(file ${WEB_PAGE_FILES})
+  add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/${file}
+    COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/apps/web/${file} ${CMAKE_BINARY_DIR}/${file}
+    DEPENDS ${CMAKE_SOURCE_DIR}/apps/web/${file})
+  list(APPEND WEB_PAGE_OUTPUTS ${CMAKE_BINARY_DIR}/${file})
+endforeach()
+add_custom_target(web_page ALL DEPENDS ${WEB_PAGE_OUTPUTS})

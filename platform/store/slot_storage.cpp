@@ -1,0 +1,16 @@
+#include "platform/store/slot_storage.h"
+
+namespace engine {
+
+std::optional<std::string> MemorySlotStorage::read(const std::string& slot) {
+  auto it = slots_.find(slot);
+  if (it == slots_.end()) return std::nullopt;
+  return it->second;
+}
+
+bool MemorySlotStorage::write(const std::string& slot, const std::string& text) {
+  slots_[slot] = text;
+  return true;
+}
+
+}  // namespace engine

@@ -1,0 +1,45 @@
+package com.tracegame.test;
+
+import com.tracegame.AudioSink;
+import java.util.ArrayList;
+import java.util.List;
+
+/** An audio sink that keeps every call as a line: "effect NAME", "music NAME loop", ... */
+public final class RecordingSink implements AudioSink {
+    private final List<String> calls = new ArrayList<>();
+    private String throwOn;
+
+    /** The next call whose line starts with `prefix` throws. */
+    public void throwNext(String prefix) { throwOn = prefix; }
+
+    private void record(String line) {
+        calls.add(line);
+        if (throwOn != null && line.startsWith(throwOn)) {
+            throwOn = null;
+            throw new IllegalStateException("sink failed on " + line);
+        }
+    }
+
+    @Override public void preload(String name) { record("preload " + name); }
+    @Override public void playEffect(String name) { record("effect " + name); }
+    @Override public void playMusic(String name, boolean loop) { record("music " + name + (loop ? " loop" : " once")); }
+    @Override public void stopMusic() { record("stopMusic"); }
+    @Override public void pauseMusic() { record("pauseMusic"); }
+    @Override public void resumeMusic() { record("resumeMusic"); }
+    @Override public void setMusicVolume(float volume) { record("musicVolume " + volume); }
+    @Override public void setEffectsVolume(float volume) { record("effectsVolume " + volume); }
+
+    /** Every call since the last take. */
+    public List<String> take() {
+        List<String> out = List.copyOf(calls);
+        calls.clear();
+        return out;
+    }
+
+    /** Only what plays: effects and music. */
+    public List<String> takePlayed() {
+        List<String> out = new ArrayList<>();
+        for (String c : take()) if (c.startsWith("effect ") || c.startsWith("music ")) out.add(c);
+        return out;
+    }
+}

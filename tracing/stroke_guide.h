@@ -1,0 +1,89 @@
+#pragma once
+// Shows a child how the glyph on the board is written: a star travels along each stroke's
+// centre line in the taught order and direction, leaving a trail that fades. It runs once
+// when the board opens, and after every few seconds without a touch it shows the first stroke
+// the child has not traced yet. It only looks: it hits no checkpoint, paints nothing and
+// writes nothing, it goes the moment a finger touches the board, and it stays away once the
+// glyph is finished.
+#include <array>
+#include <optional>
+#include <vector>
+
+#include "platform/scene/node.h"
+#include "platform/scene/sprite.h"
+#include "tracing/centre_lines.h"
+
+class TracingScene;
+
+namespace tracing {
+
+class StrokeGuide : public engine::Node {
+ public:
+  static constexpr double kSpeed = 250;  // design units a second: a child's pace
+  // From the board opening to the demonstration: the glyph's voice line (0.5 s in, about
+  // 1.3 s long) has been said.
+  static constexpr double kFirstShowingAfter = 2.0;
+  static constexpr double kPauseAfterStroke = 0.4;
+  static constexpr double kIdleBeforeHint = 5.0;  // seconds without a touch
+  static constexpr int kTrailDots = 24;
+  static constexpr double kTrailSpacing = 6;  // design units between trail dots
+  static constexpr double kTrailLife = 0.55;  // seconds a trail dot takes to fade out
+
+  // A guide for the board's current glyph, added to the board as a child; none when the glyph
+  // has no strokes. It reads the board's hits and completion, and writes nothing of it.
+  static StrokeGuide* attachTo(TracingScene* board);
+  std::string_view typeName() const override { return "StrokeGuide"; }
+  void onEnter() override;
+
+  // Any touch on the board: the star and its trail go at once, and the idle time starts over.
+  void touched();
+  // One frame of dt seconds (the guide runs itself; tests and benchmarks may call it too).
+  void advance(double dt);
+  // Starts the demonstration of every stroke now.
+  void showAllStrokes();
+  // Starts the hint: the first stroke with a checkpoint the child has not hit, if any.
+  void showNextUntracedStroke();
+
+  // The stroke the star is on (resting at its end included); none while it is hidden.
+  std::optional<int> strokeShown() const;
+  engine::Sprite* star() const { return star_; }
+  // Trail dots still fading.
+  int visibleTrailDots() const;
+
+  explicit StrokeGuide(const TracingScene& board, GlyphCentreLines strokes);
+  bool init() override;
+
+ private:
+  enum class Phase { BeforeFirstShowing, Showing, Idle, Finished };
+  struct TrailDot {
+    engine::Sprite* sprite = nullptr;
+    double age = 0;
+  };
+
+  void startShowing(std::vector<int> strokes);
+  void beginStroke();
+  void travel(double dt);
+  void placeStar();
+  void dropTrailDot();
+  void ageTrail(double dt);
+  void hideAll();
+
+  const TracingScene& board_;
+  GlyphCentreLines strokes_;
+  std::vector<std::vector<double>> arcLengths_;  // per stroke, from its start to each point
+
+  Phase phase_ = Phase::BeforeFirstShowing;
+  double clock_ = 0;  // time spent before the demonstration, or idle
+  std::vector<int> shown_;
+  size_t shownIndex_ = 0;
+  double along_ = 0;  // design units along the current stroke
+  size_t segment_ = 0;
+  double restLeft_ = 0;
+  double lastDotAt_ = 0;
+
+  engine::Sprite* star_ = nullptr;
+  std::array<TrailDot, kTrailDots> trail_{};
+  size_t nextDot_ = 0;
+};
+
+}  // namespace tracing
