@@ -11,7 +11,9 @@ import { chromium } from "playwright-core";
 import { serve } from "./server.mjs";
 
 export const ROOT = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "../..");
-export const SCREENS = path.join(ROOT, "docs", "screens");
+// The browser tests keep their named screenshots in the build; the screenshot tool points
+// SHOTS_DIR at docs/screens when it refreshes the project's pictures.
+export const SCREENS = process.env.SHOTS_DIR || path.join(ROOT, "build-web", "screens");
 
 // Users' browsers live in different places; CHROMIUM overrides the one found on PATH.
 function chromiumPath() {
