@@ -5,6 +5,8 @@
 #include <set>
 
 #include "board.h"
+#include "platform/app/host_input.h"
+#include "platform/scene/label.h"
 #include "platform/scene/sprite.h"
 
 namespace tracing_test {
@@ -43,6 +45,18 @@ TEST(TextureTour, EveryBoardHoldsOnlyWhatTheRunningSceneShows) {
     }
   }
   EXPECT_EQ(boards, 63);
+
+  // Short of memory: a text nothing shows any more goes too; the running board keeps its own.
+  engine::Label::create("shown for a moment", "Arial", 60);
+  game.frame();  // nothing adopted the label: it is gone, its texture is not
+  const size_t pictures = director.textureCache().size();
+  const uint64_t before = director.renderer().textureBytes();
+  engine::host::lowMemory();
+  EXPECT_LT(director.renderer().textureBytes(), before);
+  EXPECT_EQ(director.textureCache().size(), pictures);
+  game.wait(0.1);
+  ASSERT_TRUE(game.board());
+  EXPECT_GT(game.board()->glyphSprite->getContentSize().width, 0);
 }
 
 }  // namespace
