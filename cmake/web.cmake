@@ -13,7 +13,7 @@ file(COPY /usr/include/stb/stb_image.h /usr/include/stb/stb_image_write.h /usr/i
      DESTINATION ${WEB_THIRD_PARTY}/stb)
 
 file(GLOB_RECURSE ENGINE_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/platform/*.cpp)
-list(FILTER ENGINE_SOURCES EXCLUDE REGEX "/(key_value_store|sdl_mixer_audio|egl_headless)\\.cpp$")
+list(FILTER ENGINE_SOURCES EXCLUDE REGEX "/(key_value_store|store_file|sdl_mixer_audio|egl_headless)\\.cpp$")
 add_library(engine STATIC ${ENGINE_SOURCES})
 target_include_directories(engine PUBLIC ${CMAKE_SOURCE_DIR} ${JNI_INCLUDE_DIRS})
 target_include_directories(engine SYSTEM PUBLIC ${WEB_THIRD_PARTY} ${WEB_THIRD_PARTY}/stb)

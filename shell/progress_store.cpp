@@ -24,16 +24,6 @@ FamilyKeys keysOf(Family family) {
   return {"", "", 0};
 }
 
-void writeFlushed(engine::KeyValueStore& store, std::string_view key, std::string_view value) {
-  store.setString(key, value);
-  store.flush();
-}
-
-void writeFlagFlushed(engine::KeyValueStore& store, std::string_view key) {
-  store.setBool(key, true);
-  store.flush();
-}
-
 }  // namespace
 
 std::string ratingKey(Family family, int index) {
@@ -59,33 +49,37 @@ bool isUnlocked(const engine::KeyValueStore& store, Family family, int index) {
   return store.getString(lockKey(family, index)) == kUnlocked;
 }
 
+// Each step is one transaction, its flag included: a kill part-way leaves the step out
+// entirely (and the next launch runs it again), never a flag without its keys.
 void seedFirstRun(engine::KeyValueStore& store) {
   if (store.getBool(kFirstRunFlag)) return;
-  writeFlagFlushed(store, kFirstRunFlag);
+  store.setBool(kFirstRunFlag, true);
   for (int i = 0; i < 26; ++i) {
     for (Family f : {Family::CapitalLetter, Family::SmallLetter}) {
-      writeFlushed(store, ratingKey(f, i), "0");
-      writeFlushed(store, lockKey(f, i), "0");
+      store.setString(ratingKey(f, i), "0");
+      store.setString(lockKey(f, i), "0");
     }
     if (i <= 10) {
-      writeFlushed(store, ratingKey(Family::NumberLetter, i), "0");
-      writeFlushed(store, lockKey(Family::NumberLetter, i), "0");
+      store.setString(ratingKey(Family::NumberLetter, i), "0");
+      store.setString(lockKey(Family::NumberLetter, i), "0");
     }
   }
   for (Family f : {Family::CapitalLetter, Family::SmallLetter, Family::NumberLetter})
-    writeFlushed(store, lockKey(f, 0), kUnlocked);
+    store.setString(lockKey(f, 0), kUnlocked);
+  store.flush();
 }
 
 void seedSecondRun(engine::KeyValueStore& store) {
   if (store.getBool(kSecondRunFlag)) return;
-  writeFlagFlushed(store, kSecondRunFlag);
+  store.setBool(kSecondRunFlag, true);
   for (int i = 0; i < 26; ++i)
     for (Family f : {Family::CapitalLetterCursive, Family::SmallLetterCursive}) {
-      writeFlushed(store, ratingKey(f, i), "0");
-      writeFlushed(store, lockKey(f, i), "0");
+      store.setString(ratingKey(f, i), "0");
+      store.setString(lockKey(f, i), "0");
     }
   for (Family f : {Family::CapitalLetterCursive, Family::SmallLetterCursive})
-    writeFlushed(store, lockKey(f, 0), kUnlocked);
+    store.setString(lockKey(f, 0), kUnlocked);
+  store.flush();
 }
 
 void seedProgress(engine::KeyValueStore& store) {

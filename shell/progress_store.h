@@ -1,6 +1,7 @@
 #pragma once
 // The progress store's key scheme (a rating and a lock per glyph of five families) and the
-// seeding that the launch runs on the first runs. Every write is followed by a flush.
+// seeding that the launch runs on the first runs. Every write is followed by a flush; a
+// seeding step's writes share one.
 #include <optional>
 #include <string>
 #include <string_view>
@@ -29,7 +30,7 @@ std::optional<Family> familyOfCategory(int whichCatagory);
 // Only "1" unlocks; anything else, the empty value of a missing key included, is locked.
 bool isUnlocked(const engine::KeyValueStore& store, Family family, int index);
 
-// The two seeding steps; each runs only while its flag reads false.
+// The two seeding steps; each runs only while its flag reads false, as one transaction.
 void seedFirstRun(engine::KeyValueStore& store);
 void seedSecondRun(engine::KeyValueStore& store);
 void seedProgress(engine::KeyValueStore& store);

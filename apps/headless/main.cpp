@@ -120,8 +120,10 @@ int main(int argc, char** argv) {
       std::cerr << "tracegame-headless: cannot write events to " << *options->events << "\n";
       return 2;
     }
+    // Line by line, so that a run that is killed leaves every event up to the kill.
     setTraceSink([&](std::string_view kind, const TraceFields& fields) {
       writeEventJson(events, now, kind, fields);
+      events.flush();
     });
   }
   if (options->shots) {

@@ -1,16 +1,16 @@
 #include "platform/store/key_value_store.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
-#include <cerrno>
 #include <cstdlib>
-#include <cstring>
-#include <fstream>
 #include <system_error>
 
 #include "platform/base/log.h"
 #include "platform/base/trace.h"
 #include "platform/store/sqlite_handles.h"
+#include "platform/store/store_file.h"
 
 namespace engine {
 namespace fs = std::filesystem;
@@ -22,128 +22,43 @@ constexpr const char* kSchema =
 
 std::string pathText(const fs::path& p) { return p.string(); }
 
-// Why a file could not be used as a store; empty when it can.
-std::string checkUsable(sqlite3* db) {
-  std::string why;
-  if (!exec(db, "PRAGMA schema_version", &why)) return why;
-  Statement check(db, "PRAGMA quick_check");
-  if (!check) return sqlite3_errmsg(db);
-  const int rc = check.step();
-  if (rc != SQLITE_ROW) return sqlite3_errmsg(db);
-  if (check.columnText(0) != "ok") return "integrity check failed: " + check.columnText(0);
-  check.reset();
-
-  // A database that holds anything but our table is not ours to write into.
-  Statement tables(db, "SELECT name FROM sqlite_master WHERE type = 'table'");
-  bool hasKv = false, hasOther = false;
-  while (tables.step() == SQLITE_ROW) {
-    const std::string name = tables.columnText(0);
-    if (name == "kv")
-      hasKv = true;
-    else if (name.rfind("sqlite_", 0) != 0)
-      hasOther = true;
-  }
-  if (hasOther && !hasKv) return "not a progress store (unknown tables)";
-  if (hasKv) {
-    Statement columns(db, "SELECT key, value FROM kv LIMIT 0");
-    if (!columns) return std::string("wrong schema: ") + sqlite3_errmsg(db);
-  }
-  return {};
-}
-
-bool anyExists(const fs::path& p) {
-  std::error_code ec;
-  return fs::symlink_status(p, ec).type() != fs::file_type::not_found && !ec;
-}
-
-fs::path withSuffix(const fs::path& p, const std::string& suffix) {
-  fs::path r = p;
-  r += suffix;
-  return r;
-}
-
-// Moves the store file and its companions to the first free "<path>.corrupt-<n>". A stale
-// rollback journal goes too, or SQLite would replay it into the fresh store.
-// Returns the new main path, or empty when the move failed.
-fs::path moveAside(const fs::path& path) {
-  for (int n = 1; n < 10000; ++n) {
-    const fs::path target = withSuffix(path, ".corrupt-" + std::to_string(n));
-    if (anyExists(target) || anyExists(withSuffix(target, "-wal")) ||
-        anyExists(withSuffix(target, "-shm")) || anyExists(withSuffix(target, "-journal")))
-      continue;
-    std::error_code ec;
-    fs::rename(path, target, ec);
-    if (ec) {
-      log("store: could not move %s aside: %s", pathText(path).c_str(), ec.message().c_str());
-      return {};
-    }
-    for (const char* companion : {"-wal", "-shm", "-journal"}) {
-      const fs::path from = withSuffix(path, companion);
-      if (!anyExists(from)) continue;
-      fs::rename(from, withSuffix(target, companion), ec);
-      if (ec)
-        log("store: could not move %s aside: %s", pathText(from).c_str(), ec.message().c_str());
-    }
-    return target;
-  }
-  return {};
-}
-
-// Copies a readable but unwritable store into memory, so the session keeps its progress.
+// Copies the rows of a readable but unwritable store into memory, so the session keeps its
+// progress. Rows, not pages: a page copy would bring along what made the file read-only.
 Connection copyToMemory(sqlite3* source) {
   Connection mem = Connection::open(":memory:", SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
-  if (!mem) return mem;
-  sqlite3_backup* backup = sqlite3_backup_init(mem.get(), "main", source, "main");
-  if (backup) {
-    sqlite3_backup_step(backup, -1);
-    sqlite3_backup_finish(backup);
+  std::string why;
+  if (!mem || !exec(mem.get(), kSchema, &why)) return Connection();
+  Statement hasTable(source, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'kv'");
+  if (!hasTable) return Connection();
+  const int found = hasTable.step();
+  if (found == SQLITE_DONE) return mem;  // an empty database
+  if (found != SQLITE_ROW) return Connection();
+  Statement rows(source, "SELECT key, value FROM kv");
+  Statement insert(mem.get(), "INSERT OR REPLACE INTO kv (key, value) VALUES (?1, ?2)");
+  if (!rows || !insert) return Connection();
+  int rc;
+  while ((rc = rows.step()) == SQLITE_ROW) {
+    insert.bindText(1, rows.columnText(0));
+    insert.bindText(2, rows.columnText(1));
+    if (insert.run() != SQLITE_DONE) return Connection();
   }
+  if (rc != SQLITE_DONE) return Connection();  // half a copy would read as lost progress
   return mem;
 }
 
-void setPersistentWal(sqlite3* db, bool persist) {
-  int flag = persist ? 1 : 0;
-  sqlite3_file_control(db, "main", SQLITE_FCNTL_PERSIST_WAL, &flag);
+bool setUpForWriting(sqlite3* db, std::string* why) {
+  return exec(db, "PRAGMA journal_mode = WAL", why) && exec(db, "PRAGMA synchronous = NORMAL", why);
 }
 
-struct Opened {
-  Connection db;
-  std::string problem;  // why the file is unusable; empty on success
-};
-
-// Looks at the file without SQLite: handing SQLite a file that is not a database can make it
-// delete a "-wal" companion on close, and companions must survive the move aside.
-std::string checkHeader(const fs::path& path) {
-  std::error_code ec;
-  const auto status = fs::status(path, ec);
-  if (status.type() == fs::file_type::not_found) return {};
-  if (status.type() == fs::file_type::directory) return "the path is a directory";
-  if (status.type() != fs::file_type::regular) return "not a regular file";
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return "cannot read the file: " + std::error_code(errno, std::generic_category()).message();
-  char header[16] = {};
-  in.read(header, sizeof header);
-  if (in.gcount() == 0) return {};  // an empty file is an empty database
-  static constexpr char kMagic[16] = "SQLite format 3";  // with its terminating NUL
-  if (in.gcount() != sizeof header || std::memcmp(header, kMagic, sizeof header) != 0)
-    return "not an SQLite database";
-  return {};
-}
-
-Opened openFile(const fs::path& path) {
-  Opened r;
-  r.problem = checkHeader(path);
-  if (!r.problem.empty()) return r;
-  r.db = Connection::open(pathText(path), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
-  if (!r.db) {
-    r.problem = r.db.lastError();
-    return r;
-  }
-  // Until the file is known to be sound, keep SQLite from removing the WAL when it closes.
-  setPersistentWal(r.db.get(), true);
-  r.problem = checkUsable(r.db.get());
-  if (r.problem.empty()) setPersistentWal(r.db.get(), false);
-  return r;
+// A store that can be read but not written (a read-only file or folder): try the weaker ways
+// of opening it. In a read-only folder no companion can be made, so no other writer exists
+// and the file may be read as immutable.
+store_file::Inspection openForReading(const fs::path& path) {
+  store_file::Inspection file = store_file::inspect(path, store_file::Access::ReadOnly);
+  const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
+  if (file.verdict == store_file::Verdict::Unavailable && ::faccessat(AT_FDCWD, folder.c_str(), W_OK, AT_EACCESS) != 0)
+    file = store_file::inspect(path, store_file::Access::Immutable);
+  return file;
 }
 
 }  // namespace
@@ -210,6 +125,7 @@ KeyValueStore::~KeyValueStore() {
 }
 
 std::unique_ptr<KeyValueStore> KeyValueStore::open(const fs::path& path) {
+  using store_file::Verdict;
   std::error_code ec;
   if (path.has_parent_path()) {
     fs::create_directories(path.parent_path(), ec);
@@ -218,32 +134,38 @@ std::unique_ptr<KeyValueStore> KeyValueStore::open(const fs::path& path) {
           ec.message().c_str());
   }
 
-  Opened opened = openFile(path);
-  if (!opened.problem.empty() && anyExists(path)) {
-    opened.db = Connection();  // close before the file moves
-    const fs::path aside = moveAside(path);
+  // Instances started together check, and move aside, one at a time: otherwise one finds the
+  // damaged file gone under its move (or moves the other's fresh store) and runs in memory.
+  const store_file::FolderLock folderLock(path.parent_path());
+
+  store_file::Inspection file = store_file::inspect(path, store_file::Access::ReadWrite);
+  if (file.verdict == Verdict::Damaged) {
+    const fs::path aside = store_file::moveAside(path);
     if (!aside.empty()) {
       log("store: %s was unusable (%s); moved it to %s and started a fresh store",
-          pathText(path).c_str(), opened.problem.c_str(), pathText(aside).c_str());
-      opened = openFile(path);
+          pathText(path).c_str(), file.why.c_str(), pathText(aside).c_str());
+      file = store_file::inspect(path, store_file::Access::ReadWrite);
     }
   }
 
-  std::string problem = opened.problem;
-  if (problem.empty() && sqlite3_db_readonly(opened.db.get(), "main") == 1) {
-    // Readable but not writable: keep what it holds for this session, leave the file alone.
-    if (auto impl = Impl::create(copyToMemory(opened.db.get()), path)) {
-      log("store: %s is read-only; progress is kept in memory for this session",
-          pathText(path).c_str());
-      return std::unique_ptr<KeyValueStore>(new KeyValueStore(std::move(impl)));
-    }
-    problem = "read-only and could not be copied";
-  } else if (problem.empty() && exec(opened.db.get(), "PRAGMA journal_mode = WAL", &problem) &&
-             exec(opened.db.get(), "PRAGMA synchronous = NORMAL", &problem)) {
-    sqlite3_busy_timeout(opened.db.get(), 2000);
-    if (auto impl = Impl::create(std::move(opened.db), path))
+  std::string problem = file.why;
+  if (file.verdict == Verdict::Sound && sqlite3_db_readonly(file.db.get(), "main") != 1 &&
+      setUpForWriting(file.db.get(), &problem)) {
+    if (auto impl = Impl::create(std::move(file.db), path))
       return std::unique_ptr<KeyValueStore>(new KeyValueStore(std::move(impl)));
     problem = "could not set up the table";
+  } else if (file.verdict != Verdict::Damaged) {
+    // Readable but not writable: keep what it holds for this session, leave the file alone.
+    if (file.verdict != Verdict::Sound) file = openForReading(path);
+    if (file.verdict == Verdict::Sound) {
+      if (auto impl = Impl::create(copyToMemory(file.db.get()), path)) {
+        log("store: %s is read-only%s%s%s; progress is kept in memory for this session",
+            pathText(path).c_str(), problem.empty() ? "" : " (", problem.c_str(),
+            problem.empty() ? "" : ")");
+        return std::unique_ptr<KeyValueStore>(new KeyValueStore(std::move(impl)));
+      }
+      problem = "read-only and could not be copied";
+    }
   }
 
   log("store: cannot use %s (%s); progress is kept in memory for this session",

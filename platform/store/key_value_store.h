@@ -13,11 +13,14 @@ namespace engine {
 
 class KeyValueStore {
  public:
-  // Opens (or creates) the store at `path`. A file that is corrupt or unreadable is moved
-  // aside to "<path>.corrupt-<n>" (never deleted), a fresh store is started and a log line
-  // says so. Where nothing can be written at all (or the file is read-only) the store keeps
-  // its data in memory for the session, with a log line. Returns null only when SQLite
-  // cannot even open an in-memory database.
+  // Opens (or creates) the store at `path`, waiting out a lock that another instance holds
+  // for a moment. Only a file proved damaged (not an SQLite database, corrupt, not our schema)
+  // is moved aside to "<path>.corrupt-<n>" (never deleted), and a fresh store started, with a
+  // log line. Anything else leaves the path alone, with a log line: a store that can be read
+  // but not written (read-only file or folder) is copied into memory for the session; one
+  // that cannot be used at all (busy past the timeout, an I/O error, no permission, not a
+  // regular file) gives an empty store in memory. Returns null only when SQLite cannot even
+  // open an in-memory database.
   static std::unique_ptr<KeyValueStore> open(const std::filesystem::path& path);
   static std::unique_ptr<KeyValueStore> openInMemory();
 

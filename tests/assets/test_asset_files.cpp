@@ -3,6 +3,7 @@
 #include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -44,12 +45,17 @@ std::vector<std::string> pictureNames() {
   return names;
 }
 
-std::vector<std::string> effectNames() {
+std::vector<std::string> voiceLineNames() {
   std::vector<std::string> names = {"App_vocal_1.mp3", "App_vocal_2.mp3", "App_vocal_3.mp3",
-                                    "A AW THAT'S NOT RIGHT .mp3", "StartVocalMain.mp3",
-                                    "Other button.mp3"};
+                                    "A AW THAT'S NOT RIGHT .mp3", "StartVocalMain.mp3"};
   for (int n = 1; n <= 26; ++n) names.push_back(numbered("Alpha_vocal_%d.mp3", n));
   for (int n = 1; n <= 11; ++n) names.push_back(numbered("Number_%d.mp3", n));
+  return names;
+}
+
+std::vector<std::string> effectNames() {
+  auto names = voiceLineNames();
+  names.push_back("Other button.mp3");
   return names;
 }
 
@@ -115,6 +121,42 @@ TEST_F(AudioDecoding, EveryEffectDecodesToSound) {
     const auto* samples = reinterpret_cast<const int16_t*>(chunk->abuf);
     for (Uint32 i = 0; i < chunk->alen / 2 && !audible; ++i) audible = std::abs(samples[i]) > 1000;
     EXPECT_TRUE(audible) << name;
+    Mix_FreeChunk(chunk);
+  }
+}
+
+// Seconds from the start of a decoded mono 16-bit chunk to the first 5 ms window whose level
+// is within 45 dB of its loudest window's: where a listener hears the sound begin (a weak
+// fricative such as the f of "five" sits some 40 dB below the vowel that follows it).
+double soundStart(const Mix_Chunk& chunk, int rate) {
+  const auto* samples = reinterpret_cast<const int16_t*>(chunk.abuf);
+  const size_t count = chunk.alen / 2, window = rate / 200;
+  std::vector<double> levels;
+  for (size_t i = 0; i + window <= count; i += window) {
+    double sum = 0;
+    for (size_t j = i; j < i + window; ++j) sum += double(samples[j]) * samples[j];
+    levels.push_back(std::sqrt(sum / window));
+  }
+  double loudest = 0;
+  for (double l : levels) loudest = std::max(loudest, l);
+  const double threshold = loudest * std::pow(10.0, -45.0 / 20);
+  for (size_t w = 0; w < levels.size(); ++w)
+    if (levels[w] >= threshold && loudest > 0) return double(w * window) / rate;
+  return double(count) / rate;
+}
+
+// The voice answers the child's action at once: no line has a long lead-in of silence.
+TEST_F(AudioDecoding, VoiceLinesStartWithin50Milliseconds) {
+  int rate = 0, channels = 0;
+  Uint16 format = 0;
+  ASSERT_NE(Mix_QuerySpec(&rate, &format, &channels), 0);
+  ASSERT_EQ(channels, 1);
+  ASSERT_EQ(format, AUDIO_S16SYS);
+  for (const auto& name : voiceLineNames()) {
+    const auto path = (assetsDir() / name).string();
+    Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
+    ASSERT_NE(chunk, nullptr) << name << ": " << Mix_GetError();
+    EXPECT_LE(soundStart(*chunk, rate), 0.050) << name;
     Mix_FreeChunk(chunk);
   }
 }

@@ -1,10 +1,16 @@
 #include <gtest/gtest.h>
+#include <grp.h>
+#include <pwd.h>
 #include <signal.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -47,6 +53,8 @@ class KeyValueStoreTest : public ::testing::Test {
     engine::setLogToStderr(true);
     std::error_code ec;
     fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::add, ec);
+    for (const auto& entry : fs::recursive_directory_iterator(dir_, ec))
+      if (entry.is_directory(ec)) fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add, ec);
     fs::remove_all(dir_, ec);
   }
 
@@ -55,6 +63,47 @@ class KeyValueStoreTest : public ::testing::Test {
     for (const auto& e : events_)
       if (e.kind == "log") lines.push_back(e.text("text"));
     return lines;
+  }
+
+  // Runs `body` as an unprivileged user, for whom permissions apply: as root in a child
+  // process that gave root up (its failures are printed there), otherwise right here.
+  void asUnprivilegedUser(const std::function<void()>& body) {
+    if (geteuid() != 0) {
+      body();
+      return;
+    }
+    const passwd* nobody = getpwnam("nobody");
+    const uid_t uid = nobody ? nobody->pw_uid : 65534;
+    const gid_t gid = nobody ? nobody->pw_gid : 65534;
+    ASSERT_EQ(lchown(dir_.c_str(), uid, gid), 0);
+    for (const auto& entry : fs::recursive_directory_iterator(dir_))
+      ASSERT_EQ(lchown(entry.path().c_str(), uid, gid), 0);
+    std::fflush(stdout);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      if (setgroups(0, nullptr) != 0 || setgid(gid) != 0 || setuid(uid) != 0) _exit(3);
+      body();
+      std::fflush(stdout);
+      _exit(::testing::Test::HasFailure() ? 1 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        << "the unprivileged part failed (status " << status << "); see its messages above";
+  }
+
+  // A process writes and flushes, then dies without closing: its WAL and shared-memory file stay.
+  static void leaveWalOfAKilledRun(const fs::path& path, const std::string& key, const std::string& value) {
+    const pid_t child = fork();
+    if (child == 0) {
+      auto store = KeyValueStore::open(path);
+      store->setString(key, value);
+      store->flush();
+      _exit(0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
   }
 
   static std::string readFile(const fs::path& p) {
@@ -263,26 +312,76 @@ std::string validHeaderThenGarbage() {
   return bytes;
 }
 
+// A sound store whose key index no longer matches its table (one byte of a key changed in the
+// index only): reads still work, writes fail as malformed.
+std::string indexOutOfStepWithTable() {
+  char folder[] = "/tmp/kvstore-index-XXXXXX";
+  if (!mkdtemp(folder)) return {};
+  const fs::path path = fs::path(folder) / "progress.db";
+  KeyValueStore::open(path)->setString("StarRating_CapitalLetter_0", "3");
+  std::ifstream in(path, std::ios::binary);
+  std::string bytes{std::istreambuf_iterator<char>(in), {}};
+  fs::remove_all(folder);
+  const size_t inIndex = bytes.rfind("StarRating_CapitalLetter_0");
+  if (inIndex == std::string::npos || inIndex == bytes.find("StarRating_CapitalLetter_0")) return {};
+  bytes[inIndex] = 's';
+  return bytes;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     KeyValueStoreFiles, KeyValueStoreBadFile,
     ::testing::Values(BadFile{"Garbage", std::string(3000, 'x') + "not a database"},
                       BadFile{"BadHeader", "SQLite format 2\nthis is something else"},
-                      BadFile{"HeaderThenGarbage", validHeaderThenGarbage()}),
+                      BadFile{"HeaderThenGarbage", validHeaderThenGarbage()},
+                      BadFile{"IndexOutOfStepWithTable", indexOutOfStepWithTable()}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(KeyValueStoreTest, DirectoryAtThePathIsMovedAside) {
-  const fs::path path = dir_ / "progress.db";
-  fs::create_directories(path / "inner");
-  writeFile(path / "inner" / "keep.txt", "child's drawing");
+// Anything but a regular file at the path, or beside it as a companion, is left exactly where
+// it is: the session runs in memory and a log line says why.
+TEST_F(KeyValueStoreTest, NonRegularPathsAreNeverMovedOrOpened) {
+  struct Case {
+    const char* name;
+    std::string node;  // made at this name below the test folder
+    std::function<bool(const fs::path&)> make;
+    fs::file_type type;
+  };
+  const std::vector<Case> cases = {
+      {"directory", "progress.db",
+       [](const fs::path& p) { return fs::create_directories(p / "inner"); },
+       fs::file_type::directory},
+      {"pipe", "progress.db", [](const fs::path& p) { return mkfifo(p.c_str(), 0644) == 0; },
+       fs::file_type::fifo},
+      {"character device", "progress.db",
+       [](const fs::path& p) { return mknod(p.c_str(), S_IFCHR | 0644, makedev(1, 3)) == 0; },
+       fs::file_type::character},
+      {"pipe as the WAL", "progress.db-wal",
+       [](const fs::path& p) { return mkfifo(p.c_str(), 0644) == 0; }, fs::file_type::fifo},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path root = dir_ / std::to_string(&c - cases.data());
+    fs::create_directories(root);
+    const fs::path node = root / c.node;
+    if (!c.make(node)) {
+      EXPECT_NE(geteuid(), 0u) << "could not make the " << c.name;
+      continue;  // only root makes device nodes
+    }
+    events_.clear();
+    auto store = KeyValueStore::open(root / "progress.db");
+    ASSERT_TRUE(store);
+    store->setString("k", "v");
+    store->flush();
+    EXPECT_EQ(store->getString("k"), "v");
+    store.reset();
 
-  auto store = KeyValueStore::open(path);
-  ASSERT_TRUE(store);
-  EXPECT_EQ(readFile(path.string() + ".corrupt-1/inner/keep.txt"), "child's drawing");
-  store->setString("k", "v");
-  store->flush();
-  EXPECT_TRUE(fs::is_regular_file(path));
-  ASSERT_FALSE(logLines().empty());
-  EXPECT_NE(logLines()[0].find("directory"), std::string::npos);
+    EXPECT_EQ(fs::symlink_status(node).type(), c.type);
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(root)) names.push_back(entry.path().filename());
+    EXPECT_EQ(names, std::vector<std::string>{c.node});
+    const auto lines = logLines();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_NE(lines.back().find("memory"), std::string::npos) << lines.back();
+  }
 }
 
 TEST_F(KeyValueStoreTest, ForeignDatabaseIsMovedAsideNotWrittenInto) {
@@ -354,39 +453,137 @@ TEST_F(KeyValueStoreTest, UnwritableLocationFallsBackToMemory) {
   EXPECT_TRUE(saidMemory);
 }
 
-TEST_F(KeyValueStoreTest, UnreadableFileWhenPermissionsApply) {
-  if (geteuid() == 0) GTEST_SKIP() << "root reads every file; permissions cannot make it unreadable";
+TEST_F(KeyValueStoreTest, UnreadableFileIsLeftAloneAndTheSessionRunsInMemory) {
   const fs::path path = dir_ / "progress.db";
-  {
+  asUnprivilegedUser([&] {
+    KeyValueStore::open(path)->setString("StarRating_CapitalLetter_0", "3");
+    const std::string before = readFile(path);
+    fs::permissions(path, fs::perms::none);
+
     auto store = KeyValueStore::open(path);
+    ASSERT_TRUE(store);
     store->setString("k", "v");
-  }
-  fs::permissions(path, fs::perms::none);
-  auto store = KeyValueStore::open(path);
-  ASSERT_TRUE(store);
-  store->setString("k2", "v2");
-  EXPECT_EQ(store->getString("k2"), "v2");
-  EXPECT_TRUE(fs::exists(path.string() + ".corrupt-1"));
+    store->flush();
+    EXPECT_EQ(store->getString("k"), "v");
+    store.reset();
+    EXPECT_FALSE(fs::exists(path.string() + ".corrupt-1"));
+    fs::permissions(path, fs::perms::owner_read);
+    EXPECT_TRUE(readFile(path) == before) << "the file changed";
+    ASSERT_FALSE(logLines().empty());
+    EXPECT_NE(logLines().back().find("memory"), std::string::npos) << logLines().back();
+  });
 }
 
-TEST_F(KeyValueStoreTest, ReadOnlyFileKeepsItsProgressInMemory) {
-  if (geteuid() == 0) GTEST_SKIP() << "root writes every file; permissions cannot make it read-only";
-  const fs::path path = dir_ / "progress.db";
-  {
-    auto store = KeyValueStore::open(path);
-    store->setString("StarRating_SmallLetter_0", "2");
+// A store that can be read but not written shows its progress; the session's writes stay in
+// memory (or go to the file where SQLite can still write it) and nothing is moved.
+TEST_F(KeyValueStoreTest, ReadOnlyFileOrFolderShowsItsProgress) {
+  struct Case {
+    const char* name;
+    bool fileReadOnly, folderReadOnly, walOfAKilledRun, headerReadOnly = false;
+  };
+  const Case cases[] = {
+      {"read-only file", true, false, false},
+      {"read-only folder", false, true, false},
+      {"read-only file and folder", true, true, false},
+      {"read-only folder holding a killed run's WAL", false, true, true},
+      // A write version this SQLite does not know makes it open the file read-only.
+      {"file whose header says read-only", false, false, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path folder = dir_ / std::to_string(&c - cases);
+    const fs::path path = folder / "progress.db";
+    asUnprivilegedUser([&] {
+      if (c.walOfAKilledRun) {
+        leaveWalOfAKilledRun(path, "StarRating_SmallLetter_0", "2");
+      } else {
+        KeyValueStore::open(path)->setString("StarRating_SmallLetter_0", "2");
+      }
+      if (c.headerReadOnly) {
+        std::fstream file(path, std::ios::binary | std::ios::in | std::ios::out);
+        file.seekp(18);
+        file.put('\x03');
+      }
+      const std::string before = readFile(path);
+      if (c.fileReadOnly) fs::permissions(path, fs::perms::owner_read);
+      if (c.folderReadOnly) fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
+      events_.clear();
+
+      auto store = KeyValueStore::open(path);
+      ASSERT_TRUE(store);
+      EXPECT_EQ(store->getString("StarRating_SmallLetter_0"), "2");
+      store->setString("StarRating_SmallLetter_0", "3");
+      store->flush();
+      EXPECT_EQ(store->getString("StarRating_SmallLetter_0"), "3");
+      store.reset();
+
+      EXPECT_FALSE(fs::exists(path.string() + ".corrupt-1"));
+      if (c.walOfAKilledRun) {
+        // Its companions exist and can be written: the store goes on writing to the file.
+        EXPECT_EQ(KeyValueStore::open(path)->getString("StarRating_SmallLetter_0"), "3");
+      } else {
+        EXPECT_TRUE(readFile(path) == before) << "the file changed";
+        bool saidReadOnly = false;
+        for (const auto& line : logLines()) saidReadOnly |= line.find("read-only") != std::string::npos;
+        EXPECT_TRUE(saidReadOnly);
+      }
+      fs::permissions(folder, fs::perms::owner_all);
+    });
   }
-  const std::string before = readFile(path);
-  fs::permissions(path, fs::perms::owner_read);
-  auto store = KeyValueStore::open(path);
-  ASSERT_TRUE(store);
-  EXPECT_EQ(store->getString("StarRating_SmallLetter_0"), "2");
-  store->setString("StarRating_SmallLetter_0", "3");
-  store->flush();
-  EXPECT_EQ(store->getString("StarRating_SmallLetter_0"), "3");
-  store.reset();
-  EXPECT_EQ(readFile(path), before);
-  EXPECT_FALSE(fs::exists(path.string() + ".corrupt-1"));
+}
+
+// Another process holds the store's lock: a short hold is waited out, a long one leaves the
+// file alone for the session. A busy file is never taken for a damaged one.
+TEST_F(KeyValueStoreTest, ALockHeldByAnotherProcessIsWaitedForNotTakenForDamage) {
+  struct Case {
+    const char* name;
+    int holdMs;
+    bool opensTheFile;
+  };
+  const Case cases[] = {{"brief", 300, true}, {"longer than the busy timeout", 5000, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path path = dir_ / (std::to_string(&c - cases) + ".db");
+    KeyValueStore::open(path)->setString("StarRating_CapitalLetter_0", "3");
+
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      sqlite3* db = nullptr;
+      sqlite3_open(path.c_str(), &db);
+      const int rc = sqlite3_exec(db, "PRAGMA locking_mode = EXCLUSIVE; BEGIN EXCLUSIVE", nullptr, nullptr, nullptr);
+      const char byte = rc == SQLITE_OK ? 'k' : 'x';
+      (void)!write(ready[1], &byte, 1);
+      usleep(useconds_t(c.holdMs) * 1000);
+      _exit(0);
+    }
+    close(ready[1]);
+    char byte = 0;
+    ASSERT_EQ(read(ready[0], &byte, 1), 1);
+    close(ready[0]);
+    ASSERT_EQ(byte, 'k');
+
+    events_.clear();
+    auto store = KeyValueStore::open(path);
+    ASSERT_TRUE(store);
+    EXPECT_EQ(store->getString("StarRating_CapitalLetter_0"), c.opensTheFile ? "3" : "");
+    store->setString("StarRating_CapitalLetter_1", "2");
+    store->flush();
+    store.reset();
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+
+    EXPECT_FALSE(fs::exists(path.string() + ".corrupt-1"));
+    auto reopened = KeyValueStore::open(path);
+    EXPECT_EQ(reopened->getString("StarRating_CapitalLetter_0"), "3");
+    EXPECT_EQ(reopened->getString("StarRating_CapitalLetter_1"), c.opensTheFile ? "2" : "");
+    if (!c.opensTheFile) {
+      ASSERT_FALSE(logLines().empty());
+      EXPECT_NE(logLines().back().find("memory"), std::string::npos) << logLines().back();
+    }
+  }
 }
 
 TEST_F(KeyValueStoreTest, InMemoryStoreWorks) {

@@ -1,7 +1,12 @@
 // The key scheme and the seeding of the progress store at launch.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <filesystem>
+#include <map>
 #include <random>
 
 #include "platform/store/key_value_store.h"
@@ -48,13 +53,23 @@ Writes secondRunWrites() {
   return w;
 }
 
-// Every store write is followed directly by a flush.
-void expectEachWriteFlushed(const GameHarness& game) {
-  for (size_t i = 0; i < game.events.size(); ++i)
-    if (game.events[i].kind == "store") {
-      ASSERT_LT(i + 1, game.events.size());
-      EXPECT_EQ(game.events[i + 1].kind, "flush") << "after " << game.events[i].str("key");
-    }
+// Each seeding step's writes, its flag first, are followed by one flush: one transaction.
+void expectEachStepFlushedWhole(const GameHarness& game, const std::vector<size_t>& stepSizes) {
+  std::vector<std::string> expected, seen;
+  for (size_t size : stepSizes) {
+    expected.insert(expected.end(), size, "store");
+    expected.push_back("flush");
+  }
+  for (const auto& e : game.events)
+    if (e.kind == "store" || e.kind == "flush") seen.push_back(e.kind);
+  EXPECT_EQ(seen, expected);
+}
+
+// The values the writes leave, the last write of a key winning.
+std::map<std::string, std::string> finalValues(const Writes& writes) {
+  std::map<std::string, std::string> values;
+  for (const auto& [key, value] : writes) values[key] = value;
+  return values;
 }
 
 class TempDir {
@@ -92,7 +107,7 @@ TEST(ProgressKeys, OnlyOneUnlocks) {
   EXPECT_TRUE(shell::isUnlocked(*store, Family::CapitalLetter, 3));
 }
 
-TEST(Seeding, FirstLaunchWritesBothStepsInOrderEachFlushed) {
+TEST(Seeding, FirstLaunchWritesBothStepsInOrderEachStepFlushedOnce) {
   GameHarness game;
   game.launch();
   Writes expected = firstRunWrites();
@@ -101,7 +116,7 @@ TEST(Seeding, FirstLaunchWritesBothStepsInOrderEachFlushed) {
   EXPECT_EQ(second.size(), 1u + 104 + 2);
   expected.insert(expected.end(), second.begin(), second.end());
   EXPECT_EQ(game.storeWrites(), expected);
-  expectEachWriteFlushed(game);
+  expectEachStepFlushedWhole(game, {firstRunWrites().size(), second.size()});
 
   auto& store = game.store();
   EXPECT_EQ(store.getString("NumberLetter_Lock_10"), "0");
@@ -133,10 +148,62 @@ TEST(Seeding, StoreWithOnlyTheFirstFlagGetsOnlyTheCursiveStep) {
   GameHarness game(std::move(store));
   game.launch();
   EXPECT_EQ(game.storeWrites(), secondRunWrites());
-  expectEachWriteFlushed(game);
+  expectEachStepFlushedWhole(game, {secondRunWrites().size()});
   // Progress already made is left alone.
   EXPECT_EQ(game.store().getString("CapitalLetter_Lock_4"), "1");
   EXPECT_EQ(game.store().getString("StarRating_CapitalLetter_3"), "2");
+}
+
+// The process dies at one of the seeding writes: each step is in the store whole or not at
+// all, and the next launch completes what is missing.
+TEST(Seeding, AKillDuringSeedingLeavesEachStepWholeOrAbsent) {
+  const auto first = finalValues(firstRunWrites()), second = finalValues(secondRunWrites());
+  const int firstSize = int(firstRunWrites().size()), secondSize = int(secondRunWrites().size());
+  struct Case {
+    const char* name;
+    int killAtWrite;  // 1-based, before that write is made
+    bool firstStepKept;
+  };
+  const Case cases[] = {
+      {"at the first flag", 1, false},
+      {"after the first flag", 2, false},
+      {"in the middle of the first step", 40, false},
+      {"at the first step's last unlock", firstSize, false},
+      {"at the second flag", firstSize + 1, true},
+      {"at the second step's last unlock", firstSize + secondSize, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      GameHarness game(engine::KeyValueStore::open(dir.file()));
+      int writes = 0;
+      engine::setTraceSink([&](std::string_view kind, const engine::TraceFields&) {
+        if (kind == "store" && ++writes == c.killAtWrite) raise(SIGKILL);
+      });
+      game.launch();
+      _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+
+    {
+      auto store = engine::KeyValueStore::open(dir.file());
+      int firstFound = 0, secondFound = 0;
+      for (const auto& [key, value] : first) firstFound += store->getString(key) == value;
+      for (const auto& [key, value] : second) secondFound += !store->getString(key).empty();
+      EXPECT_EQ(firstFound, c.firstStepKept ? int(first.size()) : 0);
+      EXPECT_EQ(secondFound, 0);
+    }
+
+    GameHarness game(engine::KeyValueStore::open(dir.file()));
+    game.launch();
+    for (const auto* step : {&first, &second})
+      for (const auto& [key, value] : *step) EXPECT_EQ(game.store().getString(key), value) << key;
+  }
 }
 
 }  // namespace

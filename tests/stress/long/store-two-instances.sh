@@ -1,0 +1,6 @@
+#!/usr/bin/env bash
+# Two instances at once on one store against the sanitizer build: STORE_PAIRS trials (50).
+set -euo pipefail
+cd "$(dirname "$0")/../../.."
+/usr/bin/python3 tests/stress/store/two_instances.py --player build-sanitize/bin/tracegame-headless \
+  --trials "${STORE_PAIRS:-50}"
