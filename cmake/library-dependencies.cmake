@@ -50,21 +50,9 @@ else()
   add_library(tracegame::SQLite3 ALIAS SQLite::SQLite3)
 endif()
 
-# stb: headers, with the implementations either compiled in or from Debian's prebuilt libstb.
+# stb: headers only; the engine compiles the implementations (platform/render/stb_implementation.cpp).
 find_path(TRACEGAME_STB_INCLUDE_DIR stb_image.h PATH_SUFFIXES stb
           PATHS /usr/include NO_CMAKE_FIND_ROOT_PATH)
 if(NOT TRACEGAME_STB_INCLUDE_DIR)
   message(FATAL_ERROR "stb_image.h not found: set TRACEGAME_STB_INCLUDE_DIR")
-endif()
-# Debian's libstb has the implementations for the build machine only; other targets compile
-# them in from the headers.
-if(CMAKE_CROSSCOMPILING OR TRACEGAME_LIBRARY_ONLY)
-  set(stb_compiled_default ON)
-else()
-  set(stb_compiled_default OFF)
-endif()
-option(TRACEGAME_STB_COMPILED_IN "Compile stb's implementations into the library" ${stb_compiled_default})
-if(NOT TRACEGAME_STB_COMPILED_IN)
-  find_package(PkgConfig REQUIRED)
-  pkg_check_modules(STB_LIB REQUIRED IMPORTED_TARGET stb)
 endif()

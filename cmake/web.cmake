@@ -14,7 +14,7 @@ file(COPY /usr/include/stb/stb_image.h /usr/include/stb/stb_image_write.h /usr/i
 
 file(GLOB_RECURSE ENGINE_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/platform/*.cpp)
 list(FILTER ENGINE_SOURCES EXCLUDE REGEX "/(key_value_store|store_file|sdl_mixer_audio|egl_headless)\\.cpp$")
-add_library(engine STATIC ${ENGINE_SOURCES} ${CMAKE_SOURCE_DIR}/platform/render/stb_implementations.c)
+add_library(engine STATIC ${ENGINE_SOURCES})
 target_include_directories(engine PUBLIC ${CMAKE_SOURCE_DIR} ${JNI_INCLUDE_DIRS})
 target_include_directories(engine SYSTEM PUBLIC ${WEB_THIRD_PARTY} ${WEB_THIRD_PARTY}/stb)
 

@@ -106,12 +106,7 @@ int main(int argc, char** argv) {
     std::cerr << kUsage;
     return 2;
   }
-  std::ifstream scriptFile(options->script);
-  if (!scriptFile) {
-    std::cerr << "tracegame-headless: cannot read script " << options->script << "\n";
-    return 2;
-  }
-  const auto parsed = headless::parseScript(scriptFile);
+  const auto parsed = headless::parseScriptFile(options->script);
   if (!parsed.ok()) {
     std::cerr << "tracegame-headless: " << options->script.string() << ": " << parsed.error << "\n";
     return 2;

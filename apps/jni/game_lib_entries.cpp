@@ -139,4 +139,6 @@ JNIEXPORT void JNICALL Java_com_tracegame_GameLib_nativeOnResume(JNIEnv*, jclass
   engine::host::enterForeground();
 }
 
+JNIEXPORT void JNICALL Java_com_tracegame_GameLib_nativeOnLowMemory(JNIEnv*, jclass) { engine::host::lowMemory(); }
+
 }  // extern "C"

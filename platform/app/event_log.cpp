@@ -3,12 +3,28 @@
 #include <cmath>
 #include <cstdio>
 
+#include "platform/base/utf8.h"
+
 namespace engine {
 
 std::string jsonEscape(std::string_view text) {
   std::string out;
   out.reserve(text.size() + 2);
-  for (unsigned char c : text) {
+  for (size_t i = 0; i < text.size(); ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c >= 0x80) {
+      // Text from outside (a decoder's message, a file name) may be any bytes; the log stays
+      // UTF-8 by writing a stray byte as the four characters \xNN.
+      if (const auto ch = utf8CharAt(text, i)) {
+        out.append(text.substr(i, ch->length));
+        i += ch->length - 1;
+      } else {
+        char buf[8];
+        std::snprintf(buf, sizeof buf, "\\\\x%02x", c);  // JSON for the text \xNN
+        out += buf;
+      }
+      continue;
+    }
     switch (c) {
       case '"': out += "\\\""; break;
       case '\\': out += "\\\\"; break;

@@ -7,6 +7,8 @@
 
 namespace engine {
 
+// The text as the inside of a JSON string: always valid UTF-8, with every byte that is not
+// part of a well-formed UTF-8 character written as the text "\xNN".
 std::string jsonEscape(std::string_view text);
 void writeEventJson(std::ostream& out, double t, std::string_view kind, const TraceFields& fields);
 

@@ -1,6 +1,12 @@
 #include "platform/app/headless_script.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <sstream>
 
 namespace engine::headless {
@@ -70,6 +76,35 @@ ParseResult parseScript(std::istream& in) {
     }
   }
   return result;
+}
+
+ParseResult parseScriptFile(const std::filesystem::path& path) {
+  constexpr size_t kMaxScriptBytes = size_t(256) << 20;
+  auto failure = [](const std::string& why) {
+    ParseResult r;
+    r.error = "cannot read script: " + why;
+    return r;
+  };
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return failure(std::strerror(errno));
+  std::string text;
+  std::string error;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) error = std::strerror(errno);
+  else if (S_ISDIR(st.st_mode)) error = "it is a folder";
+  char buf[1 << 16];
+  while (error.empty()) {
+    const ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) error = std::strerror(errno);
+    if (n <= 0) break;
+    text.append(buf, size_t(n));
+    if (text.size() > kMaxScriptBytes) error = "larger than 256 MB";
+  }
+  ::close(fd);
+  if (!error.empty()) return failure(error);
+  std::istringstream in(text);
+  return parseScript(in);
 }
 
 }  // namespace engine::headless

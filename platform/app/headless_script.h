@@ -1,5 +1,6 @@
 #pragma once
 // The headless player's scripts: timed touches, keys and lifecycle events, one per line.
+#include <filesystem>
 #include <istream>
 #include <string>
 #include <variant>
@@ -25,5 +26,8 @@ struct ParseResult {
 
 // Blank lines and '#' comments are skipped. Nothing is run when any line is bad.
 ParseResult parseScript(std::istream& in);
+// The same for a script file. A file that cannot be read to its end (missing, a folder, a read
+// error, larger than any script) is an error too, never an empty script.
+ParseResult parseScriptFile(const std::filesystem::path& path);
 
 }  // namespace engine::headless

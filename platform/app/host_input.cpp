@@ -20,6 +20,8 @@ void enterBackground() {
   if (auto* app = Application::shared()) app->applicationDidEnterBackground();
 }
 
+void lowMemory() { Director::shared().releaseUnusedTextures(); }
+
 void enterForeground() {
   if (auto* app = Application::shared()) app->applicationWillEnterForeground();
 }

@@ -25,4 +25,8 @@ void frame(double dtSeconds);
 void enterBackground();
 void enterForeground();
 
+// The system is short of memory: textures that nothing on the screen shows are released (they
+// load again from their assets when needed).
+void lowMemory();
+
 }  // namespace engine::host

@@ -43,6 +43,12 @@ void BatchingRenderer::destroyTexture(TextureId id) {
   textures_.erase(id);
 }
 
+uint64_t BatchingRenderer::textureBytes() const {
+  uint64_t bytes = 0;
+  for (const auto& [id, info] : textures_) bytes += uint64_t(info.size.width) * uint64_t(info.size.height) * 4;
+  return bytes;
+}
+
 Size BatchingRenderer::textureSize(TextureId id) const {
   const TextureInfo* info = findTexture(id);
   return info ? info->size : Size();

@@ -20,6 +20,7 @@ class BatchingRenderer : public Renderer {
   TextureId createTexture(const Image& image, ImageSource source) final;
   void destroyTexture(TextureId id) final;
   Size textureSize(TextureId id) const final;
+  uint64_t textureBytes() const final;
 
   RenderTargetId createRenderTarget(int width, int height) final;
   void destroyRenderTarget(RenderTargetId id) final;

@@ -17,7 +17,13 @@ constexpr int kMaxSide = 16384;
 constexpr size_t kMaxPixels = size_t(64) << 20;
 constexpr std::uintmax_t kMaxFileBytes = std::uintmax_t(256) << 20;
 
-bool isJpeg(std::span<const uint8_t> b) { return b.size() >= 3 && b[0] == 0xFF && b[1] == 0xD8 && b[2] == 0xFF; }
+// As stb_image tells a JPEG: a start-of-image marker, which may follow 0xFF fill bytes.
+bool isJpeg(std::span<const uint8_t> b) {
+  if (b.empty() || b[0] != 0xFF) return false;
+  size_t i = 1;
+  while (i < b.size() && b[i] == 0xFF) ++i;
+  return i < b.size() && b[i] == 0xD8;
+}
 
 // stb_image decodes a JPEG cut short without complaint (the rest comes out grey), so a missing
 // end-of-image marker is treated as truncation.
@@ -25,6 +31,41 @@ bool jpegHasEnd(std::span<const uint8_t> b) {
   for (size_t i = b.size(); i >= 2; --i)
     if (b[i - 2] == 0xFF && b[i - 1] == 0xD9) return true;
   return false;
+}
+
+// stb_image trusts a JPEG's Huffman tables: it builds each into a fixed array of 257 code
+// sizes without checking that the 16 counts add up to at most 256 (a damaged table writes past
+// it), and it decodes a code that no symbol has into an index past its arrays. So every table
+// the decoder could meet (it takes a marker wherever it finds one) must hold at most 256
+// symbols and leave no code unused but the one of all ones at its longest length, which the
+// format sets aside and encoders leave out.
+bool huffmanTableFits(const uint32_t (&counts)[17]) {
+  uint32_t symbols = 0, longest = 0;
+  uint64_t space = 0;  // of 2^16 code words
+  for (uint32_t length = 1; length <= 16; ++length) {
+    symbols += counts[length];
+    space += uint64_t(counts[length]) << (16 - length);
+    if (counts[length]) longest = length;
+  }
+  if (symbols > 256 || space > (1u << 16)) return false;
+  return symbols == 0 || (1u << 16) - space <= (1u << (16 - longest));
+}
+
+bool jpegHuffmanTablesFit(std::span<const uint8_t> b) {
+  for (size_t p = 0; p + 4 <= b.size(); ++p) {
+    if (b[p] != 0xFF || b[p + 1] != 0xC4) continue;
+    long remaining = long(b[p + 2] << 8 | b[p + 3]) - 2;
+    // Past the end of the data the decoder reads zeros.
+    for (size_t table = p + 4; remaining > 0 && table < b.size();) {
+      uint32_t counts[17] = {};
+      size_t symbols = 0;
+      for (size_t i = 1; i <= 16 && table + i < b.size(); ++i) symbols += counts[i] = b[table + i];
+      if (!huffmanTableFits(counts)) return false;
+      table += 17 + symbols;
+      remaining -= long(17 + symbols);
+    }
+  }
+  return true;
 }
 
 }  // namespace
@@ -40,6 +81,11 @@ std::optional<Image> decodeImage(std::span<const uint8_t> bytes, const std::stri
   }
   const auto* data = reinterpret_cast<const stbi_uc*>(bytes.data());
   const int length = int(bytes.size());
+  // Before any call into the decoder: reading the header builds the tables already.
+  if (isJpeg(bytes) && !jpegHuffmanTablesFit(bytes)) {
+    log("image: %s has a damaged JPEG Huffman table", what.c_str());
+    return std::nullopt;
+  }
   int w = 0, h = 0, channels = 0;
   if (!stbi_info_from_memory(data, length, &w, &h, &channels)) {
     log("image: %s is not a picture we can read (%s)", what.c_str(), stbi_failure_reason());

@@ -64,6 +64,8 @@ class Renderer {
   virtual TextureId createTexture(const Image& image, ImageSource source) = 0;
   virtual void destroyTexture(TextureId id) = 0;
   virtual Size textureSize(TextureId id) const = 0;
+  // Pixel memory held by every texture and render target, at 4 bytes a pixel.
+  virtual uint64_t textureBytes() const = 0;
 
   // Render targets: an RGBA8 framebuffer of w x h pixels, cleared to transparent, sampled
   // through its texture. Its pixels survive a context loss (see saveRenderTargets).

@@ -20,8 +20,17 @@ class ReplayingRenderer final : public Renderer {
   TextureId createTexture(const Image& image, ImageSource source) override {
     return inner_->createTexture(image, std::move(source));
   }
-  void destroyTexture(TextureId id) override { inner_->destroyTexture(id); }
+  // A picture released while kept quads still draw with it (a mask drawn once from a sprite
+  // that is gone) stays until no kept quad needs it: the repaint after a loss draws it again.
+  void destroyTexture(TextureId id) override {
+    if (std::any_of(draws_.begin(), draws_.end(), [id](const Draw& d) { return d.texture == id; })) {
+      retired_.insert(id);
+      return;
+    }
+    inner_->destroyTexture(id);
+  }
   Size textureSize(TextureId id) const override { return inner_->textureSize(id); }
+  uint64_t textureBytes() const override { return inner_->textureBytes(); }
 
   RenderTargetId createRenderTarget(int width, int height) override {
     const RenderTargetId id = inner_->createRenderTarget(width, height);
@@ -99,6 +108,11 @@ class ReplayingRenderer final : public Renderer {
 
   void forget(RenderTargetId target) {
     std::erase_if(draws_, [&](const Draw& d) { return d.target == target; });
+    std::erase_if(retired_, [&](TextureId id) {
+      if (std::any_of(draws_.begin(), draws_.end(), [id](const Draw& d) { return d.texture == id; })) return false;
+      inner_->destroyTexture(id);
+      return true;
+    });
   }
 
   void replay() {
@@ -132,6 +146,7 @@ class ReplayingRenderer final : public Renderer {
   std::vector<Draw> draws_;  // in the order they were drawn, across targets
   std::map<RenderTargetId, Size> sizes_;
   std::set<RenderTargetId> unkept_;
+  std::set<TextureId> retired_;  // destroyed by their owner, kept for the quads above
 };
 
 }  // namespace

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "platform/base/log.h"
+#include "platform/base/utf8.h"
+#include "platform/render/font_check.h"
 
 namespace engine {
 namespace {
@@ -20,31 +22,10 @@ constexpr size_t kMaxPixels = size_t(16) << 20;
 // UTF-8 to code points; a malformed sequence is skipped byte by byte.
 std::vector<char32_t> decodeUtf8(std::string_view s) {
   std::vector<char32_t> out;
-  size_t i = 0;
-  while (i < s.size()) {
-    const auto b0 = uint8_t(s[i]);
-    int length = b0 < 0x80 ? 1 : (b0 >> 5) == 0x6 ? 2 : (b0 >> 4) == 0xE ? 3 : (b0 >> 3) == 0x1E ? 4 : 0;
-    if (length == 0 || i + size_t(length) > s.size()) {
-      ++i;
-      continue;
-    }
-    char32_t cp = length == 1 ? b0 : char32_t(b0 & (0x7F >> length));
-    bool ok = true;
-    for (int k = 1; k < length; ++k) {
-      const auto b = uint8_t(s[i + size_t(k)]);
-      if ((b & 0xC0) != 0x80) {
-        ok = false;
-        break;
-      }
-      cp = (cp << 6) | (b & 0x3F);
-    }
-    static constexpr char32_t kMinimum[5] = {0, 0, 0x80, 0x800, 0x10000};
-    if (!ok || cp < kMinimum[length] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
-      ++i;
-      continue;
-    }
-    out.push_back(cp);
-    i += size_t(length);
+  for (size_t i = 0; i < s.size();) {
+    const auto c = utf8CharAt(s, i);
+    if (c) out.push_back(c->codePoint);
+    i += c ? c->length : 1;
   }
   return out;
 }
@@ -120,28 +101,46 @@ std::vector<uint8_t> dilate(const std::vector<uint8_t>& coverage, int w, int h, 
   return out;
 }
 
-}  // namespace
+
+// The rasteriser sizes its CFF buffer as if the table ran on for 512 MB; once the table has
+// been checked, its reads are held to the table's real extent.
+void boundCffReads(stbtt_fontinfo& font, std::span<const unsigned char> bytes) {
+  if (!font.cff.size) return;
+  const auto table = findFontTable(bytes, "CFF ");
+  if (!table) return;
+  const int length = int(table->length);
+  if (font.fdselect.size) font.fdselect.size = std::max(0, length - int(font.fdselect.data - font.cff.data));
+  font.cff.size = length;
+}
+
+bool reportDamage(std::span<const unsigned char> font, const std::string& fontName) {
+  const std::string damage = findFontDamage(font);
+  if (damage.empty()) return false;
+  log("text: refusing damaged font %s (%s)", fontName.c_str(), damage.c_str());
+  return true;
+}
 
 // Font files are read once per source: a screen makes dozens of labels from the same two faces.
+// A damaged font is refused here, before the rasteriser sees it.
 const std::vector<unsigned char>* readFont(const AssetSource& assets, const std::string& name) {
   static std::map<std::pair<uint64_t, std::string>, std::vector<unsigned char>> cache;
   const auto key = std::make_pair(assets.serial(), name);
   if (auto it = cache.find(key); it != cache.end()) return &it->second;
   auto bytes = readFontFile(assets, name);
-  if (!bytes) return nullptr;
+  if (!bytes || reportDamage(*bytes, name)) return nullptr;
   return &cache.emplace(key, std::move(*bytes)).first->second;
 }
 
-std::optional<Image> rasterizeText(const AssetSource& assets, const std::string& fontFile, const std::string& utf8,
-                                   const TextStyle& style) {
-  const auto* fontData = readFont(assets, fontFile);
-  if (!fontData) return std::nullopt;
+// Text in a font that has passed the check.
+std::optional<Image> rasterizeChecked(std::span<const unsigned char> fontData, const std::string& fontName,
+                                      const std::string& utf8, const TextStyle& style) {
   stbtt_fontinfo font;
-  const int offset = stbtt_GetFontOffsetForIndex(fontData->data(), 0);
-  if (offset < 0 || !stbtt_InitFont(&font, fontData->data(), offset)) {
-    log("text: %s is not a font we can read", fontFile.c_str());
+  const int offset = stbtt_GetFontOffsetForIndex(fontData.data(), 0);
+  if (offset < 0 || !stbtt_InitFont(&font, fontData.data(), offset)) {
+    log("text: %s is not a font we can read", fontName.c_str());
     return std::nullopt;
   }
+  boundCffReads(font, fontData);
   if (!(style.fontSize > 0.f && style.fontSize <= kMaxFontSize)) {
     log("text: font size %g is out of range", double(style.fontSize));
     return std::nullopt;
@@ -168,7 +167,8 @@ std::optional<Image> rasterizeText(const AssetSource& assets, const std::string&
       continue;
     }
     const int glyph = stbtt_FindGlyphIndex(&font, int(cp));
-    if (glyph == 0) continue;  // the font has no such glyph
+    // 0: the font has no such glyph; a character map may also name glyphs past the last.
+    if (glyph <= 0 || glyph >= font.numGlyphs) continue;
     Line& line = lines.back();
     if (previous) line.width += stbtt_GetGlyphKernAdvance(&font, previous, glyph) * scale;
     int advance = 0, bearing = 0;
@@ -202,7 +202,7 @@ std::optional<Image> rasterizeText(const AssetSource& assets, const std::string&
       int x0, y0, x1, y1;
       stbtt_GetGlyphBitmapBoxSubpixel(&font, g.glyph, scale, scale, shiftX, 0, &x0, &y0, &x1, &y1);
       const int gw = x1 - x0, gh = y1 - y0;
-      if (gw <= 0 || gh <= 0) continue;
+      if (gw <= 0 || gh <= 0 || size_t(gw) * size_t(gh) > kMaxPixels) continue;
       glyphBitmap.assign(size_t(gw) * gh, 0);
       stbtt_MakeGlyphBitmapSubpixel(&font, glyphBitmap.data(), gw, gh, gw, scale, scale, shiftX, 0,
                                     g.glyph);
@@ -239,6 +239,21 @@ std::optional<Image> rasterizeText(const AssetSource& assets, const std::string&
     p[3] = uint8_t(std::min(255u, af + ao));
   }
   return image;
+}
+
+}  // namespace
+
+std::optional<Image> rasterizeText(const AssetSource& assets, const std::string& fontFile, const std::string& utf8,
+                                   const TextStyle& style) {
+  const auto* font = readFont(assets, fontFile);
+  if (!font) return std::nullopt;
+  return rasterizeChecked(*font, fontFile, utf8, style);
+}
+
+std::optional<Image> rasterizeText(std::span<const unsigned char> font, const std::string& fontName,
+                                   const std::string& utf8, const TextStyle& style) {
+  if (reportDamage(font, fontName)) return std::nullopt;
+  return rasterizeChecked(font, fontName, utf8, style);
 }
 
 }  // namespace engine

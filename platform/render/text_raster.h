@@ -1,6 +1,7 @@
 #pragma once
 // Rasterises one line (or several, split at '\n') of UTF-8 text with a TrueType font.
 #include <optional>
+#include <span>
 #include <string>
 
 #include "platform/assets/asset_source.h"
@@ -21,5 +22,8 @@ struct TextStyle {
 // log line when the font asset cannot be read. Empty text gives a 1 x 1 transparent image.
 std::optional<Image> rasterizeText(const AssetSource& assets, const std::string& fontFile, const std::string& utf8,
                                    const TextStyle& style);
+// The same with the font's bytes; `fontName` names it in log lines. A damaged font gives none.
+std::optional<Image> rasterizeText(std::span<const unsigned char> font, const std::string& fontName,
+                                   const std::string& utf8, const TextStyle& style);
 
 }  // namespace engine

@@ -49,6 +49,13 @@ Texture* TextureCache::addGenerated(const std::string& key, const ImageSource& m
   return raw;
 }
 
+size_t TextureCache::removeUnusedTextures(Unused which) {
+  auto unused = [](const auto& entry) { return entry.second->referenceCount() == 1; };
+  size_t removed = std::erase_if(textures_, unused);
+  if (which == Unused::PicturesAndText) removed += std::erase_if(generated_, unused);
+  return removed;
+}
+
 void TextureCache::removeAll() {
   textures_.clear();
   generated_.clear();

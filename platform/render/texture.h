@@ -35,6 +35,11 @@ class TextureCache {
   // A texture made once per key by `make` (rasterised text: the same labels come back on
   // every entry of a screen); null when `make` gives nothing.
   Texture* addGenerated(const std::string& key, const ImageSource& make);
+  // Lets go of every texture that only the cache holds (no sprite or label shows it): the
+  // pictures' only, or the rasterised texts' as well. Each is made again from its file or
+  // source when next asked for. Returns how many went.
+  enum class Unused { Pictures, PicturesAndText };
+  size_t removeUnusedTextures(Unused which);
   void removeAll();
   size_t size() const { return textures_.size(); }
 

@@ -16,9 +16,14 @@ Director& Director::shared() {
   return director;
 }
 
-Director::Director() : input_([this](Point view) {
-  return view_ ? view_->viewToGL(view) : view;
-}) {}
+namespace {
+// How far off the view a touch may land, in view pixels.
+constexpr float kTouchMargin = 32;
+}  // namespace
+
+Director::Director()
+    : input_([this](Point view) { return view_ ? view_->viewToGL(view) : view; },
+             [this](Point view) { return view_ ? view_->clampToFrame(view, kTouchMargin) : view; }) {}
 
 Director::~Director() {
   transition_.reset();
@@ -115,6 +120,7 @@ void Director::enterScene(Scene* scene) {
 void Director::exitScene(Scene* scene) {
   scene->onExit();
   scene->cleanup();
+  sceneLeft_ = true;
 }
 
 void Director::startRequest() {
@@ -166,6 +172,13 @@ void Director::mainLoop(double dt) {
   startRequest();
   drawFrame();
   ReleasePool::shared().drain();
+  // The scene that left is held until its fade ends; after that nothing of it shows.
+  // Rasterised labels stay: they are small, and the same ones come back on every entry of
+  // their screen, which they keep fast.
+  if (sceneLeft_ && !transition_) {
+    sceneLeft_ = false;
+    releaseUnused(TextureCache::Unused::Pictures);
+  }
   ++frames_;
 }
 
@@ -236,6 +249,17 @@ void Director::handleBackKey() {
 
 void Director::reloadGraphics() { renderer().contextRestored(); }
 
+void Director::releaseUnusedTextures() { releaseUnused(TextureCache::Unused::PicturesAndText); }
+
+void Director::releaseUnused(TextureCache::Unused which) {
+  if (!textureCache_) return;
+  const uint64_t before = renderer().textureBytes();
+  const size_t released = textureCache_->removeUnusedTextures(which);
+  if (released)
+    log("textures: released %zu unused (%.1f MB), %.1f MB held", released, double(before - renderer().textureBytes()) / 1e6,
+        double(renderer().textureBytes()) / 1e6);
+}
+
 void Director::reset() {
   transition_.reset();
   request_.reset();
@@ -256,6 +280,7 @@ void Director::reset() {
   animationInterval_ = 1.0 / 60;
   frames_ = 0;
   elapsed_ = 0;
+  sceneLeft_ = false;
   statsLabel_ = nullptr;
   view_ = nullptr;
 }

@@ -82,6 +82,10 @@ class Director {
 
   // After a new GL context is current: textures and render targets rebuilt.
   void reloadGraphics();
+  // Releases every cached texture that no node uses (they reload from their files when next
+  // needed): for the host's low-memory signal. The pictures' part of it runs by itself once a
+  // replaced scene has gone, so a tour of every board holds only the running one's pictures.
+  void releaseUnusedTextures();
 
   // Drops scenes, timers, actions, input and flags (not the services): a fresh start for tests.
   void reset();
@@ -104,6 +108,7 @@ class Director {
   void exitScene(Scene* scene);
   void drawFrame();
   void drawStats(DrawContext& ctx);
+  void releaseUnused(TextureCache::Unused which);
   Scene* sceneOf(Node* node) const;
 
   std::unique_ptr<Renderer> renderer_;
@@ -127,6 +132,7 @@ class Director {
   double animationInterval_ = 1.0 / 60;
   uint64_t frames_ = 0;
   double elapsed_ = 0;
+  bool sceneLeft_ = false;  // a scene has exited; its textures go once it is released
   RefPtr<Node> statsLabel_;
   double statsElapsed_ = 0;
   double lastDt_ = 0;

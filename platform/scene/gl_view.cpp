@@ -1,5 +1,6 @@
 #include "platform/scene/gl_view.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/base/log.h"
@@ -44,6 +45,11 @@ float GLView::scaleY() const {
 Point GLView::viewToGL(Point view) const {
   const float frameH = frame_.height > 0 ? frame_.height : getDesignResolutionSize().height;
   return {view.x / scaleX(), (frameH - view.y) / scaleY()};
+}
+
+Point GLView::clampToFrame(Point view, float margin) const {
+  const Size frame = frame_.width > 0 && frame_.height > 0 ? frame_ : getDesignResolutionSize();
+  return {std::clamp(view.x, -margin, frame.width + margin), std::clamp(view.y, -margin, frame.height + margin)};
 }
 
 void GLView::reset() {

@@ -21,6 +21,9 @@ class GLView {
   float scaleY() const;
   // View pixels (origin top left) to GL points (origin bottom left).
   Point viewToGL(Point view) const;
+  // A view location held to the frame plus `margin` pixels on every side: a finger that slides
+  // off the edge still ends its stroke there, but a wild location paints no long line.
+  Point clampToFrame(Point view, float margin) const;
   void reset();
 
  private:

@@ -56,8 +56,8 @@ void InputDispatcher::dispatchTouches(Phase phase, std::span<const host::TouchIn
       log("input: touch %d with a non-finite location ignored", in.id);
       continue;
     }
-    const Point view{std::clamp(in.x, -kMaxCoordinate, kMaxCoordinate),
-                     std::clamp(in.y, -kMaxCoordinate, kMaxCoordinate)};
+    const Point view = clampToView_(
+        {std::clamp(in.x, -kMaxCoordinate, kMaxCoordinate), std::clamp(in.y, -kMaxCoordinate, kMaxCoordinate)});
     const Point gl = viewToGL_(view);
     auto it = touches_.find(in.id);
     if (phase == Phase::Began || it == touches_.end()) {

@@ -19,7 +19,10 @@ class InputDispatcher {
  public:
   // Converts view pixels into GL points.
   using ViewToGL = std::function<Point(Point)>;
-  explicit InputDispatcher(ViewToGL viewToGL) : viewToGL_(std::move(viewToGL)) {}
+  // Brings a view location that lies off the view back to it (or near it).
+  using ClampToView = std::function<Point(Point)>;
+  InputDispatcher(ViewToGL viewToGL, ClampToView clampToView)
+      : viewToGL_(std::move(viewToGL)), clampToView_(std::move(clampToView)) {}
 
   void addTouchHandler(Layer* layer);
   void removeTouchHandler(Layer* layer);
@@ -46,6 +49,7 @@ class InputDispatcher {
   int dispatching_ = 0;
 
   ViewToGL viewToGL_;
+  ClampToView clampToView_;
   std::vector<Entry> touchHandlers_;
   std::vector<Entry> keyHandlers_;
   std::map<int, Touch> touches_;

@@ -14,6 +14,7 @@ set(expected
   Java_com_tracegame_GameLib_nativeTouchesBegin Java_com_tracegame_GameLib_nativeTouchesMove
   Java_com_tracegame_GameLib_nativeTouchesEnd Java_com_tracegame_GameLib_nativeKeyBack
   Java_com_tracegame_GameLib_nativeOnPause Java_com_tracegame_GameLib_nativeOnResume
+  Java_com_tracegame_GameLib_nativeOnLowMemory
   Java_com_tracegame_GameLib_nativeInstall Java_com_tracegame_GameLib_nativeFrameInterval)
 set(missing "")
 foreach(name ${expected})

@@ -195,8 +195,12 @@ TEST_F(DirectorTest, TouchesCarryGLLocationsAndTheirPreviousLocation) {
   EXPECT_EQ(previous, began);
   const float nan = std::numeric_limits<float>::quiet_NaN();
   touch(host::touchesMoved, nan, 5);  // dropped with a log line
-  touch(host::touchesMoved, 1e30f, -1e30f);  // clamped, stays finite
-  EXPECT_TRUE(moved.isFinite());
+  // Far off the view: held to the view plus a margin of 32 pixels (16 points here).
+  touch(host::touchesMoved, 1e30f, -1e30f);
+  EXPECT_EQ(moved, (Point{1040, 784}));
+  touch(host::touchesMoved, -5000, 9000);
+  EXPECT_EQ(moved, (Point{-16, -16}));
+  EXPECT_EQ(previous, (Point{1040, 784}));
 }
 
 TEST_F(DirectorTest, TheBackKeyReachesOnlyTheSceneBeingShownOrFadedIn) {
@@ -256,6 +260,9 @@ TEST_F(DirectorTest, AVerticalScrollViewWithoutBounceStaysWithinItsLimitsAndClip
   touch(host::touchesBegan, 500, 400);
   touch(host::touchesMoved, 500, 500);
   EXPECT_NEAR(view->getContentOffset().y, -730, 0.01);
+  // A touch lands no further off the view than its margin, so the long drag up starts low.
+  touch(host::touchesEnded, 500, 500);
+  touch(host::touchesBegan, 500, 700);
   touch(host::touchesMoved, 500, -2000);
   EXPECT_NEAR(view->getContentOffset().y, 0, 0.01);
   EXPECT_NEAR(view->getContentOffset().x, 0, 0.01);

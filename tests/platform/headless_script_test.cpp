@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 
 #include "platform/app/event_log.h"
@@ -42,6 +45,30 @@ TEST(HeadlessScript, ABadLineIsAnErrorNamingItsLineAndNothingRuns) {
   }
 }
 
+TEST(HeadlessScript, AScriptFileThatCannotBeReadIsAnError) {
+  const auto folder = std::filesystem::temp_directory_path();
+  struct Case {
+    std::filesystem::path path;
+    const char* why;
+  } cases[] = {
+      {folder, "it is a folder"},
+      {"/no/such/script.txt", "No such file"},
+      {"/proc/self/mem", "Input/output error"},  // opens, but reading fails
+  };
+  for (const Case& c : cases) {
+    const ParseResult r = parseScriptFile(c.path);
+    EXPECT_FALSE(r.ok()) << c.path;
+    EXPECT_NE(r.error.find("cannot read script: "), std::string::npos) << r.error;
+    EXPECT_NE(r.error.find(c.why), std::string::npos) << r.error;
+  }
+  const auto script = folder / ("headless-script-" + std::to_string(::getpid()) + ".txt");
+  std::ofstream(script) << "wait 1\nback\n";
+  const ParseResult r = parseScriptFile(script);
+  EXPECT_TRUE(r.ok()) << r.error;
+  EXPECT_EQ(r.commands.size(), 2u);
+  std::filesystem::remove(script);
+}
+
 TEST(EventLog, WritesOneEscapedJsonObjectPerEvent) {
   std::ostringstream out;
   writeEventJson(out, 1.5, "log", {{"tag", std::string("game")}, {"text", std::string("a \"q\"\n\x01")}});
@@ -49,6 +76,21 @@ TEST(EventLog, WritesOneEscapedJsonObjectPerEvent) {
   EXPECT_EQ(out.str(),
             "{\"t\":1.5,\"kind\":\"log\",\"tag\":\"game\",\"text\":\"a \\\"q\\\"\\n\\u0001\"}\n"
             "{\"t\":0,\"kind\":\"host\",\"args\":[-1,\"é\",true,0.5]}\n");
+}
+
+TEST(EventLog, BytesThatAreNotUtf8AreWrittenAsEscapes) {
+  struct Case {
+    const char* in;
+    const char* json;  // the text as it stands between the quotes
+  } cases[] = {
+      {"\xff", "\\\\xff"},
+      {"caf\xc3", "caf\\\\xc3"},                      // cut short
+      {"\xc0\xaf/", "\\\\xc0\\\\xaf/"},           // overlong '/'
+      {"\xed\xa0\x80", "\\\\xed\\\\xa0\\\\x80"},  // a surrogate
+      {"\xf4\x90\x80\x80", "\\\\xf4\\\\x90\\\\x80\\\\x80"},  // past U+10FFFF
+      {"é€😀 ok", "é€😀 ok"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(jsonEscape(c.in), c.json) << c.in;
 }
 
 }  // namespace

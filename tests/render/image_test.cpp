@@ -90,6 +90,17 @@ std::vector<uint8_t> bigJpeg() {
   return encodeJpeg(64, 64, rgb);
 }
 
+// A JPEG whose first Huffman table claims 16 x 17 = 272 codes: more than the 256 a table holds.
+std::vector<uint8_t> overfullHuffmanTable() {
+  std::vector<uint8_t> jpeg = bigJpeg();
+  for (size_t p = 0; p + 21 < jpeg.size(); ++p)
+    if (jpeg[p] == 0xFF && jpeg[p + 1] == 0xC4) {
+      for (size_t i = 0; i < 16; ++i) jpeg[p + 5 + i] = 17;
+      break;
+    }
+  return jpeg;
+}
+
 struct BadCase {
   const char* name;
   std::vector<uint8_t> bytes;
@@ -101,6 +112,7 @@ TEST(DecodeImage, BadDataGivesNoneAndALogLineNamingTheFile) {
       {"garbage", std::vector<uint8_t>(300, 0x5A)},
       {"truncated png", truncated(encodePng(4, 2, straightPixels()))},
       {"truncated jpeg", truncated(bigJpeg())},
+      {"overfull jpeg huffman table", overfullHuffmanTable()},
       {"absurd size", hugeHeader()},
   };
   for (const BadCase& c : cases) {

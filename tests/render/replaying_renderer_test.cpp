@@ -68,6 +68,30 @@ TEST_F(ReplayingRendererTest, PaintComesBackExactlyAfterAnUnannouncedLoss) {
   EXPECT_TRUE(near(pixelAt(*again, 8, 8), pixelAt(*before, 8, 8)));
 }
 
+TEST_F(ReplayingRendererTest, APictureReleasedAfterDrawingIntoATargetStillRepaintsIt) {
+  const Image picture = solidImage(2, 2, {255, 0, 0, 255});
+  int sourceCalls = 0;
+  const TextureId cut = renderer->createTexture(picture, [&] {
+    ++sourceCalls;
+    return std::optional<Image>(picture);
+  });
+  const RenderTargetId mask = renderer->createRenderTarget(8, 8);
+  paint(mask, cut, kNormal, rectQuad(0, 0, 8, 4));
+  const uint64_t held = renderer->textureBytes();
+  renderer->destroyTexture(cut);  // the cache let go of it: no sprite shows it
+  EXPECT_EQ(renderer->textureBytes(), held);
+
+  loseWithoutWarning();
+  EXPECT_EQ(sourceCalls, 1);
+  const auto after = renderer->readRenderTarget(mask);
+  ASSERT_TRUE(after);
+  EXPECT_TRUE(near(pixelAt(*after, 4, 6), {255, 0, 0, 255}));
+
+  // Once the target is gone, so is the picture.
+  renderer->destroyRenderTarget(mask);
+  EXPECT_EQ(renderer->textureBytes(), 0u);
+}
+
 TEST_F(ReplayingRendererTest, AClearForgetsEarlierPaintAndADestroyedTargetForgetsAll) {
   const RenderTargetId canvas = renderer->createRenderTarget(8, 8);
   const RenderTargetId gone = renderer->createRenderTarget(8, 8);

@@ -76,6 +76,14 @@ TEST_F(HeadlessPlayer, ABadScriptLineIsAnErrorNamingTheLineBeforeAnythingRuns) {
   EXPECT_FALSE(fs::exists(dir / "shots" / "home.png"));
 }
 
+TEST_F(HeadlessPlayer, AScriptThatIsAFolderIsAnError) {
+  const char* bin = std::getenv("TRACEGAME_BIN_DIR");
+  const std::string cmd = std::string(bin ? bin : "build/bin") + "/tracegame-headless --no-render --script " +
+                          dir.string() + " >/dev/null 2>&1";
+  const int raw = std::system(cmd.c_str());
+  EXPECT_EQ(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, 2);
+}
+
 TEST_F(HeadlessPlayer, StartsOnTheHomeScreenWithMusicAndWritesShotsAndTheStore) {
   const PlayerRun r = play("wait 1\nshot home.png\n", "--dump-store");
   ASSERT_EQ(r.status, 0) << r.output;

@@ -26,6 +26,15 @@ TEST(Painting, StampCountFollowsTheMoveLength) {
   }
 }
 
+TEST(Painting, AMoveFarOffTheScreenPaintsOnlyToItsEdge) {
+  Board b;  // 1024 x 768: view pixels are design points
+  b.enter<DrawCapitalA>(1);
+  b.down(1000, 384);
+  const uint64_t before = quads();
+  b.move(1e6f, -1e6f);  // lands at (1024 + 32, -32)
+  EXPECT_EQ(quads() - before, uint64_t(std::hypot(1056 - 1000, 384 + 32)));
+}
+
 TEST(Painting, StampsStartAtTheCurrentLocationAtTheBrushOffset) {
   Board b;
   TracingScene* s = b.enter<Draw1>(3);

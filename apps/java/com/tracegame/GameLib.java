@@ -55,4 +55,11 @@ public final class GameLib {
     public static native void nativeOnPause();
 
     public static native void nativeOnResume();
+
+    /**
+     * The system is short of memory (an activity's onTrimMemory or onLowMemory): the library
+     * lets go of the pictures and texts that nothing on the screen shows; they load again
+     * through the asset reader when needed.
+     */
+    public static native void nativeOnLowMemory();
 }

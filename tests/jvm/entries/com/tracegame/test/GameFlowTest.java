@@ -4,6 +4,7 @@ import com.tracegame.GameHost;
 import com.tracegame.GameLib;
 import java.io.File;
 import java.util.ArrayList;
+import java.util.Collections;
 import java.util.List;
 
 /**
@@ -19,8 +20,8 @@ public final class GameFlowTest {
     public static void main(String[] args) throws Exception {
         GameLib.load();
         File files = java.nio.file.Files.createTempDirectory("tracegame-flow-").toFile();
-        GameLib.install(GameHost.builder().assets(new JarAssetReader(args[0])).filesDir(files)
-                .audio(new RecordingSink()).build());
+        JarAssetReader reader = new JarAssetReader(args[0]);
+        GameLib.install(GameHost.builder().assets(reader).filesDir(files).audio(new RecordingSink()).build());
         GameLib.nativeInit(WIDTH, HEIGHT);
         run(1.0);
         expect("launch", List.of(), Recorder.take());
@@ -56,6 +57,20 @@ public final class GameFlowTest {
         GameLib.nativeKeyBack(); // entry 9: the next paced request
         run(1.5);
         expect("entry 9", List.of("GoogleSocial.showAd()"), Recorder.take());
+
+        // Short of memory on the home screen: the library lets go of what nothing shows, and
+        // the grid's pictures come back through the host's reader when the grid is entered.
+        int cellReads = Collections.frequency(reader.asked(), "SelectionBtn.png");
+        GameLib.nativeOnLowMemory();
+        run(0.2);
+        tapDesign(512, 534);
+        run(2.2);
+        expect("the grid's cell picture read again", cellReads + 1,
+                Collections.frequency(reader.asked(), "SelectionBtn.png"));
+        tapDesign(135, 572); // the first cell still opens its board
+        run(2.0);
+        expect("the board after low memory", true, reader.asked().contains("Coman_Board.png"));
+        Recorder.take();
 
         for (File f : files.listFiles()) f.delete();
         files.delete();

@@ -1,0 +1,2 @@
+# The picture fuzz target, long form.
+exec tests/stress/fuzz/run-long picture ${FUZZ_RUNS:-100000}

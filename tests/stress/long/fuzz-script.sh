@@ -1,0 +1,2 @@
+# The script fuzz target, long form.
+exec tests/stress/fuzz/run-long script ${FUZZ_RUNS:-1000000}

@@ -1,0 +1,216 @@
+// A clumsy, hostile player over every screen: random taps, taps on whatever is shown, drags
+// that wander off the screen, rough tracings of the glyph, the back key, trips to the
+// background, lost GL contexts and two fingers at once, with the game relaunched whenever the
+// back key ends it. After every action the game must still be in a sound state; under the
+// sanitizer build any memory fault ends the run.
+//
+// TRACEGAME_MONKEY_EVENTS (default 20000) and TRACEGAME_MONKEY_SEED (default 1) set the run;
+// the long form in tests/stress/long/ runs a million events.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "menus/home_screan.h"
+#include "menus/level_screen.h"
+#include "platform/scene/sprite.h"
+#include "support/game_harness.h"
+#include "tracing/tracing_scene.h"
+
+namespace {
+
+using engine::Point;
+using game_test::GameHarness;
+
+long envNumber(const char* name, long fallback) {
+  const char* v = std::getenv(name);
+  return v && *v ? std::atol(v) : fallback;
+}
+
+const std::set<std::string> kScreens = {"HomeScrean", "LevelScreen", "DrawCapitalA", "DrawSmallA", "Draw1"};
+
+// More textures than any one screen shows means the cache is holding on to old screens.
+constexpr size_t kMostTexturesHeld = 80;
+
+struct Figures {
+  long events = 0, sessions = 0, popups = 0, contextLosses = 0, backgrounds = 0;
+  std::map<std::string, long> screens;  // entries per screen
+};
+
+class Monkey {
+ public:
+  explicit Monkey(uint64_t seed) : rng_(seed) {}
+
+  void run(long events) {
+    while (figures_.events < events) {
+      if (!game_ || engine::Director::shared().hasEnded()) relaunch();
+      act();
+      check();
+      if (::testing::Test::HasFatalFailure()) return;
+    }
+  }
+  const Figures& figures() const { return figures_; }
+
+ private:
+  static constexpr int kSizes[][2] = {{1280, 720}, {1024, 768}, {960, 640}, {2048, 1536}, {800, 1280}};
+
+  void relaunch() {
+    game_.reset();  // a fresh process, as the host would start one
+    game_ = std::make_unique<GameHarness>();
+    const auto& size = kSizes[pick(std::size(kSizes))];
+    width_ = float(size[0]);
+    height_ = float(size[1]);
+    game_->launch(size[0], size[1]);
+    ++figures_.sessions;
+    seen_ = 0;
+  }
+
+  size_t pick(size_t n) { return size_t(rng_() % n); }
+  float uniform(float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng_); }
+  Point anywhere() { return {uniform(0, width_), uniform(0, height_)}; }
+  // Mostly on the screen, sometimes far off it, as broken touch screens report.
+  Point wander(Point from) {
+    if (pick(20) == 0) return {uniform(-1e6f, 1e6f), uniform(-1e6f, 1e6f)};
+    return {from.x + uniform(-120, 120), from.y + uniform(-120, 120)};
+  }
+
+  void count(long n = 1) { figures_.events += n; }
+
+  void act() {
+    const size_t roll = pick(100);
+    if (roll < 30) {
+      const Point p = anywhere();
+      game_->tap(p.x, p.y);
+      count(2);
+    } else if (roll < 50) {
+      tapSomethingShown();
+    } else if (roll < 68) {
+      drag();
+    } else if (roll < 76) {
+      traceTheGlyph();
+    } else if (roll < 90) {
+      game_->wait(uniform(0, 1.5f));
+      count();
+    } else if (roll < 93) {
+      game_->back();
+      count();
+    } else if (roll < 96) {
+      game_->background();
+      game_->wait(uniform(0, 0.5f));
+      game_->foreground();
+      ++figures_.backgrounds;
+      count(3);
+    } else if (roll < 98) {
+      game_->contextLost();
+      ++figures_.contextLosses;
+      count();
+    } else {
+      // Two fingers: the second lands and lifts while the first is down.
+      const Point a = anywhere(), b = anywhere();
+      game_->down(a.x, a.y, 0);
+      game_->down(b.x, b.y, 1);
+      game_->move(a.x + 5, a.y + 5, 0);
+      game_->up(b.x, b.y, 1);
+      game_->up(a.x + 5, a.y + 5, 0);
+      count(5);
+    }
+  }
+
+  // A tap on the centre of a random visible sprite of the screen: buttons, cells, pencils,
+  // popup buttons, and everything else.
+  void tapSomethingShown() {
+    std::vector<const engine::Node*> shown;
+    if (engine::Scene* scene = engine::Director::shared().currentScene()) collectShown(scene, shown);
+    if (shown.empty()) return;
+    game_->tapNode(shown[pick(shown.size())]);
+    count(2);
+  }
+  static void collectShown(const engine::Node* node, std::vector<const engine::Node*>& out) {
+    if (!node->isVisible()) return;
+    if (dynamic_cast<const engine::Sprite*>(node)) out.push_back(node);
+    for (const auto& child : node->getChildren()) collectShown(child.get(), out);
+  }
+
+  void drag() {
+    Point p = anywhere();
+    game_->down(p.x, p.y);
+    const int moves = 1 + int(pick(12));
+    for (int i = 0; i < moves; ++i) {
+      p = wander(p);
+      game_->move(p.x, p.y);
+      if (pick(3) == 0) game_->frame();
+    }
+    game_->up(p.x, p.y);
+    count(moves + 2);
+  }
+
+  // Through the checkpoint markers of the board, in their order, with a shaky finger.
+  void traceTheGlyph() {
+    auto* board = game_->screen<TracingScene>();
+    if (!board || board->drawingLocked) return drag();
+    std::vector<Point> path;
+    for (int i = 0; i < board->checkpointCount; ++i)
+      if (const engine::Node* marker = board->getChildByTag(i + 1); marker && !board->checkpointDone[i])
+        path.push_back(GameHarness::worldCentre(marker) + Point{uniform(-8, 8), uniform(-8, 8)});
+    if (path.empty()) return drag();
+    game_->downDesign(path.front());
+    for (const Point& p : path) game_->moveDesign(p);
+    game_->upDesign(path.back());
+    count(long(path.size()) + 2);
+  }
+
+  void check() {
+    auto& director = engine::Director::shared();
+    const auto& events = game_->events;
+    for (; seen_ < events.size(); ++seen_) {
+      if (events[seen_].kind != "scene") continue;
+      const std::string name = events[seen_].str("name");
+      ASSERT_TRUE(kScreens.count(name)) << "unknown screen " << name;
+      ++figures_.screens[name];
+      popupCounted_ = false;
+    }
+    game_->clearEvents();
+    seen_ = 0;
+    if (director.hasEnded()) return;
+    ASSERT_TRUE(director.currentScene()) << "no scene after " << figures_.events << " events";
+    if (auto* board = game_->screen<TracingScene>()) {
+      const int last = WhichCatagory == 3 ? 11 : 26;
+      ASSERT_TRUE(alphabetCNT >= 1 && alphabetCNT <= last) << alphabetCNT;
+      if (board->drawingLocked && !popupCounted_) {
+        popupCounted_ = true;
+        ++figures_.popups;
+      }
+    }
+    ASSERT_LE(director.textureCache().size(), kMostTexturesHeld) << "after " << figures_.events << " events";
+  }
+
+  std::mt19937_64 rng_;
+  std::unique_ptr<GameHarness> game_;
+  float width_ = 1280, height_ = 720;
+  size_t seen_ = 0;
+  bool popupCounted_ = false;
+  Figures figures_;
+};
+
+TEST(Monkey, EveryScreenSurvivesAClumsyAndHostilePlayer) {
+  const long events = envNumber("TRACEGAME_MONKEY_EVENTS", 20000);
+  const long seed = envNumber("TRACEGAME_MONKEY_SEED", 1);
+  Monkey monkey{uint64_t(seed)};
+  monkey.run(events);
+  const Figures& f = monkey.figures();
+  std::string screens;
+  for (const auto& [name, n] : f.screens) screens += " " + name + "=" + std::to_string(n);
+  std::printf("monkey: seed %ld, %ld events, %ld sessions, %ld popups, %ld context losses, %ld backgrounds;"
+              " screens entered:%s\n",
+              seed, f.events, f.sessions, f.popups, f.contextLosses, f.backgrounds, screens.c_str());
+  EXPECT_EQ(f.screens.size(), kScreens.size()) << "not every screen was reached:" << screens;
+  EXPECT_GT(f.popups, 0);
+}
+
+}  // namespace
