@@ -20,9 +20,9 @@ namespace tracing {
 class StrokeGuide : public engine::Node {
  public:
   static constexpr double kSpeed = 250;  // design units a second: a child's pace
-  // From the board opening to the demonstration: the glyph's voice line (0.5 s in, about
-  // 1.3 s long) has been said.
-  static constexpr double kFirstShowingAfter = 2.0;
+  // From the board opening to the demonstration: the glyph's voice line (0.5 s in, at most
+  // 0.8 s long) has just been said.
+  static constexpr double kFirstShowingAfter = 1.5;
   static constexpr double kPauseAfterStroke = 0.4;
   static constexpr double kIdleBeforeHint = 5.0;  // seconds without a touch
   static constexpr int kTrailDots = 24;

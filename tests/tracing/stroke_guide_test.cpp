@@ -88,7 +88,7 @@ struct DemoCase {
   std::vector<int> glyphs;  // empty: every glyph of the family
 };
 
-// The board opens; 2 s later the star runs along every stroke in order at 250 units a second,
+// The board opens; 1.5 s later the star runs along every stroke in order at 250 units a second,
 // rests 0.4 s at each stroke's end, and goes after the last one's end. Nothing of the board
 // changes meanwhile, and the canvas is not drawn into.
 TEST(StrokeGuide, DemonstrationFollowsEveryStrokeInOrderAndEndsAtTheLastStrokesEnd) {
