@@ -5,86 +5,15 @@
 // Run with TRACEGAME_ASSETS pointing at the staged assets (build/assets).
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <memory>
 
-#include "platform/app/host_input.h"
-#include "platform/audio/audio.h"
-#include "platform/base/log.h"
-#include "platform/render/egl_headless.h"
-#include "platform/render/gl_renderer.h"
 #include "platform/scene/director.h"
-#include "platform/scene/gl_view.h"
-#include "platform/store/key_value_store.h"
-#include "shell/device_profile.h"
-#include "shell/game_globals.h"
-#include "tracing/tracing_scene.h"
+#include "tracing_board.h"
 
 namespace {
 
+using Board = bench::TracingBoard;
+using bench::Drawing;
 using engine::Director;
-
-std::filesystem::path assetRoot() {
-  const char* env = std::getenv("TRACEGAME_ASSETS");
-  return env && *env ? std::filesystem::path(env) : std::filesystem::path("build/assets");
-}
-
-enum class Drawing { Gl, Null };
-
-std::unique_ptr<engine::Renderer> makeRenderer(Drawing drawing) {
-  if (drawing == Drawing::Null) return engine::makeNullRenderer();
-  return engine::makeGlRenderer(engine::GlRendererOptions{.offscreenScreen = true});
-}
-
-// A fresh engine with a 1024 x 768 window (on a GL context unless drawing is Null), and the
-// capital board of `glyph`.
-class Board {
- public:
-  explicit Board(int glyph, Drawing drawing = Drawing::Gl) {
-    if (drawing == Drawing::Gl) {
-      context_ = engine::EglHeadlessContext::create();
-      if (!context_) return;
-    }
-    auto& d = Director::shared();
-    d.reset();
-    engine::GLView::shared().reset();
-    shell::resetGameGlobals();
-    engine::setLogToStderr(false);
-    auto renderer = makeRenderer(drawing);
-    if (!renderer) return;
-    d.setRenderer(std::move(renderer));
-    d.setAssetRoot(assetRoot());
-    d.setAudio(std::make_unique<engine::Audio>(std::make_unique<engine::RecordingAudio>(), d.assets()));
-    d.setStore(engine::KeyValueStore::openInMemory());
-    auto& view = engine::GLView::shared();
-    view.setFrameSize(1024, 768);
-    view.setDesignResolutionSize(1024, 768, engine::ResolutionPolicy::ExactFit);
-    d.setView(&view);
-    shell::applyScreenClass(shell::classifyWindow(1024, 768));
-    alphabetCNT = glyph;
-    d.runWithScene(DrawCapitalA::scene());
-    frame();
-    scene_ = dynamic_cast<TracingScene*>(d.runningScene()->getChildren().front().get());
-  }
-  ~Board() {
-    Director::shared().reset();
-    engine::ReleasePool::shared().drain();
-  }
-  bool ok() const { return scene_ != nullptr; }
-  TracingScene* scene() const { return scene_; }
-  void frame() { engine::host::frame(1.0 / 60); }
-  // Touches at view pixels; at 1024 x 768 these are design points with y flipped.
-  void down(float x, float y) { send(&engine::host::touchesBegan, x, y); }
-  void move(float x, float y) { send(&engine::host::touchesMoved, x, y); }
-
- private:
-  static void send(void (*phase)(std::span<const engine::host::TouchInput>), float x, float y) {
-    const engine::host::TouchInput t{0, x, y};
-    phase({&t, 1});
-  }
-  std::unique_ptr<engine::EglHeadlessContext> context_;
-  TracingScene* scene_ = nullptr;
-};
 
 // A move of 100 points over the board: 100 stamps into the canvas.
 void BM_PaintMoveOf100Points(benchmark::State& state, Drawing drawing) {
