@@ -309,7 +309,7 @@ TEST(Level, InsetRaisesTheLayerAndTheBackButtonTwice) {
 // Every cell of both grids can be brought into the window on every landscape class: the rows
 // lie inside the grid, and the scroll range reaches the lowest one.
 TEST(Level, EveryCellCanBeScrolledIntoTheWindowOnEverySize) {
-  for (const auto [w, h] : {std::pair{1280, 720}, {960, 640}, {1136, 640}}) {
+  for (const auto& [w, h] : {std::pair{1280, 720}, {960, 640}, {1136, 640}}) {
     for (int category : {1, 3}) {
       SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h) + " category " + std::to_string(category));
       GameHarness game;

@@ -114,7 +114,7 @@ TEST(Board, TopBarButtonsLeaveAfterHalfASecond) {
     ASSERT_FALSE(b.scenes().empty());
     EXPECT_EQ(b.scenes().back(), c.scene);
     EXPECT_EQ(alphabetCNT, c.glyphAfter);
-    if (c.scene == "Draw1") EXPECT_EQ(b.store().getString("NumberLetter_Lock_" + std::to_string(c.glyphAfter - 1)), "1");
+    if (c.scene == "Draw1") { EXPECT_EQ(b.store().getString("NumberLetter_Lock_" + std::to_string(c.glyphAfter - 1)), "1"); }
   }
 }
 

@@ -63,7 +63,7 @@ TEST(Completion, NineInOrderOfTenFinishesWithThreeStars) {
   for (const auto& e : b.events)
     if (e.kind == "store" || e.kind == "flush") kinds.push_back(e.kind);
   for (size_t i = 0; i < kinds.size(); ++i)
-    if (kinds[i] == "store") EXPECT_TRUE(i + 1 < kinds.size() && kinds[i + 1] == "flush") << i;
+    if (kinds[i] == "store") { EXPECT_TRUE(i + 1 < kinds.size() && kinds[i + 1] == "flush") << i; }
 
   // After completion the board takes no more paint or hits, and a lift does not judge again.
   const uint64_t quads = engine::Director::shared().renderer().stats().quads;
@@ -209,7 +209,7 @@ TEST_F(Popup, EachButtonLeadsWhereItSays) {
     b.wait(0.45);
     EXPECT_TRUE(b.scenes().empty());
     EXPECT_EQ(sceneAfterLeaving(), c.scene);
-    if (c.scene == "DrawCapitalA") EXPECT_EQ(b.board()->checkpoints->at(0), tracing::capitalLetters().glyph(c.glyphAfter)->points[0]);
+    if (c.scene == "DrawCapitalA") { EXPECT_EQ(b.board()->checkpoints->at(0), tracing::capitalLetters().glyph(c.glyphAfter)->points[0]); }
   }
 }
 

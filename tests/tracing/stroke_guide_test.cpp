@@ -157,7 +157,7 @@ TEST(StrokeGuide, ATouchStopsTheGuideAtOnceAndTheHintWaitsForFiveIdleSeconds) {
     b.wait(c.at);
     const bool wasShowing = guide->star()->isVisible();
     EXPECT_EQ(wasShowing, c.at > StrokeGuide::kFirstShowingAfter);
-    if (wasShowing) EXPECT_GT(guide->visibleTrailDots(), 3);
+    if (wasShowing) { EXPECT_GT(guide->visibleTrailDots(), 3); }
     b.downDesign(c.where);
     EXPECT_FALSE(guide->star()->isVisible());
     EXPECT_EQ(guide->visibleTrailDots(), 0);
@@ -195,7 +195,6 @@ TEST(StrokeGuide, IdleHintShowsTheFirstStrokeNotTracedYet) {
     const auto& family = familyNamed(c.family);
     Board b;
     TracingScene* s = enterFamily(b, c.family, c.glyph);
-    StrokeGuide* guide = s->strokeGuide;
     for (int t : c.traced) traceStroke(b, family.strokesOf(c.glyph)[size_t(t)].points);
     ASSERT_FALSE(s->drawingLocked);
     const int hitsBefore = s->hitCount;

@@ -154,7 +154,7 @@ TEST(TracingRobot, StrokeGuideChangesNoHitRatingOrStoreWrite) {
     TracingScene* scene = enterFamily(b, g.family, g.glyph);
     EXPECT_EQ(scene->strokeGuide != nullptr, withGuide);
     b.wait(2.3);
-    if (withGuide) EXPECT_EQ(scene->strokeGuide->strokeShown(), 0) << "the demonstration is on";
+    if (withGuide) { EXPECT_EQ(scene->strokeGuide->strokeShown(), 0) << "the demonstration is on"; }
     std::vector<const std::vector<Point>*> order;
     for (const auto& stroke : g.strokes) order.push_back(&stroke);
     if (reversed) std::reverse(order.begin(), order.end());
@@ -162,7 +162,7 @@ TEST(TracingRobot, StrokeGuideChangesNoHitRatingOrStoreWrite) {
       traceStroke(b, *order[s], 0);
       if (s != 0 || scene->drawingLocked) continue;
       b.wait(5.2);
-      if (withGuide) EXPECT_TRUE(scene->strokeGuide->strokeShown()) << "the hint is on";
+      if (withGuide) { EXPECT_TRUE(scene->strokeGuide->strokeShown()) << "the hint is on"; }
     }
     b.wait(1.2);
     return Outcome{b.hits(), b.storeWrites(), b.sounds(), scene->drawingLocked};
@@ -171,7 +171,7 @@ TEST(TracingRobot, StrokeGuideChangesNoHitRatingOrStoreWrite) {
     for (const auto& g : allStrokes()) {
       SCOPED_TRACE(testing::Message() << g.family << " " << g.glyph << (reversed ? " reversed" : ""));
       const Outcome off = play(g, reversed, false), on = play(g, reversed, true);
-      if (!reversed) EXPECT_TRUE(off.finished);
+      if (!reversed) { EXPECT_TRUE(off.finished); }
       EXPECT_EQ(on.finished, off.finished);
       EXPECT_EQ(on.hits, off.hits);
       EXPECT_EQ(on.writes, off.writes);
