@@ -51,12 +51,31 @@ bool huffmanTableFits(const uint32_t (&counts)[17]) {
   return symbols == 0 || (1u << 16) - space <= (1u << (16 - longest));
 }
 
+// The decoder also keeps its tables in memory it never clears, so a scan that names a table no
+// earlier marker defined would decode with leftover bytes as that table. A scan needs its
+// components' DC tables when it starts at coefficient 0 and their AC tables when it goes past it.
 bool jpegHuffmanTablesFit(std::span<const uint8_t> b) {
+  bool defined[2][4] = {};  // [DC, AC][table id]
   for (size_t p = 0; p + 4 <= b.size(); ++p) {
-    if (b[p] != 0xFF || b[p + 1] != 0xC4) continue;
+    if (b[p] != 0xFF) continue;
+    if (b[p + 1] == 0xDA) {
+      const size_t count = p + 4 < b.size() ? b[p + 4] : 0;
+      const size_t spectrum = p + 5 + 2 * count;
+      if (spectrum + 1 >= b.size()) return false;
+      const bool dc = b[spectrum] == 0, ac = b[spectrum + 1] > 0;
+      for (size_t c = 0; c < count; ++c) {
+        const uint8_t tables = b[p + 6 + 2 * c];
+        if (dc && ((tables >> 4) > 3 || !defined[0][tables >> 4])) return false;
+        if (ac && ((tables & 15) > 3 || !defined[1][tables & 15])) return false;
+      }
+      continue;
+    }
+    if (b[p + 1] != 0xC4) continue;
     long remaining = long(b[p + 2] << 8 | b[p + 3]) - 2;
     // Past the end of the data the decoder reads zeros.
     for (size_t table = p + 4; remaining > 0 && table < b.size();) {
+      const uint8_t kind = b[table] >> 4, id = b[table] & 15;
+      if (kind <= 1 && id <= 3) defined[kind][id] = true;
       uint32_t counts[17] = {};
       size_t symbols = 0;
       for (size_t i = 1; i <= 16 && table + i < b.size(); ++i) symbols += counts[i] = b[table + i];
@@ -83,7 +102,7 @@ std::optional<Image> decodeImage(std::span<const uint8_t> bytes, const std::stri
   const int length = int(bytes.size());
   // Before any call into the decoder: reading the header builds the tables already.
   if (isJpeg(bytes) && !jpegHuffmanTablesFit(bytes)) {
-    log("image: %s has a damaged JPEG Huffman table", what.c_str());
+    log("image: %s has a damaged or missing JPEG Huffman table", what.c_str());
     return std::nullopt;
   }
   int w = 0, h = 0, channels = 0;

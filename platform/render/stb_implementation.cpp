@@ -8,13 +8,6 @@
 // debug build must not abort on a damaged font where a release build would not. Fonts are
 // checked before they get here (font_check.cpp).
 #define STBTT_assert(x) ((void)0)
-// The JPEG decoder keeps its Huffman tables in state it allocates and never clears, and a scan
-// may name a table that no marker defined: it would then decode with leftover heap bytes as a
-// table and index past its arrays. Cleared memory makes such a table decode to nothing.
-#include <cstdlib>
-#define STBI_MALLOC(size) std::calloc(1, size)
-#define STBI_REALLOC(pointer, size) std::realloc(pointer, size)
-#define STBI_FREE(pointer) std::free(pointer)
 #include <stb_image.h>
 #include <stb_image_write.h>
 #include <stb_truetype.h>

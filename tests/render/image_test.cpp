@@ -101,6 +101,18 @@ std::vector<uint8_t> overfullHuffmanTable() {
   return jpeg;
 }
 
+// A JPEG whose scan names Huffman tables 2 for its first component, which no marker defines:
+// the decoder would take whatever its memory held for them.
+std::vector<uint8_t> scanWithUndefinedHuffmanTables() {
+  std::vector<uint8_t> jpeg = bigJpeg();
+  for (size_t p = 0; p + 6 < jpeg.size(); ++p)
+    if (jpeg[p] == 0xFF && jpeg[p + 1] == 0xDA) {
+      jpeg[p + 6] = 0x22;
+      break;
+    }
+  return jpeg;
+}
+
 struct BadCase {
   const char* name;
   std::vector<uint8_t> bytes;
@@ -113,6 +125,7 @@ TEST(DecodeImage, BadDataGivesNoneAndALogLineNamingTheFile) {
       {"truncated png", truncated(encodePng(4, 2, straightPixels()))},
       {"truncated jpeg", truncated(bigJpeg())},
       {"overfull jpeg huffman table", overfullHuffmanTable()},
+      {"scan naming undefined huffman tables", scanWithUndefinedHuffmanTables()},
       {"absurd size", hugeHeader()},
   };
   for (const BadCase& c : cases) {
