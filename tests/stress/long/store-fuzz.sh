@@ -5,8 +5,10 @@ set -euo pipefail
 cd "$(dirname "$0")/../../.."
 out=build-fuzz
 mkdir -p "$out"
+# The store as the native build has it: the browser's back ends stay out.
+store_sources=$(ls platform/store/*.cpp | grep -v '\.web\.cpp$')
 clang++ -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined -I. \
-  tests/stress/store/store_file_fuzzer.cpp platform/store/*.cpp platform/base/log.cpp platform/base/trace.cpp \
+  tests/stress/store/store_file_fuzzer.cpp $store_sources platform/base/log.cpp platform/base/trace.cpp \
   $(pkg-config --cflags --libs sqlite3) -o "$out/store_file_fuzzer"
 
 # libFuzzer adds what it finds to its first folder: a copy, so the committed corpus stays small.
