@@ -1,2 +1,3 @@
 # The font fuzz target, long form.
-exec tests/stress/fuzz/run-long font ${FUZZ_RUNS:-50000}
+# FONT_FUZZ_RUNS shortens it alone: each input rasterises glyphs, so it is the slowest target.
+exec tests/stress/fuzz/run-long font ${FONT_FUZZ_RUNS:-${FUZZ_RUNS:-50000}}
