@@ -1,25 +1,13 @@
-// Capital letters A to Z: file names, store keys and the checkpoint, gate and rating tables.
+// Capital letters A to Z: the checkpoint, gate and rating tables.
 #include "tracing/family_tables.h"
 
 namespace tracing {
 
-const FamilyDescription& capitalLetters() {
+std::span<const GlyphData> capitalLettersGlyphs() {
   using namespace tables;
-  static const FamilyDescription family{
-      .lastGlyph = 26,
-      .topBarNextWhileAtMost = 25,
-      .arrowPicture = {"ph2_alphabet_Arraw_", ".png"},
-      .fillPicture = {"ph2_Fill_alphabet_", ".png"},
-      .outlinePicture = {"ph2_alphabet_", ".png"},
-      .glyphScaleX = 1.25,
-      .glyphScaleY = 1.25,
-      .storeFamily = shell::Family::CapitalLetter,
-      .glyphVoice = {"Alpha_vocal_", ".mp3"},
-      .checkpointDoneSize = 50,
-      .logsWhilePainting = true,
-      // Checkpoints in design coordinates, then the gated ones, the gates ({condition}, latch,
-      // {released}) and the rating rule.
-      .glyphs = {
+  // Checkpoints in design coordinates, then the gated ones, the gates ({condition}, latch,
+  // {released}) and the rating rule.
+  static const std::vector<GlyphData> glyphs{
       // A (1)
       glyph({{406, 665}, {371, 564}, {335, 471}, {296, 374}, {440, 671}, {485, 575}, {517, 491}, {561, 377}, {404, 442}, {455, 442}},
             {4}, {{{1, 2}, 0, {4}}}, kTen),
@@ -98,10 +86,8 @@ const FamilyDescription& capitalLetters() {
       // Z (26)
       glyph({{323, 672}, {419, 674}, {526, 664}, {474, 579}, {406, 503}, {352, 432}, {305, 363}, {386, 352}, {484, 355}, {559, 353}},
             {}, {}, kTen),
-      },
-      .centreLines = capitalLetterCentreLines(),
   };
-  return family;
+  return glyphs;
 }
 
 }  // namespace tracing

@@ -2,6 +2,7 @@
 #include "menus/home_screan.h"
 #include "menus/level_screen.h"
 #include "platform/scene/director.h"
+#include "shell/family.h"
 #include "tracing/tracing_scene.h"
 
 namespace {
@@ -12,4 +13,4 @@ void TracingScene::replaceHomeScene() { engine::Director::shared().replaceScene(
 
 void TracingScene::replaceLevelScene() { engine::Director::shared().replaceScene(LevelScreen::scene(), kFade); }
 
-void TracingScene::replacePlayArea() { engine::Director::shared().replaceScene(sameClassScene_(), kFade); }
+void TracingScene::replacePlayArea() { engine::Director::shared().replaceScene(family_.boardScene(), kFade); }

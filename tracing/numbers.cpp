@@ -1,25 +1,13 @@
-// The numbers 0 to 10 (glyph n shows the number n - 1): file names, store keys and the checkpoint, gate and rating tables.
+// The numbers 0 to 10 (glyph n shows the number n - 1): the checkpoint, gate and rating tables.
 #include "tracing/family_tables.h"
 
 namespace tracing {
 
-const FamilyDescription& numbers() {
+std::span<const GlyphData> numbersGlyphs() {
   using namespace tables;
-  static const FamilyDescription family{
-      .lastGlyph = 11,
-      .topBarNextWhileAtMost = 10,
-      .arrowPicture = {"ph2_number_Arraw_", ".png"},
-      .fillPicture = {"ph2_Fill_number_", ".png"},
-      .outlinePicture = {"ph2_number_", ".png"},
-      .glyphScaleX = 1,
-      .glyphScaleY = 0.95,
-      .storeFamily = shell::Family::NumberLetter,
-      .glyphVoice = {"Number_", ".mp3"},
-      .checkpointDoneSize = 51,
-      .logsWhilePainting = false,
-      // Checkpoints in design coordinates, then the gated ones, the gates ({condition}, latch,
-      // {released}) and the rating rule.
-      .glyphs = {
+  // Checkpoints in design coordinates, then the gated ones, the gates ({condition}, latch,
+  // {released}) and the rating rule.
+  static const std::vector<GlyphData> glyphs{
       // 0 (1)
       glyph({{430, 666}, {360, 631}, {324, 549}, {325, 437}, {382, 363}, {484, 364}, {537, 427}, {550, 520}, {538, 578}, {498, 639}},
             {9}, {{{1}, 0, {9}}}, kTen),
@@ -53,10 +41,8 @@ const FamilyDescription& numbers() {
       // 10 (11)
       glyph({{271, 657}, {273, 569}, {272, 466}, {271, 373}, {491, 666}, {409, 622}, {368, 515}, {392, 420}, {449, 360}, {573, 398}, {601, 498}, {569, 609}},
             {11}, {{{4}, 0, {11}}}, kTwelve),
-      },
-      .centreLines = numberCentreLines(),
   };
-  return family;
+  return glyphs;
 }
 
 }  // namespace tracing

@@ -1,25 +1,13 @@
-// Small letters a to z: file names, store keys and the checkpoint, gate and rating tables.
+// Small letters a to z: the checkpoint, gate and rating tables.
 #include "tracing/family_tables.h"
 
 namespace tracing {
 
-const FamilyDescription& smallLetters() {
+std::span<const GlyphData> smallLettersGlyphs() {
   using namespace tables;
-  static const FamilyDescription family{
-      .lastGlyph = 26,
-      .topBarNextWhileAtMost = 25,
-      .arrowPicture = {"ph2_alphabet_Small_Arraw_", ".png"},
-      .fillPicture = {"ph2_Fill_alphabet_Small_", ".png"},
-      .outlinePicture = {"ph2_alphabet_Small_", ".png"},
-      .glyphScaleX = 1.2,
-      .glyphScaleY = 1.2,
-      .storeFamily = shell::Family::SmallLetter,
-      .glyphVoice = {"Alpha_vocal_", ".mp3"},
-      .checkpointDoneSize = 51,
-      .logsWhilePainting = false,
-      // Checkpoints in design coordinates, then the gated ones, the gates ({condition}, latch,
-      // {released}) and the rating rule.
-      .glyphs = {
+  // Checkpoints in design coordinates, then the gated ones, the gates ({condition}, latch,
+  // {released}) and the rating rule.
+  static const std::vector<GlyphData> glyphs{
       // a (1)
       glyph({{464, 635}, {384, 643}, {325, 584}, {313, 497}, {345, 414}, {432, 370}, {541, 634}, {542, 549}, {542, 465}, {543, 384}},
             {6, 7}, {{{1, 2}, 0, {6, 7}}}, kTen),
@@ -98,10 +86,8 @@ const FamilyDescription& smallLetters() {
       // z (26)
       glyph({{331, 666}, {444, 669}, {534, 661}, {485, 587}, {428, 520}, {362, 444}, {301, 374}, {368, 360}, {459, 362}, {542, 362}},
             {}, {}, kTen),
-      },
-      .centreLines = smallLetterCentreLines(),
   };
-  return family;
+  return glyphs;
 }
 
 }  // namespace tracing

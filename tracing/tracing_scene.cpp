@@ -66,8 +66,7 @@ Sprite* placeButton(engine::Node* parent, const std::string& file, double x, dou
 
 }  // namespace
 
-TracingScene::TracingScene(const tracing::FamilyDescription& family, SceneFactory sameClassScene)
-    : family_(family), sameClassScene_(sameClassScene) {}
+TracingScene::TracingScene(const tracing::FamilyDescription& family) : family_(family) {}
 
 TracingScene::~TracingScene() = default;
 
@@ -84,7 +83,7 @@ bool TracingScene::init() {
   if (alphabetCNT == 1) {
     popupPrevButton->setOpacity(kDimmed);
     prevButton->setOpacity(kDimmed);
-  } else if (alphabetCNT == family_.lastGlyph) {
+  } else if (alphabetCNT == family_.glyphCount) {
     popupNextButton->setOpacity(kDimmed);
     nextButton->setOpacity(kDimmed);
   }
@@ -244,7 +243,7 @@ bool TracingScene::topBarTap(Point point) {
   } else if (prevButton->boundingBox().containsPoint(point) && alphabetCNT >= 2) {
     --alphabetCNT;
     pressed = prevButton, target = &TracingScene::replacePlayArea;
-  } else if (nextButton->boundingBox().containsPoint(point) && alphabetCNT <= family_.topBarNextWhileAtMost) {
+  } else if (nextButton->boundingBox().containsPoint(point) && alphabetCNT <= family_.glyphCount - 1) {
     ++alphabetCNT;
     pressed = nextButton, target = &TracingScene::replacePlayArea;
   }
@@ -395,7 +394,7 @@ void TracingScene::popupTap(Point screenPoint) {
                        target);
 }
 
-bool TracingScene::isLastGlyph() const { return alphabetCNT >= family_.lastGlyph; }
+bool TracingScene::isLastGlyph() const { return alphabetCNT >= family_.glyphCount; }
 
 void TracingScene::fistVocal() {
   Director::shared().audio().playEffect(family_.glyphVoice(alphabetCNT));

@@ -2,6 +2,7 @@
 
 Usage: check_glyphs.py REPO_ROOT
 """
+import json
 import math
 import os
 import sys
@@ -16,15 +17,15 @@ ASSETS = os.path.join(ROOT, "assets")
 
 MARKER_OFFSET = (82.0, -30.0)
 CENTRE = (512.0, 482.0)
-SCALE = {"capital": (1.25, 1.25), "small": (1.2, 1.2), "number": (1.0, 0.95)}
 CANVAS = (274.5, 265.0, 749.5, 685.0)
-FILL = {"capital": "ph2_Fill_alphabet_%d.png", "small": "ph2_Fill_alphabet_Small_%d.png",
-        "number": "ph2_Fill_number_%d.png"}
-OUTLINE = {"capital": "ph2_alphabet_%d.png", "small": "ph2_alphabet_Small_%d.png",
-           "number": "ph2_number_%d.png"}
-ARROWS = {"capital": "ph2_alphabet_Arraw_%d.png", "small": "ph2_alphabet_Small_Arraw_%d.png",
-          "number": "ph2_number_Arraw_%d.png"}
-COUNT = {"capital": 26, "small": 26, "number": 11}
+# Names, scales and sizes of the families that have pictures, from the one family list.
+with open(os.path.join(GEN, "families.json")) as _f:
+    _PLAYABLE = [f for f in json.load(_f)["families"] if f.get("board")]
+SCALE = {f["id"]: tuple(f["pictureScale"]) for f in _PLAYABLE}
+FILL = {f["id"]: f["fillPicture"] for f in _PLAYABLE}
+OUTLINE = {f["id"]: f["outlinePicture"] for f in _PLAYABLE}
+ARROWS = {f["id"]: f["arrowPicture"] for f in _PLAYABLE}
+COUNT = {f["id"]: f["glyphs"] for f in _PLAYABLE}
 
 # (points, sum of x, sum of y) per glyph, counted from the printed tables by hand-independent
 # means, so a slip in checkpoints.txt shows up here.

@@ -25,21 +25,21 @@ TEST(CentreLines, CompiledTablesEqualTheStrokeFile) {
       for (size_t i = 0; i < points.size(); ++i) ASSERT_EQ(points[i], g.strokes[s][i]) << "stroke " << s << " point " << i;
     }
   }
-  for (const auto* family : {&tracing::capitalLetters(), &tracing::smallLetters(), &tracing::numbers()})
+  for (const auto* family : {&game_test::family("capital"), &game_test::family("small"), &game_test::family("number")})
     EXPECT_EQ(family->centreLines.size(), family->glyphs.size());
-  EXPECT_EQ(perFamily["capital"], tracing::capitalLetters().centreLines.size());
-  EXPECT_EQ(perFamily["small"], tracing::smallLetters().centreLines.size());
-  EXPECT_EQ(perFamily["number"], tracing::numbers().centreLines.size());
-  EXPECT_TRUE(tracing::numbers().strokesOf(0).empty());
-  EXPECT_TRUE(tracing::numbers().strokesOf(12).empty());
+  EXPECT_EQ(perFamily["capital"], game_test::family("capital").centreLines.size());
+  EXPECT_EQ(perFamily["small"], game_test::family("small").centreLines.size());
+  EXPECT_EQ(perFamily["number"], game_test::family("number").centreLines.size());
+  EXPECT_TRUE(game_test::family("number").strokesOf(0).empty());
+  EXPECT_TRUE(game_test::family("number").strokesOf(12).empty());
 }
 
 // Read in stroke order, the checkpoints are 0 .. n-1 of the glyph's table, each once, and each
 // checkpoint's marker centre lies on the stroke that lists it.
 TEST(CentreLines, EachStrokeListsTheCheckpointsOnIt) {
-  for (const auto* family : {&tracing::capitalLetters(), &tracing::smallLetters(), &tracing::numbers()}) {
-    for (int n = 1; n <= family->lastGlyph; ++n) {
-      SCOPED_TRACE(testing::Message() << "glyph " << n << " of the family ending at " << family->lastGlyph);
+  for (const auto* family : {&game_test::family("capital"), &game_test::family("small"), &game_test::family("number")}) {
+    for (int n = 1; n <= family->glyphCount; ++n) {
+      SCOPED_TRACE(testing::Message() << "glyph " << n << " of the family ending at " << family->glyphCount);
       const auto& table = family->glyph(n)->points;
       int expected = 0;
       for (const tracing::CentreLine& stroke : family->strokesOf(n)) {

@@ -5,14 +5,17 @@ Everything returned here is in design coordinates (1024 x 768, origin bottom lef
 import math
 import os
 
+import families as fam
+
 HERE = os.path.dirname(os.path.abspath(__file__))
 
 # The game places each marker this far from its table point.
 MARKER_OFFSET = (82.0, -30.0)
-FAMILIES = ("capital", "small", "number")
+# The families that have pictures and tables: those with a board.
+FAMILIES = tuple(f["id"] for f in fam.playable(fam.read_families()))
 # How the tracing scene places each family's pictures: centre and scale (kx, ky).
 PICTURE_CENTRE = (512.0, 482.0)
-PICTURE_SCALE = {"capital": (1.25, 1.25), "small": (1.2, 1.2), "number": (1.0, 0.95)}
+PICTURE_SCALE = {f["id"]: tuple(f["pictureScale"]) for f in fam.playable(fam.read_families())}
 # The render texture that receives paint: 475 x 420 centred on (512, 475).
 CANVAS = (274.5, 265.0, 749.5, 685.0)
 

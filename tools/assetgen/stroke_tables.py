@@ -5,13 +5,12 @@ carries, so that the board's stroke guide can never disagree with the pictures.
 """
 import os
 
+import families as fam
 import glyph_geometry as geo
 
-FILES = {
-    "capital": ("capital_letters_strokes.cpp", "capitalLetterCentreLines", "capital letters A to Z"),
-    "small": ("small_letters_strokes.cpp", "smallLetterCentreLines", "small letters a to z"),
-    "number": ("numbers_strokes.cpp", "numberCentreLines", "numbers 0 to 10"),
-}
+# Per family: its file in tracing/, the function that returns its lines, and its title.
+FILES = {f["id"]: (f["source"] + "_strokes.cpp", fam.cxx_name(f["source"]) + "CentreLines", f["name"])
+         for f in fam.playable(fam.read_families())}
 POINTS_PER_LINE = 5
 
 
