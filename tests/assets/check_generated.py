@@ -1,5 +1,6 @@
 """The game's generated sources are what the asset generator writes from its data files today:
-the family table from families.json, the centre-line tables from glyphs.txt and checkpoints.txt.
+the family table from families.json, each family's checkpoint and centre-line tables from
+checkpoints.txt and glyphs.txt.
 A data change without `make assets` fails here.
 
 Usage: check_generated.py REPO_ROOT
@@ -11,9 +12,7 @@ import unittest
 ROOT = sys.argv.pop(1) if len(sys.argv) > 1 else "."
 sys.path.insert(0, os.path.join(ROOT, "tools", "assetgen"))
 
-import families  # noqa: E402
-import glyph_geometry as geo  # noqa: E402
-import stroke_tables  # noqa: E402
+import game_tables  # noqa: E402
 
 TRACING = os.path.join(ROOT, "tracing")
 
@@ -24,17 +23,12 @@ def committed(name):
 
 
 class GeneratedSources(unittest.TestCase):
-    def test_family_table_is_written_from_the_family_list(self):
-        expected = families.family_table_source(families.read_families())
-        self.assertEqual(committed("family_table.cpp"), expected)
-
-    def test_centre_line_tables_are_written_from_the_glyph_data(self):
-        glyphs = geo.read_glyphs()
-        for family, (file_name, function, title) in stroke_tables.FILES.items():
-            mine = sorted((g for g in glyphs if g.family == family), key=lambda g: g.number)
-            with self.subTest(family=family):
-                self.assertEqual(committed(file_name),
-                                 stroke_tables._family_source(family, mine, function, title))
+    def test_compiled_tables_are_written_from_the_data_files(self):
+        expected = game_tables.sources(*game_tables.read())
+        self.assertIn("family_table.cpp", expected)
+        for name, text in expected.items():
+            with self.subTest(file=name):
+                self.assertEqual(committed(name), text, f"tracing/{name} is not what make assets writes")
 
 
 if __name__ == "__main__":

@@ -71,6 +71,23 @@ def read_records(path):
     return records
 
 
+def read_checkpoint_points(path):
+    """{(family, n): [(x, y), ...]}: the points of each glyph line of checkpoints.txt, without
+    its rule, gated checkpoints and gates."""
+    tables = {}
+    with open(path) as f:
+        for line in f:
+            line = line.strip()
+            if not line or line.startswith("#") or line.startswith("rule "):
+                continue
+            head, *groups = line.split(";")[0].split("|")
+            family, number, _rule = head.split()
+            key = (family, int(number))
+            assert key not in tables, f"{key} listed twice in {path}"
+            tables[key] = [[float(v) for v in g.split()] for g in groups]
+    return tables
+
+
 def load_alpha(name):
     surface = cairo.ImageSurface.create_from_png(os.path.join(ASSETS, name))
     w, h, stride = surface.get_width(), surface.get_height(), surface.get_stride()
@@ -114,7 +131,7 @@ def project(line, p):
 class GlyphData(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
-        cls.tables = read_records(os.path.join(GEN, "checkpoints.txt"))
+        cls.tables = read_checkpoint_points(os.path.join(GEN, "checkpoints.txt"))
         raw = read_records(os.path.join(GEN, "strokes.txt"))
         cls.strokes = {k: [list(zip(g[0::2], g[1::2])) for g in v] for k, v in raw.items()}
         cls.glyphs = [(f, n) for f in COUNT for n in range(1, COUNT[f] + 1)]

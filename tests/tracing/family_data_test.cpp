@@ -1,5 +1,7 @@
-// The per-family tables against a second reading of the design tables: counts, gated lists,
-// gates, rules and coordinate sums taken by hand from the tables, not from the data files.
+// The per-family tables against a second reading of the design tables: gated lists, gates,
+// rules, names and keys taken by hand from the tables, not from the data files. (The points
+// themselves are checked against hand-counted figures where they are kept, in
+// tools/assetgen/checkpoints.txt, by tests/assets/check_glyphs.py.)
 #include <gtest/gtest.h>
 
 #include <string>
@@ -11,56 +13,6 @@
 namespace {
 
 using tracing::FamilyDescription;
-
-struct FamilyCase {
-  const char* name;
-  std::string_view family;
-  std::vector<int> counts;  // checkpoints per glyph, in glyph order
-  long sumX, sumY;          // over every checkpoint of the family
-  long weighted;            // sum of (k + 1) * (3x + 7y), k the checkpoint's index in its glyph
-};
-
-const FamilyCase kFamilies[] = {
-    {"capitals", "capital",
-     {10, 10, 10, 10, 10, 10, 10, 10, 4, 7, 10, 7, 12, 10, 10, 10, 10, 10, 10, 7, 7, 7, 10, 10, 7, 10},
-     100577, 123031, 5939136},
-    {"small", "small",
-     {10, 10, 10, 10, 10, 6, 10, 10, 4, 5, 10, 4, 10, 10, 10, 10, 10, 6, 10, 7, 10, 7, 10, 10, 7, 10},
-     96925, 116108, 5465218},
-    {"numbers", "number", {10, 5, 10, 10, 10, 10, 10, 10, 10, 10, 12}, 46846, 54432, 2742625},
-};
-
-TEST(FamilyData, CountsAndCoordinateSums) {
-  for (const auto& c : kFamilies) {
-    SCOPED_TRACE(c.name);
-    const FamilyDescription& f = game_test::family(c.family);
-    ASSERT_EQ(f.glyphs.size(), c.counts.size());
-    long sx = 0, sy = 0, weighted = 0;
-    for (size_t g = 0; g < f.glyphs.size(); ++g) {
-      const auto& points = f.glyphs[g].points;
-      EXPECT_EQ(int(points.size()), c.counts[g]) << "glyph " << g + 1;
-      for (size_t k = 0; k < points.size(); ++k) {
-        sx += long(points[k].x);
-        sy += long(points[k].y);
-        weighted += long(k + 1) * (3 * long(points[k].x) + 7 * long(points[k].y));
-      }
-    }
-    EXPECT_EQ(sx, c.sumX);
-    EXPECT_EQ(sy, c.sumY);
-    EXPECT_EQ(weighted, c.weighted);
-  }
-}
-
-TEST(FamilyData, SpotChecksOfSinglePoints) {
-  // First and last points of a few rows, read off the tables.
-  EXPECT_EQ(game_test::family("capital").glyph(1)->points.front(), (engine::Point{406, 665}));
-  EXPECT_EQ(game_test::family("capital").glyph(13)->points.back(), (engine::Point{577, 365}));
-  EXPECT_EQ(game_test::family("small").glyph(9)->points.back(), (engine::Point{425, 668}));
-  EXPECT_EQ(game_test::family("small").glyph(10)->points.back(), (engine::Point{453, 683}));
-  EXPECT_EQ(game_test::family("number").glyph(11)->points[11], (engine::Point{569, 609}));
-  EXPECT_EQ(game_test::family("number").glyph(12), nullptr);
-  EXPECT_EQ(game_test::family("number").glyph(0), nullptr);
-}
 
 struct GateCase {
   std::string_view family;

@@ -1,8 +1,8 @@
-"""The glyph families (families.json) and the game's family table written from them.
+"""The glyph families (families.json) and the text of the game's family table.
 
 families.json is the one list of families: the pictures are drawn for the families it names,
 and tracing/family_table.cpp, the table that seeding, the menus and the boards read, is
-written from it here.
+written from it (game_tables.py).
 """
 import json
 import os
@@ -139,8 +139,3 @@ def family_table_source(families):
         "",
     ]
     return "\n".join(out)
-
-
-def write_family_table(families, tracing_dir):
-    with open(os.path.join(tracing_dir, "family_table.cpp"), "w") as f:
-        f.write(family_table_source(families))
