@@ -198,8 +198,7 @@ void TracingScene::onTouchesBegan(const engine::TouchSet& touches) {
   }
   topBarTap(touchPoint);
   pencilTap(touchPoint);
-  // A plain tap must reach a checkpoint too: the dots of i and j are given that way.
-  checkpointTest(touchPoint);
+  checkpointTest(touchPoint, true);
 }
 
 void TracingScene::onTouchesMoved(const engine::TouchSet& touches) {
@@ -280,16 +279,25 @@ void TracingScene::paintSegment(Point current, Point previous) {
   canvasTexture->end();
 }
 
-void TracingScene::checkpointTest(Point point) {
+void TracingScene::checkpointTest(Point point, bool touchBegan) {
   for (int i = 0; i < checkpointCount; ++i) {
     engine::Node* marker = getChildByTag(i + 1);
     if (!marker || checkpointDone[i] || !marker->boundingBox().containsPoint(point)) continue;
+    if (touchBegan && !hitsOnTouchBegan(i)) continue;
     checkpointDone[i] = true;
     marker->setPosition(kFarAway, kFarAway);
     hitOrder[hitCount] = i;  // each checkpoint is hit once, so hitCount < checkpointCount <= 20
     ++hitCount;
     StarRatting();
   }
+}
+
+// A plain tap must be able to give the dots of i and j; anything longer is to be traced.
+bool TracingScene::hitsOnTouchBegan(int checkpoint) const {
+  if (family_.hitsOnTouchBegan) return true;
+  for (const tracing::CentreLine& stroke : family_.strokesOf(alphabetCNT))
+    if (stroke.checkpoints.size() == 1 && stroke.checkpoints.front() == checkpoint) return true;
+  return false;
 }
 
 void TracingScene::checkDraw() {
