@@ -189,7 +189,7 @@ void TracingScene::StarRatting() {
 void TracingScene::onTouchesBegan(const engine::TouchSet& touches) {
   engine::Touch* touch = touches.any();
   if (!touch) return;
-  if (strokeGuide) strokeGuide->touched();
+  if (strokeGuide) strokeGuide->fingersDown(touches);
   const Point screen = touch->getLocation();
   touchPoint = convertToNodeSpace(screen).value_or(touchPoint);
   if (drawingLocked) {
@@ -204,7 +204,7 @@ void TracingScene::onTouchesBegan(const engine::TouchSet& touches) {
 void TracingScene::onTouchesMoved(const engine::TouchSet& touches) {
   engine::Touch* touch = touches.any();
   if (!touch) return;
-  if (strokeGuide) strokeGuide->touched();
+  if (strokeGuide) strokeGuide->fingersMoved();
   touchPoint = convertToNodeSpace(touch->getLocation()).value_or(touchPoint);
   if (drawingLocked) return;
   const Point current = touch->getLocation(), previous = touch->getPreviousLocation();
@@ -220,9 +220,13 @@ void TracingScene::onTouchesMoved(const engine::TouchSet& touches) {
 void TracingScene::onTouchesEnded(const engine::TouchSet& touches) {
   engine::Touch* touch = touches.any();
   if (!touch) return;
-  if (strokeGuide) strokeGuide->touched();
+  if (strokeGuide) strokeGuide->fingersUp(touches);
   touchPoint = convertToNodeSpace(touch->getLocation()).value_or(touchPoint);
   if (!drawingLocked) checkDraw();
+}
+
+void TracingScene::onTouchesCancelled(const engine::TouchSet& touches) {
+  if (strokeGuide) strokeGuide->fingersUp(touches);
 }
 
 void TracingScene::onBackKey() {

@@ -25,6 +25,8 @@ class TracingScene : public engine::Layer {
   void onTouchesBegan(const engine::TouchSet& touches) override;
   void onTouchesMoved(const engine::TouchSet& touches) override;
   void onTouchesEnded(const engine::TouchSet& touches) override;
+  // Game play ignores a cancelled touch; only the stroke guide learns that the finger left.
+  void onTouchesCancelled(const engine::TouchSet& touches) override;
   void onBackKey() override;
 
   void mainAreaCreate();

@@ -2,10 +2,12 @@
 // that it only ever looks.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <vector>
 
 #include "board.h"
+#include "platform/app/host_input.h"
 #include "guide_geometry.h"
 #include "shell/native_entry_testing.h"
 #include "tracing/stroke_guide.h"
@@ -169,6 +171,45 @@ TEST(StrokeGuide, ATouchStopsTheGuideAtOnceAndTheHintWaitsForFiveIdleSeconds) {
     EXPECT_NEAR(*hintAfter, StrokeGuide::kIdleBeforeHint, kFrame / 2);
     EXPECT_EQ(guide->strokeShown(), 0);  // nothing traced yet: the first stroke
     EXPECT_EQ(s->hitCount, 0);
+  }
+}
+
+// A finger resting on the board holds the hint back however long it stays; the 5 s start when
+// the last finger leaves, by a lift or by the platform cancelling the touch.
+TEST(StrokeGuide, NoHintUnderAFingerThatRests) {
+  struct RestCase {
+    const char* what;
+    std::vector<int> fingers;  // touch ids put down, in order
+    std::vector<int> lifted;   // lifted before the rest ends; the others leave after it
+    bool cancelled;            // the last fingers leave by a cancel rather than a lift
+  };
+  const RestCase cases[] = {
+      {"one finger", {0}, {}, false},
+      {"two fingers, one lifted early", {0, 1}, {1}, false},
+      {"one finger, cancelled", {0}, {}, true},
+  };
+  for (const RestCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    Board b;
+    TracingScene* s = b.enter<DrawSmallA>(3);
+    StrokeGuide* guide = s->strokeGuide;
+    const Point rest{990, 300};  // beside the board: nothing to hit or paint
+    for (int id : c.fingers) b.downDesign(rest, id);
+    for (int id : c.lifted) b.upDesign(rest, id);
+    EXPECT_FALSE(waitForStar(b, 8.0)) << "a hint under a resting finger";
+    for (int id : c.fingers) {
+      if (std::find(c.lifted.begin(), c.lifted.end(), id) != c.lifted.end()) continue;
+      if (c.cancelled) {
+        const auto v = b.designToView(rest);
+        const engine::host::TouchInput in{id, v.x, v.y};
+        engine::host::touchesCancelled(std::span(&in, 1));
+      } else {
+        b.upDesign(rest, id);
+      }
+    }
+    const auto hintAfter = waitForStar(b, 6.0);
+    ASSERT_TRUE(hintAfter);
+    EXPECT_NEAR(*hintAfter, 5.0, kFrame / 2);
   }
 }
 
