@@ -20,6 +20,11 @@ using tracing::StrokeGuide;
 // At 1024 x 768 a finger at p paints at p - (7.5, 15).
 constexpr Point kPaintOffset{7.5f, 15.f};
 constexpr double kFrame = game_test::GameHarness::kFrame;
+// The guide's timing as docs/architecture.md gives it, not as the code names it.
+constexpr double kFirstShowingAfter = 1.5;  // seconds from the board opening
+constexpr double kSpeed = 250;              // design units a second
+constexpr double kPauseAfterStroke = 0.4;   // seconds resting at each stroke's end
+constexpr double kIdleBeforeHint = 5.0;     // seconds from the last lift
 
 void traceStroke(Board& b, std::span<const Point> line) {
   b.downDesign(line.front() + kPaintOffset);
@@ -36,9 +41,9 @@ struct Expected {
 std::optional<Expected> expectedAt(tracing::GlyphCentreLines glyph, const std::vector<int>& strokes, double t) {
   for (int s : strokes) {
     const auto line = glyph[size_t(s)].points;
-    const double travel = lineLength(line) / StrokeGuide::kSpeed;
-    if (t < travel + StrokeGuide::kPauseAfterStroke) return Expected{s, pointAlong(line, float(t * StrokeGuide::kSpeed))};
-    t -= travel + StrokeGuide::kPauseAfterStroke;
+    const double travel = lineLength(line) / kSpeed;
+    if (t < travel + kPauseAfterStroke) return Expected{s, pointAlong(line, float(t * kSpeed))};
+    t -= travel + kPauseAfterStroke;
   }
   return std::nullopt;
 }
@@ -117,12 +122,12 @@ TEST(StrokeGuide, DemonstrationFollowsEveryStrokeInOrderAndEndsAtTheLastStrokesE
 
       const auto startedAfter = waitForStar(b, 3.0);
       ASSERT_TRUE(startedAfter);
-      EXPECT_NEAR(*startedAfter, StrokeGuide::kFirstShowingAfter, kFrame / 2);
+      EXPECT_NEAR(*startedAfter, kFirstShowingAfter, kFrame / 2);
       const auto lines = family.strokesOf(n);
       const int frames = followShowing(b, family, n, allStrokesOf(family, n));
       double expectedLength = 0;
       for (const auto& line : lines)
-        expectedLength += lineLength(line.points) / StrokeGuide::kSpeed + StrokeGuide::kPauseAfterStroke;
+        expectedLength += lineLength(line.points) / kSpeed + kPauseAfterStroke;
       EXPECT_NEAR(frames * kFrame, expectedLength, 2 * kFrame);
 
       EXPECT_EQ(s->hitCount, 0);
@@ -158,7 +163,7 @@ TEST(StrokeGuide, ATouchStopsTheGuideAtOnceAndTheHintWaitsForFiveIdleSeconds) {
     StrokeGuide* guide = s->strokeGuide;
     b.wait(c.at);
     const bool wasShowing = guide->star()->isVisible();
-    EXPECT_EQ(wasShowing, c.at > StrokeGuide::kFirstShowingAfter);
+    EXPECT_EQ(wasShowing, c.at > kFirstShowingAfter);
     if (wasShowing) { EXPECT_GT(guide->visibleTrailDots(), 3); }
     b.downDesign(c.where);
     EXPECT_FALSE(guide->star()->isVisible());
@@ -168,7 +173,7 @@ TEST(StrokeGuide, ATouchStopsTheGuideAtOnceAndTheHintWaitsForFiveIdleSeconds) {
     b.upDesign(c.where);
     const auto hintAfter = waitForStar(b, 8.0);
     ASSERT_TRUE(hintAfter);
-    EXPECT_NEAR(*hintAfter, StrokeGuide::kIdleBeforeHint, kFrame / 2);
+    EXPECT_NEAR(*hintAfter, kIdleBeforeHint, kFrame / 2);
     EXPECT_EQ(guide->strokeShown(), 0);  // nothing traced yet: the first stroke
     EXPECT_EQ(s->hitCount, 0);
   }
@@ -209,7 +214,7 @@ TEST(StrokeGuide, NoHintUnderAFingerThatRests) {
     }
     const auto hintAfter = waitForStar(b, 6.0);
     ASSERT_TRUE(hintAfter);
-    EXPECT_NEAR(*hintAfter, 5.0, kFrame / 2);
+    EXPECT_NEAR(*hintAfter, kIdleBeforeHint, kFrame / 2);
   }
 }
 
@@ -243,7 +248,7 @@ TEST(StrokeGuide, IdleHintShowsTheFirstStrokeNotTracedYet) {
       SCOPED_TRACE(testing::Message() << "round " << round);
       const auto after = waitForStar(b, 6.0);
       ASSERT_TRUE(after);
-      EXPECT_NEAR(*after, StrokeGuide::kIdleBeforeHint, kFrame / 2);
+      EXPECT_NEAR(*after, kIdleBeforeHint, kFrame / 2);
       followShowing(b, family, c.glyph, {c.hinted});
     }
     EXPECT_EQ(s->hitCount, hitsBefore);
