@@ -94,6 +94,9 @@ struct FamilyDescription {
   double glyphScaleX, glyphScaleY;
   NamePattern glyphVoice;
   int checkpointDoneSize;
+  // A touch that begins tests every open checkpoint; otherwise only a checkpoint that is the
+  // single one of its stroke (a dot, which a child gives as a plain tap).
+  bool hitsOnTouchBegan;
   bool logsWhilePainting;
   std::span<const GlyphData> glyphs;              // glyphs[alphabetCNT - 1]
   std::span<const GlyphCentreLines> centreLines;  // the same glyphs' strokes

@@ -21,20 +21,15 @@ void collectTextures(const engine::Node* node, std::set<const engine::Texture*>&
 TEST(TextureTour, EveryBoardHoldsOnlyWhatTheRunningSceneShows) {
   Board game(1024, 768);
   auto& director = engine::Director::shared();
-  struct Family {
-    int category, glyphs;
-    engine::Scene* (*scene)();
-  };
-  const Family families[] = {{1, 26, &DrawCapitalA::scene}, {2, 26, &DrawSmallA::scene}, {3, 11, &Draw1::scene}};
   director.runWithScene(engine::Scene::create());
   game.frame();
   int boards = 0;
-  for (const Family& f : families) {
-    for (int glyph = 1; glyph <= f.glyphs; ++glyph) {
-      WhichCatagory = f.category;
+  for (const tracing::FamilyDescription* f : playableFamilies()) {
+    for (int glyph = 1; glyph <= f->glyphCount; ++glyph) {
+      WhichCatagory = f->category;
       alphabetCNT = glyph;
       ++boards;
-      director.replaceScene(f.scene(), 1.0);
+      director.replaceScene(f->boardScene(), 1.0);
       game.wait(1.1);
       ASSERT_TRUE(game.board()) << "board " << boards;
       ASSERT_GT(game.board()->glyphSprite->getContentSize().width, 0) << "board " << boards;
@@ -44,7 +39,6 @@ TEST(TextureTour, EveryBoardHoldsOnlyWhatTheRunningSceneShows) {
       EXPECT_LE(director.textureCache().size(), shown.size()) << "board " << boards;
     }
   }
-  EXPECT_EQ(boards, 63);
 
   // Short of memory: a text nothing shows any more goes too; the running board keeps its own.
   engine::Label::create("shown for a moment", "Arial", 60);

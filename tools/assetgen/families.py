@@ -114,6 +114,7 @@ def family_table_source(families):
                 f".glyphScaleY = {_number(f['pictureScale'][1])}",
                 f".glyphVoice = {pattern(f['voice'])}",
                 f".checkpointDoneSize = {f['checkpointDoneSize']}",
+                f".hitsOnTouchBegan = {'true' if f['hitsOnTouchBegan'] else 'false'}",
                 f".logsWhilePainting = {'true' if f['logsWhilePainting'] else 'false'}",
                 f".glyphs = tracing::{n}Glyphs()",
                 f".centreLines = tracing::{n}CentreLines()",
@@ -121,7 +122,7 @@ def family_table_source(families):
         else:
             fields += [".boardClass = nullptr", ".boardScene = nullptr", ".arrowPicture = {}",
                        ".fillPicture = {}", ".outlinePicture = {}", ".glyphScaleX = 1",
-                       ".glyphScaleY = 1", ".glyphVoice = {}", ".checkpointDoneSize = 0",
+                       ".glyphScaleY = 1", ".glyphVoice = {}", ".checkpointDoneSize = 0", ".hitsOnTouchBegan = false",
                        ".logsWhilePainting = false", ".glyphs = {}", ".centreLines = {}"]
         out.append("      {" + ",\n       ".join(fields) + "},")
     out += [
