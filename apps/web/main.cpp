@@ -22,6 +22,7 @@
 #include "platform/scene/director.h"
 #include "platform/scene/gl_view.h"
 #include "platform/store/key_value_store.h"
+#include "platform/store/json_slot_store.h"
 #include "shell/native_entry.h"
 
 using namespace engine;
@@ -229,7 +230,7 @@ int main() {
   }
   director.setRenderer(std::move(renderer));
   director.setAudio(std::make_unique<Audio>(makeWebAudio(director.assets()), director.assets()));
-  director.setStore(KeyValueStore::open(kStoreSlot));
+  director.setStore(std::make_unique<JsonSlotStore>(makeLocalStorage(), kStoreSlot));
 
   emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, onKeyDown);
   emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, onVisibility);

@@ -12,6 +12,8 @@
 #include <random>
 
 #include "platform/store/key_value_store.h"
+#include "platform/store/memory_store.h"
+#include "platform/store/sqlite_store.h"
 #include "shell/progress_store.h"
 #include "support/emulation.h"
 #include "support/families.h"
@@ -121,7 +123,7 @@ TEST(Seeding, WritesOfAFreshLaunchEqualTheRecordedOnes) {
 }
 
 TEST(ProgressKeys, OnlyOneUnlocks) {
-  auto store = engine::KeyValueStore::openInMemory();
+  auto store = engine::MemoryStore::create();
   for (const char* value : {"yes", "", "0", "11", " 1"}) {
     store->setString("CapitalLetter_Lock_3", value);
     EXPECT_FALSE(shell::isUnlocked(*store, game_test::family("capital"), 3)) << '"' << value << '"';
@@ -149,11 +151,11 @@ TEST(Seeding, FirstLaunchWritesBothStepsInOrderEachStepFlushedOnce) {
 TEST(Seeding, SecondLaunchOnTheSameFileWritesNothing) {
   TempDir dir;
   {
-    GameHarness game(engine::KeyValueStore::open(dir.file()));
+    GameHarness game(engine::SqliteStore::open(dir.file()));
     game.launch();
     EXPECT_FALSE(game.storeWrites().empty());
   }
-  GameHarness game(engine::KeyValueStore::open(dir.file()));
+  GameHarness game(engine::SqliteStore::open(dir.file()));
   game.launch();
   EXPECT_TRUE(game.storeWrites().empty());
   EXPECT_EQ(game.count("flush"), 0u);
@@ -162,7 +164,7 @@ TEST(Seeding, SecondLaunchOnTheSameFileWritesNothing) {
 }
 
 TEST(Seeding, StoreWithOnlyTheFirstFlagGetsOnlyTheCursiveStep) {
-  auto store = engine::KeyValueStore::openInMemory();
+  auto store = engine::MemoryStore::create();
   store->setBool("FirstTimeRunApp", true);
   store->setString("CapitalLetter_Lock_4", "1");
   store->setString("StarRating_CapitalLetter_3", "2");
@@ -201,7 +203,7 @@ TEST(Seeding, AKillDuringSeedingLeavesEachStepWholeOrAbsent) {
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-      GameHarness game(engine::KeyValueStore::open(dir.file()));
+      GameHarness game(engine::SqliteStore::open(dir.file()));
       int writes = 0;
       engine::setTraceSink([&](std::string_view kind, const engine::TraceFields&) {
         if (kind == "store" && ++writes == c.killAtWrite) raise(SIGKILL);
@@ -214,7 +216,7 @@ TEST(Seeding, AKillDuringSeedingLeavesEachStepWholeOrAbsent) {
     ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
 
     {
-      auto store = engine::KeyValueStore::open(dir.file());
+      auto store = engine::SqliteStore::open(dir.file());
       int firstFound = 0, secondFound = 0;
       for (const auto& [key, value] : first) firstFound += store->getString(key) == value;
       for (const auto& [key, value] : second) secondFound += !store->getString(key).empty();
@@ -222,7 +224,7 @@ TEST(Seeding, AKillDuringSeedingLeavesEachStepWholeOrAbsent) {
       EXPECT_EQ(secondFound, 0);
     }
 
-    GameHarness game(engine::KeyValueStore::open(dir.file()));
+    GameHarness game(engine::SqliteStore::open(dir.file()));
     game.launch();
     for (const auto* step : {&first, &second})
       for (const auto& [key, value] : *step) EXPECT_EQ(game.store().getString(key), value) << key;
