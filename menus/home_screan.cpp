@@ -2,14 +2,14 @@
 
 #include "host/android_social.h"
 #include "host/interstitial_pacing.h"
-#include "menus/back_key.h"
-#include "menus/level_screen.h"
+#include "shell/back_key.h"
 #include "platform/base/log.h"
 #include "platform/scene/actions.h"
 #include "platform/scene/director.h"
 #include "platform/scene/label.h"
 #include "shell/device_profile.h"
 #include "shell/family.h"
+#include "shell/screen_registry.h"
 #include "shell/game_globals.h"
 #include "shell/screen_support.h"
 
@@ -153,7 +153,7 @@ void HomeScrean::onBackKey() {
   engine::Director::shared().end();
 }
 
-void HomeScrean::replaceLevelScene() { engine::Director::shared().replaceScene(LevelScreen::scene(), 1.0); }
+void HomeScrean::replaceLevelScene() { shell::replaceSceneWith(shell::kLevelScreen, 1.0); }
 void HomeScrean::startingVocal() { engine::Director::shared().audio().playEffect("StartVocalMain.mp3"); }
 void HomeScrean::tapSound() { engine::Director::shared().audio().playEffect("Other button.mp3"); }
 void HomeScrean::stopTouch() { setTouchEnabled(false); }

@@ -3,8 +3,7 @@
 #include <string>
 
 #include "host/interstitial_pacing.h"
-#include "menus/back_key.h"
-#include "menus/home_screan.h"
+#include "shell/back_key.h"
 #include "platform/base/log.h"
 #include "platform/scene/actions.h"
 #include "platform/scene/director.h"
@@ -12,6 +11,7 @@
 #include "shell/device_profile.h"
 #include "shell/game_globals.h"
 #include "shell/progress_store.h"
+#include "shell/screen_registry.h"
 #include "shell/screen_support.h"
 
 namespace {
@@ -185,7 +185,7 @@ void LevelScreen::onBackKey() {
   replaceHomeScene();
 }
 
-void LevelScreen::replaceHomeScene() { engine::Director::shared().replaceScene(HomeScrean::scene(), 1.0); }
+void LevelScreen::replaceHomeScene() { shell::replaceSceneWith(shell::kHomeScreen, 1.0); }
 
 void LevelScreen::replacePlayArea() {
   const shell::FamilyDescription* family = shell::familyOfCategory(WhichCatagory);

@@ -1,7 +1,10 @@
 #pragma once
 // The tracing board: one implementation shared by every glyph family, each family's descriptor
 // (shell/family.h) handed to the shared scene. The three first families have classes of their
-// own; any other family plays on FamilyBoard.
+// own; any other family plays on FamilyBoard. Its members are defined by concern: the board and
+// its layout (tracing_scene.cpp), stroke input and painting (stroke_input.cpp), checkpoints and
+// gates (checkpoints.cpp), completion and rating (completion.cpp), the result popup
+// (result_popup.cpp), and where it leads (navigation.cpp).
 #include <array>
 #include <cstdint>
 
