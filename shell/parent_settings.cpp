@@ -12,7 +12,7 @@ namespace {
 constexpr ParentSettingInfo kSettings[] = {
     {ParentSetting::Music, "Parents_Music", "Music"},
     {ParentSetting::Sounds, "Parents_Sounds", "Voice and sounds"},
-    {ParentSetting::StrokeGuide, "Parents_StrokeGuide", "Show how to write each letter"},
+    {ParentSetting::StrokeGuide, "Parents_StrokeGuide", "Letter guide"},
 };
 
 const ParentSettingInfo& infoOf(ParentSetting setting) {

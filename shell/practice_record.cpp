@@ -49,6 +49,16 @@ void writeRating(engine::KeyValueStore& store, const FamilyDescription& family, 
   store.flush();
 }
 
+std::vector<int> practiseThese(const engine::KeyValueStore& store, const FamilyDescription& family, size_t most) {
+  std::vector<std::pair<int, int>> low;  // (count, index)
+  for (int i = 0; i < family.glyphCount; ++i)
+    if (const int n = practiceOf(store, family, i).lowRatings; n > 0) low.emplace_back(n, i);
+  std::stable_sort(low.begin(), low.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+  std::vector<int> out;
+  for (size_t k = 0; k < low.size() && k < most; ++k) out.push_back(low[k].second);
+  return out;
+}
+
 std::string practiceTimeNow() {
   const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
   std::tm local{};

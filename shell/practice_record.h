@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "shell/family.h"
 
@@ -31,6 +32,10 @@ GlyphPractice practiceOf(const engine::KeyValueStore& store, const FamilyDescrip
 // Writes the glyph's rating key and its practice keys for one more rating, then one flush.
 void writeRating(engine::KeyValueStore& store, const FamilyDescription& family, int index, int rating,
                  std::string_view when);
+
+// The family's glyphs most often rated 0 or 1 (at least once), most often first, then in the
+// family's order; at most `most` of them, as 0-based indices.
+std::vector<int> practiseThese(const engine::KeyValueStore& store, const FamilyDescription& family, size_t most);
 
 // The local time now as the practice keys keep it.
 std::string practiceTimeNow();

@@ -166,11 +166,8 @@ Image transparentImage(int width, int height) {
   return image;
 }
 
-bool writePng(const std::filesystem::path& path, const Image& image) {
-  if (image.empty() || image.pixels.size() != size_t(image.width) * size_t(image.height) * 4) {
-    log("image: not writing %s: the image is empty or malformed", path.string().c_str());
-    return false;
-  }
+std::vector<uint8_t> encodePng(const Image& image) {
+  if (image.empty() || image.pixels.size() != size_t(image.width) * size_t(image.height) * 4) return {};
   std::vector<uint8_t> straight(image.pixels.size());
   for (size_t i = 0; i < straight.size(); i += 4) {
     const unsigned a = image.pixels[i + 3];
@@ -178,8 +175,24 @@ bool writePng(const std::filesystem::path& path, const Image& image) {
     for (size_t c = 0; c < 3; ++c)
       straight[i + c] = a == 0 ? 0 : uint8_t(std::min(255u, (image.pixels[i + c] * 255u + a / 2) / a));
   }
-  if (!stbi_write_png(path.string().c_str(), image.width, image.height, 4, straight.data(),
-                      image.width * 4)) {
+  std::vector<uint8_t> png;
+  auto append = [](void* out, void* data, int size) {
+    auto* bytes = static_cast<uint8_t*>(data);
+    static_cast<std::vector<uint8_t>*>(out)->insert(static_cast<std::vector<uint8_t>*>(out)->end(), bytes, bytes + size);
+  };
+  if (!stbi_write_png_to_func(append, &png, image.width, image.height, 4, straight.data(), image.width * 4)) return {};
+  return png;
+}
+
+bool writePng(const std::filesystem::path& path, const Image& image) {
+  const std::vector<uint8_t> png = encodePng(image);
+  if (png.empty()) {
+    log("image: not writing %s: the image is empty or malformed", path.string().c_str());
+    return false;
+  }
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
+  if (!out.flush()) {
     log("image: cannot write %s", path.string().c_str());
     return false;
   }
