@@ -71,11 +71,9 @@ bool ParentsGate::init() {
     shell::setDesignScale(button, 0.3, 0.34);
     button->setPosition(shell::designPoint(212 + 150 * (slot % 5), 400 - 170 * (slot / 5)));
     addChild(button);
-    engine::Label* label = engine::Label::create(std::to_string(d), "Arial", 200);
-    const engine::Size s = button->getContentSize();
-    label->setPosition(s.width / 2, s.height / 2);
+    // Beside the button rather than inside it, so that it is drawn at the size it shows.
+    engine::Label* label = addText(this, std::to_string(d), 72, 212 + 150 * (slot % 5), 400 - 170 * (slot / 5));
     label->setColor({0, 0, 0});
-    button->addChild(label);
     digitButtons[d] = button;
   }
 
