@@ -9,6 +9,7 @@
 #include "platform/jni/jni_audio.h"
 #include "platform/jni/jni_global_ref.h"
 #include "platform/jni/jni_helper.h"
+#include "platform/jni/jni_picture_keeper.h"
 #include "platform/scene/director.h"
 #include "platform/store/key_value_store.h"
 #include "platform/store/memory_store.h"
@@ -101,6 +102,11 @@ void install(JNIEnv* env, jobject host) {
   jobject onEnd = objectField(env, host, "onGameEnd", "Ljava/lang/Runnable;");
   s.onGameEnd = engine::jni::GlobalRef(env, onEnd);
   if (onEnd) env->DeleteLocalRef(onEnd);
+
+  jobject pictures = objectField(env, host, "pictures", "Lcom/tracegame/PictureSink;");
+  // Without a sink the picture goes next to the progress file (the director's own choice).
+  director.setPictureKeeper(engine::jni::makeHostPictureKeeper(env, pictures));
+  if (pictures) env->DeleteLocalRef(pictures);
 
   s.settings.strokeGuide = booleanField(env, host, "strokeGuide", s.settings.strokeGuide);
 }

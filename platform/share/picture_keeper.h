@@ -24,6 +24,8 @@ class PictureKeeper {
 
 // Writes files into `folder` (made when missing); where is the file's path.
 std::unique_ptr<PictureKeeper> makeFolderPictureKeeper(std::filesystem::path folder);
+// The browser (browser build only): offers the picture to the user as a download.
+std::unique_ptr<PictureKeeper> makeDownloadPictureKeeper();
 // Keeps nothing (no folder and no host to hand it to): every keep fails.
 std::unique_ptr<PictureKeeper> makeNoPictureKeeper();
 

@@ -13,6 +13,7 @@
 #include "shell/family.h"
 #include "shell/screen_registry.h"
 #include "support/game_harness.h"
+#include "support/practice_play.h"
 #include "tracing/tracing_scene.h"
 
 using game_test::GameHarness;
@@ -116,31 +117,10 @@ TEST(ParentsCorner, BackKeyAndHomeButtonLeaveToTheHomeScreen) {
   }
 }
 
-// A child traces A to three stars, then B twice, badly and then fairly.
-void playAThenBTwice(GameHarness& game) {
-  WhichCatagory = 1;
-  auto play = [&](int glyph, const std::vector<int>& order) {
-    alphabetCNT = glyph;
-    engine::Director::shared().replaceScene(shell::familyOfCategory(1)->boardScene());
-    game.wait(0.1);
-    auto* board = game.screen<TracingScene>();
-    for (int i : order) {
-      const engine::Point at = GameHarness::worldCentre(board->getChildByTag(i + 1));
-      game.downDesign(at);
-      game.moveDesign(at + engine::Point{0.5f, 0});
-      game.upDesign(at + engine::Point{0.5f, 0});
-    }
-    game.wait(1.2);
-  };
-  play(1, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9});
-  play(2, {9, 8, 7, 6, 5, 4, 3, 2, 1, 0});
-  play(2, {0, 1, 2, 3, 4, 5, 9, 8, 7, 6});
-}
-
 TEST(ParentsCorner, ShowsWhatWasPractisedAndWhatToPractiseAgain) {
   GameHarness game;
   game.launch();
-  playAThenBTwice(game);
+  game_test::playAThenBTwice(game);
   ASSERT_EQ(game.store().getString("StarRating_CapitalLetter_0"), "3");
   ASSERT_EQ(game.store().getString("StarRating_CapitalLetter_1"), "2");
   engine::Director::shared().replaceScene(shell::sceneOf(shell::kParentsCorner));
