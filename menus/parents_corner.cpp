@@ -91,14 +91,14 @@ bool ParentsCorner::init() {
 
   float toggleX = 12;
   for (const shell::ParentSettingInfo& info : shell::parentSettingList()) {
-    engine::LayerColor* b = box(frame, toggleX, 12, 240, 76, kButtonColor);
-    toggles.push_back({info.setting, b, text(b, "", 22, 120, 38)});
+    engine::LayerColor* b = box(frame, toggleX, 10, 240, 66, kButtonColor);
+    toggles.push_back({info.setting, b, text(b, "", 22, 120, 33)});
     refreshToggle(toggles.back());
     toggleX += 250;
   }
-  reportButton = box(frame, toggleX, 12, 262, 76, {255, 240, 170, 240});
-  text(reportButton, "Save a report picture", 22, 131, 38);
-  reportLine = text(frame, "", 18, 512, 94);
+  reportButton = box(frame, toggleX, 10, 262, 66, {255, 240, 170, 240});
+  text(reportButton, "Save a report picture", 22, 131, 33);
+  reportLine = text(frame, "", 17, 512, 88);
 
   showFamily(0);
   if (isiPhone5) setPositionY(getPositionY() + float(i5Height));

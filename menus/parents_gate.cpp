@@ -5,8 +5,10 @@
 
 #include "host/interstitial_pacing.h"
 #include "platform/audio/audio.h"
+#include "platform/base/trace.h"
 #include "platform/scene/director.h"
 #include "shell/device_profile.h"
+#include "shell/game_settings.h"
 #include "shell/screen_registry.h"
 #include "shell/screen_support.h"
 
@@ -50,17 +52,27 @@ bool ParentsGate::init() {
   background->setPosition(shell::designPoint(512, 384));
   addChild(background);
 
+  // A layer scales about its centre: the panel sits unscaled in a frame of design units.
+  engine::Node* frame = engine::Node::create();
+  shell::setDesignScale(frame, 1, 1);
+  addChild(frame);
   engine::LayerColor* panel = engine::LayerColor::create({255, 255, 255, 215}, 900, 600);
-  shell::setDesignScale(panel, 1, 1);
-  panel->setPosition(shell::designPoint(62, 60));
-  addChild(panel);
+  panel->setPosition(62, 60);
+  frame->addChild(panel);
 
+  const unsigned seed = shell::gameSettings().gateSeed;
+  rng_.seed(seed ? seed : std::random_device{}());
   // Distinct digits, so that no touch can count twice.
   std::array<int, 10> digits;
   std::iota(digits.begin(), digits.end(), 0);
   std::shuffle(digits.begin(), digits.end(), rng_);
   std::copy_n(digits.begin(), kAnswerLength, answer.begin());
   std::shuffle(digits.begin(), digits.end(), rng_);
+  // What the screen shows, for scripted players: the answer is written on it anyway.
+  std::string answerText, slotText;
+  for (int d : answer) answerText += char('0' + d);
+  for (int d : digits) slotText += char('0' + d);
+  engine::trace("gate", {{"answer", answerText}, {"slots", slotText}});
 
   addText(this, "For grown-ups", 60, 512, 610);
   instruction = addText(this, instructionFor(answer), 46, 512, 530);

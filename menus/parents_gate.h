@@ -40,5 +40,5 @@ class ParentsGate : public engine::Layer {
 
  private:
   void wrongAnswer();
-  std::mt19937 rng_{std::random_device{}()};
+  std::mt19937 rng_;
 };
