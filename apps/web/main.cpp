@@ -202,8 +202,8 @@ EMSCRIPTEN_KEEPALIVE void tracegame_restart() {
 EMSCRIPTEN_KEEPALIVE void tracegame_pointer(int phase, int id, float x, float y) {
   PageState& p = page();
   if (!p.started) return;
-  // Nothing can be painted while the context is gone; a lift still counts.
-  if (p.contextLost && phase < 2) return;
+  // A lost context still takes every event: the checkpoints count, and what is painted
+  // meanwhile is kept and drawn once the context is back.
   const host::TouchInput touch{id, x, y};
   switch (phase) {
     case 0: host::touchesBegan({&touch, 1}); break;
