@@ -117,11 +117,14 @@ struct KeyValueStore::Impl {
     if (!inTransaction) unflushed.clear();
   }
 
-  // The file can still be read but no longer written (a full disk, a failing device): go on
-  // in memory from what it holds, with this session's writes, as a read-only store does.
+  // The file can still be read but no longer written (a full disk, a failing device, made
+  // read-only): go on in memory from what it holds, with this session's writes, as a
+  // read-only store does. Another instance's lock held past the timeout is only a moment's
+  // trouble; the file stays the store.
   void writeFailed(const char* what) {
     const std::string error = db.lastError();
-    if (onFile) {
+    const int code = sqlite3_extended_errcode(db.get()) & 0xff;
+    if (onFile && code != SQLITE_BUSY && code != SQLITE_LOCKED) {
       if (!sqlite3_get_autocommit(db.get())) exec(db.get(), "ROLLBACK", nullptr);
       inTransaction = false;
       Connection memory = copyToMemory(db.get());
@@ -140,7 +143,8 @@ struct KeyValueStore::Impl {
   }
 
   void switchTo(Connection memory) {
-    for (Statement* statement : {&get, &set, &all, &begin, &commit}) *statement = Statement();  // before their connection closes
+    // Finalized before their connection closes.
+    for (Statement* statement : {&get, &set, &all, &begin, &commit}) *statement = Statement();
     db = std::move(memory);
     onFile = false;
     if (!prepare()) return;

@@ -92,18 +92,18 @@ TEST_F(HeadlessPlayer, AnUnwritableEventLogOrShotIsAnErrorNamingTheFile) {
   std::ofstream(dir / "blocker") << "a file, not a folder";
   test_support::SmallFileSystem full(dir / "full", "64k");
   if (full.unavailable().empty()) full.fill();
+  const std::string noShot = "wait 0.2\n", shot = "wait 0.2\nshot home.png\n";
   struct Case {
     const char* what;
-    std::string extra;
-    std::string named;
+    std::string script, extra, named;
     int status;
   } cases[] = {
-      {"events to a full device", "--events /dev/full", "/dev/full", 1},
-      {"events into a folder that cannot be", "--events " + (dir / "blocker" / "e.jsonl").string(),
+      {"events to a full device", noShot, "--no-render --events /dev/full", "/dev/full", 1},
+      {"events into a folder that cannot be", noShot, "--no-render --events " + (dir / "blocker" / "e.jsonl").string(),
        (dir / "blocker" / "e.jsonl").string(), 2},
-      {"shots into a folder that cannot be made", "--shots " + (dir / "blocker" / "shots").string(),
+      {"shots into a folder that cannot be made", shot, "--no-render --shots " + (dir / "blocker" / "shots").string(),
        (dir / "blocker" / "shots").string(), 2},
-      {"a shot on a full disk", "--shots " + full.path().string(), (full.path() / "home.png").string(), 1},
+      {"a shot on a full disk", shot, "--shots " + full.path().string(), (full.path() / "home.png").string(), 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -111,7 +111,7 @@ TEST_F(HeadlessPlayer, AnUnwritableEventLogOrShotIsAnErrorNamingTheFile) {
       std::cout << "skipped: no small file system to fill: " << full.unavailable() << "\n";
       continue;
     }
-    const PlayerRun r = play("wait 0.2\nshot home.png\n", c.extra);
+    const PlayerRun r = play(c.script, c.extra);
     EXPECT_EQ(r.status, c.status) << r.output;
     EXPECT_NE(r.output.find(c.named), std::string::npos) << r.output;
   }
