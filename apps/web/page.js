@@ -1,5 +1,7 @@
-// The page around the game: the "tap to play" screen, pointer input, and a small hook the
-// browser tests read (window.tracegame). Loaded before tracegame.js, which reads Module.
+// The page around the game: the first visit's downloads with their loading bar, the "tap to
+// play" screen, pointer input, offline play through the service worker, durable progress,
+// and a small hook the browser tests read (window.tracegame). It starts tracegame.js, which
+// reads Module, once the code and the assets are in.
 "use strict";
 (function () {
   const canvas = document.getElementById("canvas");
@@ -21,6 +23,8 @@
       hook.readyAt = performance.now();
       start.classList.remove("loading");
       label.textContent = "Tap to play";
+      note.textContent = "";
+      keepOffline();
     },
     onGameFailed: (why) => {
       hook.failure = why;
@@ -87,4 +91,127 @@
     });
   }
   canvas.addEventListener("contextmenu", (e) => e.preventDefault());
+
+  // The code and the assets, fetched here rather than by tracegame.js so that the child sees
+  // how far the download is and can try again when it fails. The build writes their sizes
+  // into the page; a host that compresses them changes what goes over the wire, not these.
+  const bar = start.querySelector(".bar .fill");
+  const retry = start.querySelector(".retry");
+  const DOWNLOADS = ["tracegame.wasm", "tracegame.data"];
+  const sizes = (() => {
+    try { return JSON.parse(document.body.dataset.downloads); } catch (e) { return {}; }
+  })();
+  const fetched = {};  // what earlier tries got
+  hook.progress = [];
+  hook.loadFailures = 0;
+
+  async function download(name, onBytes) {
+    const response = await fetch(name);
+    if (!response.ok) throw new Error(`${name}: HTTP ${response.status}`);
+    const reader = response.body.getReader();
+    const chunks = [];
+    let got = 0;
+    for (;;) {
+      const { done, value } = await reader.read();
+      if (done) break;
+      chunks.push(value);
+      got += value.length;
+      onBytes(got);
+    }
+    const whole = new Uint8Array(got);
+    let at = 0;
+    for (const chunk of chunks) {
+      whole.set(chunk, at);
+      at += chunk.length;
+    }
+    return whole.buffer;
+  }
+
+  function showProgress(loaded, total) {
+    const megabytes = (n) => (n / 1e6).toFixed(1);
+    bar.style.width = total ? `${Math.min(100, (100 * loaded) / total).toFixed(1)}%` : "0";
+    note.textContent = total ? `${megabytes(loaded)} of ${megabytes(total)} MB` : `${megabytes(loaded)} MB`;
+    hook.progress.push([loaded, total]);
+  }
+
+  function runScript(src) {
+    return new Promise((resolve, reject) => {
+      const script = document.createElement("script");
+      script.src = src;
+      script.onload = resolve;
+      script.onerror = () => { script.remove(); reject(new Error(`${src} did not load`)); };
+      document.body.appendChild(script);
+    });
+  }
+
+  async function loadGame() {
+    start.classList.remove("failed");
+    start.classList.add("loading");
+    label.textContent = "Loading…";
+    const total = DOWNLOADS.reduce((n, name) => n + (sizes[name] || 0), 0);
+    const loaded = {};
+    const update = () => showProgress(Object.values(loaded).reduce((a, b) => a + b, 0), total);
+    update();
+    try {
+      await Promise.all(DOWNLOADS.map(async (name) => {
+        if (!fetched[name]) fetched[name] = await download(name, (n) => { loaded[name] = n; update(); });
+        loaded[name] = fetched[name].byteLength;
+        update();
+      }));
+      Module.wasmBinary = fetched["tracegame.wasm"];
+      Module.getPreloadedPackage = (name) => {
+        const data = fetched["tracegame.data"];
+        delete fetched["tracegame.data"];  // the game's file system holds it from here on
+        return name.endsWith("tracegame.data") ? data : null;
+      };
+      await runScript("tracegame.js");
+    } catch (e) {
+      ++hook.loadFailures;
+      console.log(`download failed: ${e.message}`);
+      start.classList.remove("loading");
+      start.classList.add("failed");
+      label.textContent = "The game could not be downloaded";
+      note.textContent = "Check the internet connection, then try again.";
+    }
+  }
+  retry.onclick = (e) => {
+    e.stopPropagation();
+    loadGame();
+  };
+  loadGame();
+
+  // Offline play: the service worker keeps every file of this build. A new build's worker
+  // waits until all of its files are cached, and takes over only here, on the "tap to play"
+  // screen, with everything of the running page loaded and nothing played yet; once the child
+  // is playing, the switch waits for the next start.
+  function keepOffline() {
+    if (!("serviceWorker" in navigator)) return;  // a host without https: online only
+    const updating = !!navigator.serviceWorker.controller;
+    navigator.serviceWorker.addEventListener("controllerchange", () => {
+      if (updating && !hook.started) location.reload();
+    });
+    const offer = (registration) => {
+      if (updating && registration.waiting && !hook.started) registration.waiting.postMessage("activate");
+    };
+    navigator.serviceWorker.register("sw.js").then((registration) => {
+      const watch = (worker) => {
+        if (worker) worker.addEventListener("statechange", () => offer(registration));
+      };
+      watch(registration.installing);
+      registration.addEventListener("updatefound", () => watch(registration.installing));
+      offer(registration);
+    }, (e) => console.log(`no offline play: ${e.message}`));
+  }
+
+  // Durable progress: once the child has earned a first star, the page asks the browser not
+  // to clear the site's storage under pressure. A refusal changes nothing: the store works
+  // either way, and the child is never told.
+  let askedToKeep = false;
+  Module.onStoreWrite = (key, value) => {
+    if (askedToKeep || !key.startsWith("StarRating_") || !["1", "2", "3"].includes(value)) return;
+    askedToKeep = true;
+    const storage = navigator.storage;
+    if (!storage || !storage.persist) return;
+    storage.persisted().then((kept) => kept || storage.persist()).catch(() => {});
+  };
 })();
