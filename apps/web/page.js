@@ -101,11 +101,13 @@
   const sizes = (() => {
     try { return JSON.parse(document.body.dataset.downloads); } catch (e) { return {}; }
   })();
-  const fetched = {};  // what earlier tries got
+  const pending = {};  // name: its download, kept across tries until it fails
+  const loaded = {};  // name: bytes so far
+  const total = DOWNLOADS.reduce((n, name) => n + (sizes[name] || 0), 0);
   hook.progress = [];
   hook.loadFailures = 0;
 
-  async function download(name, onBytes) {
+  async function download(name) {
     const response = await fetch(name);
     if (!response.ok) throw new Error(`${name}: HTTP ${response.status}`);
     const reader = response.body.getReader();
@@ -116,7 +118,8 @@
       if (done) break;
       chunks.push(value);
       got += value.length;
-      onBytes(got);
+      loaded[name] = got;
+      showProgress();
     }
     const whole = new Uint8Array(got);
     let at = 0;
@@ -127,11 +130,13 @@
     return whole.buffer;
   }
 
-  function showProgress(loaded, total) {
+  function showProgress() {
+    if (!start.classList.contains("loading")) return;  // a failed try's other download
+    const sum = Object.values(loaded).reduce((a, b) => a + b, 0);
     const megabytes = (n) => (n / 1e6).toFixed(1);
-    bar.style.width = total ? `${Math.min(100, (100 * loaded) / total).toFixed(1)}%` : "0";
-    note.textContent = total ? `${megabytes(loaded)} of ${megabytes(total)} MB` : `${megabytes(loaded)} MB`;
-    hook.progress.push([loaded, total]);
+    bar.style.width = total ? `${Math.min(100, (100 * sum) / total).toFixed(1)}%` : "0";
+    note.textContent = total ? `${megabytes(sum)} of ${megabytes(total)} MB` : `${megabytes(sum)} MB`;
+    hook.progress.push([sum, total]);
   }
 
   function runScript(src) {
@@ -144,27 +149,35 @@
     });
   }
 
+  function fetchOnce(name) {
+    if (!pending[name]) {
+      loaded[name] = 0;
+      pending[name] = download(name).catch((e) => {
+        delete pending[name];
+        throw e;
+      });
+    }
+    return pending[name];
+  }
+
   async function loadGame() {
     start.classList.remove("failed");
     start.classList.add("loading");
     label.textContent = "Loading…";
-    const total = DOWNLOADS.reduce((n, name) => n + (sizes[name] || 0), 0);
-    const loaded = {};
-    const update = () => showProgress(Object.values(loaded).reduce((a, b) => a + b, 0), total);
-    update();
+    showProgress();
     try {
-      await Promise.all(DOWNLOADS.map(async (name) => {
-        if (!fetched[name]) fetched[name] = await download(name, (n) => { loaded[name] = n; update(); });
-        loaded[name] = fetched[name].byteLength;
-        update();
-      }));
-      Module.wasmBinary = fetched["tracegame.wasm"];
+      const [wasm, data] = await Promise.all(DOWNLOADS.map(fetchOnce));
+      Module.wasmBinary = wasm;
+      let assets = data;
+      // The game's file system holds the assets from here on.
       Module.getPreloadedPackage = (name) => {
-        const data = fetched["tracegame.data"];
-        delete fetched["tracegame.data"];  // the game's file system holds it from here on
-        return name.endsWith("tracegame.data") ? data : null;
+        const handed = name.endsWith("tracegame.data") ? assets : null;
+        assets = null;
+        delete pending["tracegame.data"];
+        return handed;
       };
       await runScript("tracegame.js");
+      delete pending["tracegame.wasm"];
     } catch (e) {
       ++hook.loadFailures;
       console.log(`download failed: ${e.message}`);
