@@ -273,8 +273,11 @@ export function starRows(geometry) {
 // returns that cache's name.
 export async function waitForOfflineCopy(page) {
   return page.evaluate(async () => {
+    // A new registration has no worker at all while its script is being fetched.
     let registration;
-    while (!(registration = await navigator.serviceWorker.getRegistration())) {
+    for (;;) {
+      registration = await navigator.serviceWorker.getRegistration();
+      if (registration && (registration.installing || registration.waiting || registration.active)) break;
       await new Promise((r) => setTimeout(r, 50));
     }
     const pending = registration.installing || registration.waiting;
