@@ -10,21 +10,28 @@ const PREFIX = "tracegame-";
 const scoped = (name) => new URL(name, self.registration.scope).href;
 const hex = (buffer) => Array.from(new Uint8Array(buffer), (b) => b.toString(16).padStart(2, "0")).join("");
 
-// Every file is fetched past the HTTP cache's stale copies and checked against this build's
-// hash: a host caught half-way through an upload (new worker, some old files) fails the
-// install, and the old version goes on playing until the next try.
+// Every file is checked against this build's hash. The HTTP cache is asked first (a host's
+// "not modified" saves the download the page has just made); a copy that does not match is
+// fetched again in full, since a host whose file times are coarse or copied may call an old
+// copy current. A file that still does not match (a host caught half-way through an upload:
+// new worker, some old files) fails the install, and the old version goes on playing until
+// the next try.
+async function fetchChecked(name, hash) {
+  for (const mode of ["no-cache", "reload"]) {
+    const response = await fetch(scoped(name), { cache: mode });
+    if (!response.ok) throw new Error(`${name}: HTTP ${response.status}`);
+    const body = await response.arrayBuffer();
+    if (hex(await crypto.subtle.digest("SHA-256", body)) === hash) {
+      return new Response(body, { headers: { "Content-Type": response.headers.get("Content-Type") || "application/octet-stream" } });
+    }
+  }
+  throw new Error(`${name} is not the file of version ${VERSION}`);
+}
+
 async function fillCache() {
   const cache = await caches.open(CACHE);
   try {
-    await Promise.all(FILES.map(async ([name, , hash]) => {
-      const response = await fetch(scoped(name), { cache: "no-cache" });
-      if (!response.ok) throw new Error(`${name}: HTTP ${response.status}`);
-      const body = await response.arrayBuffer();
-      const got = hex(await crypto.subtle.digest("SHA-256", body));
-      if (got !== hash) throw new Error(`${name} is not the file of version ${VERSION}`);
-      const type = response.headers.get("Content-Type") || "application/octet-stream";
-      await cache.put(scoped(name), new Response(body, { headers: { "Content-Type": type } }));
-    }));
+    await Promise.all(FILES.map(async ([name, , hash]) => cache.put(scoped(name), await fetchChecked(name, hash))));
   } catch (e) {
     await caches.delete(CACHE);
     throw e;

@@ -26,6 +26,16 @@ function copyBuild(from, to) {
   for (const name of SERVED) fs.cpSync(path.join(from, name), path.join(to, name), { recursive: true });
 }
 
+// An upload later than the first: file times the host's "not modified" answers can tell
+// apart (they count whole seconds).
+function uploadedLater(dir, seconds) {
+  const when = new Date(Date.now() + seconds * 1000);
+  for (const name of SERVED) {
+    const file = path.join(dir, name);
+    if (fs.statSync(file).isFile()) fs.utimesSync(file, when, when);
+  }
+}
+
 function stamp(dir) {
   execFileSync("cmake", [`-DWEB_SOURCE=${path.join(ROOT, "apps", "web")}`, `-DWEB_DIR=${dir}`, "-P",
     path.join(ROOT, "cmake", "web_offline.cmake")]);
@@ -120,6 +130,8 @@ test("a new build takes over whole, after a half-uploaded one was refused", asyn
     stamp(newDir);
     copyBuild(newDir, halfDir);
     fs.copyFileSync(path.join(oldDir, "tracegame.data"), path.join(halfDir, "tracegame.data"));
+    uploadedLater(halfDir, 10);
+    uploadedLater(newDir, 20);
     const [before, after] = [workerOf(oldDir), workerOf(newDir)];
     assert.notEqual(before.cache, after.cache);
 
@@ -134,14 +146,14 @@ test("a new build takes over whole, after a half-uploaded one was refused", asyn
       const registration = await navigator.serviceWorker.getRegistration();
       await registration.update();
       const worker = registration.installing || registration.waiting;
-      if (!worker) return "none";
+      if (!worker) return "no new worker";
       return new Promise((resolve) => {
         const check = () => { if (worker.state !== "installing") resolve(worker.state); };
         worker.addEventListener("statechange", check);
         check();
       });
     });
-    assert.ok(["redundant", "none"].includes(outcome), `the half-uploaded build's worker: ${outcome}`);
+    assert.equal(outcome, "redundant", "the half-uploaded build's worker");
     await page.reload();
     await page.waitForFunction(() => window.tracegame.ready);
     assert.deepEqual(await page.evaluate(() => caches.keys()), [before.cache]);
