@@ -1,6 +1,7 @@
 // Serves build-web/ with the server `make play-web` runs (scripts/serve-web), at a free port
 // on 127.0.0.1. It serves a link to the build, so that `root` can be pointed at another
-// build between requests: a new version put on the host.
+// build between requests: a new version put on the host. `requests` lists what it answered,
+// from its log: the browser's own fetches too (a service worker's update check).
 import { spawn } from "node:child_process";
 import fs from "node:fs";
 import os from "node:os";
@@ -21,7 +22,12 @@ export async function serve(root) {
   };
   point(root);
   let current = root;
-  const child = spawn(SERVE_WEB, ["--port", "0", "--directory", site], { stdio: ["ignore", "pipe", "ignore"] });
+  const child = spawn(SERVE_WEB, ["--port", "0", "--directory", site], { stdio: ["ignore", "pipe", "pipe"] });
+  const requests = [];
+  readline.createInterface({ input: child.stderr }).on("line", (line) => {
+    const found = line.match(/"(\w+) (\S+) [^"]*" (\d{3})/);
+    if (found) requests.push({ method: found[1], path: found[2], status: Number(found[3]) });
+  });
   const url = await new Promise((resolve, reject) => {
     child.once("exit", (code) => reject(new Error(`scripts/serve-web ended (${code})`)));
     readline.createInterface({ input: child.stdout }).once("line", (line) => {
@@ -31,7 +37,7 @@ export async function serve(root) {
     });
   });
   return {
-    url,
+    url, requests,
     get root() { return current; },
     set root(target) { point(target); current = target; },
     close: async () => {
