@@ -83,7 +83,6 @@ test("offline after the first visit: the game plays, and a letter's three stars 
   await trace(page, desk, strokes("capital", 1));
   await waitForEvent(page, { kind: "store", key: "StarRating_CapitalLetter_0", value: "3" }, { settle: 1200 });
   assert.equal(await page.evaluate(() => window.persistAsked), 1);
-  await screenshot(page, "offline-popup");
 
   // The refusal changed nothing: the stars are there after a second offline reload.
   await page.reload();

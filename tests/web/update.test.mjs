@@ -174,7 +174,6 @@ test("a new build takes over whole, after a half-uploaded one was refused", asyn
     await page.waitForFunction(() => window.tracegame.ready && navigator.serviceWorker.controller);
     assert.deepEqual(await servedHashes(page, after.files), Object.fromEntries(after.files.map(([n, , h]) => [n, h])));
     assert.ok(await homeScreenCard(page) > 0.9, "the new asset is not shown");
-    await screenshot(page, "updated-home");
     assert.deepEqual(errors, []);
     await context.close();
   } finally {
