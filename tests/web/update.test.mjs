@@ -100,6 +100,19 @@ const servedHashes = (page, files) => page.evaluate(async (names) => {
   return out;
 }, files.map((f) => f[0]));
 
+// Asks the browser to look for a new worker now; what became of it once installed or not.
+const checkForUpdate = (page) => page.evaluate(async () => {
+  const registration = await navigator.serviceWorker.getRegistration();
+  await registration.update();
+  const worker = registration.installing || registration.waiting;
+  if (!worker) return "no new worker";
+  return new Promise((resolve) => {
+    const check = () => { if (worker.state !== "installing") resolve(worker.state); };
+    worker.addEventListener("statechange", check);
+    check();
+  });
+});
+
 function magentaShare([image], { rect }) {
   let n = 0;
   for (let y = rect.y0; y < rect.y1; ++y) {
@@ -142,17 +155,7 @@ test("a new build takes over whole, after a half-uploaded one was refused", asyn
     // The host gets the new worker and code but still the old assets: that worker is
     // refused, and the old version plays on, all of it.
     env.server.root = halfDir;
-    const outcome = await page.evaluate(async () => {
-      const registration = await navigator.serviceWorker.getRegistration();
-      await registration.update();
-      const worker = registration.installing || registration.waiting;
-      if (!worker) return "no new worker";
-      return new Promise((resolve) => {
-        const check = () => { if (worker.state !== "installing") resolve(worker.state); };
-        worker.addEventListener("statechange", check);
-        check();
-      });
-    });
+    const outcome = await checkForUpdate(page);
     assert.equal(outcome, "redundant", "the half-uploaded build's worker");
     await page.reload();
     await page.waitForFunction(() => window.tracegame.ready);
@@ -160,9 +163,17 @@ test("a new build takes over whole, after a half-uploaded one was refused", asyn
     assert.deepEqual(await servedHashes(page, before.files), Object.fromEntries(before.files.map(([n, , h]) => [n, h])));
     assert.ok(await homeScreenCard(page) < 0.05, "the new asset shows with the old version");
 
-    // The whole new build: the next start finds it, caches it, and switches on the "tap to
-    // play" screen, by itself.
+    // The whole new build, found while the child plays: it is cached and waits, and the
+    // game goes on undisturbed.
     env.server.root = newDir;
+    await page.evaluate(() => { window.samePage = true; });
+    const waiting = await checkForUpdate(page);
+    assert.equal(waiting, "installed");
+    await page.waitForTimeout(500);
+    assert.deepEqual(await page.evaluate(() => [window.samePage, window.tracegame.started]), [true, true]);
+    assert.deepEqual((await page.evaluate(() => caches.keys())).sort(), [before.cache, after.cache].sort());
+
+    // The next start switches on the "tap to play" screen, by itself.
     await page.reload();
     const deadline = Date.now() + 20000;
     for (;;) {
