@@ -92,8 +92,8 @@
   }
   canvas.addEventListener("contextmenu", (e) => e.preventDefault());
 
-  // The code and the assets, fetched here rather than by tracegame.js so that the child sees
-  // how far the download is and can try again when it fails. The build writes their sizes
+  // The code and the assets, fetched here rather than by tracegame.js so that the family
+  // sees how far the download is and can try again when it fails. The build writes their sizes
   // into the page; a host that compresses them changes what goes over the wire, not these.
   const bar = start.querySelector(".bar .fill");
   const retry = start.querySelector(".retry");
