@@ -19,6 +19,7 @@
 #include "platform/scene/director.h"
 #include "platform/sdl/sdl_mixer_audio.h"
 #include "platform/store/key_value_store.h"
+#include "platform/store/sqlite_store.h"
 #include "shell/native_entry.h"
 
 namespace fs = std::filesystem;
@@ -109,7 +110,7 @@ int main(int argc, char** argv) {
   std::unique_ptr<AudioBackend> audioBackend = makeSdlMixerAudio(director.assets());
   if (!audioBackend) audioBackend = std::make_unique<RecordingAudio>();
   director.setAudio(std::make_unique<Audio>(std::move(audioBackend), director.assets()));
-  director.setStore(KeyValueStore::open(options->store ? *options->store : KeyValueStore::defaultDesktopPath()));
+  director.setStore(SqliteStore::open(options->store ? *options->store : SqliteStore::defaultDesktopPath()));
 
   shell::nativeInit(options->width, options->height, options->settings);
 

@@ -8,6 +8,7 @@
 #include "platform/base/log.h"
 #include "platform/base/trace.h"
 #include "platform/scene/label.h"
+#include "platform/store/memory_store.h"
 
 namespace engine {
 
@@ -66,7 +67,7 @@ Audio& Director::audio() {
 }
 
 KeyValueStore& Director::store() {
-  if (!store_) store_ = KeyValueStore::openInMemory();
+  if (!store_) store_ = MemoryStore::create();
   return *store_;
 }
 
