@@ -186,4 +186,10 @@ bool writePng(const std::filesystem::path& path, const Image& image) {
   return true;
 }
 
+bool isOpaque(const Image& image) {
+  for (size_t i = 3; i < image.pixels.size(); i += 4)
+    if (image.pixels[i] != 255) return false;
+  return !image.empty();
+}
+
 }  // namespace engine

@@ -25,6 +25,9 @@ std::optional<Image> loadImageFile(const std::filesystem::path& path);
 // A fully transparent image of the given size.
 Image transparentImage(int width, int height);
 
+// True when every pixel has full alpha (a JPEG, a PNG without transparency).
+bool isOpaque(const Image& image);
+
 // Writes premultiplied RGBA rows (top to bottom) as a straight-alpha PNG.
 bool writePng(const std::filesystem::path& path, const Image& image);
 
