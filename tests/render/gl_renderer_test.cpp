@@ -162,3 +162,45 @@ TEST_F(GlRendererTest, CountsTheSameDrawCallsAsTheNullRenderer) {
 
 }  // namespace
 }  // namespace engine
+
+namespace engine {
+namespace {
+
+// An opaque picture (drawn with blending off), solid quads (no texture) and a blended one.
+void drawMixedFrame(Renderer& r, TextureId picture) {
+  r.beginFrame(64, 64, {64, 64});
+  r.drawQuad(0, kNormal, rectQuad(0, 0, 64, 64, {128, 0, 0, 128}));
+  r.drawQuad(picture, kNormal, rectQuad(0, 0, 32, 32, {128, 128, 128, 255}));
+  r.drawQuad(0, kNormal, rectQuad(40, 40, 8, 8, {0, 0, 255, 255}));
+  r.endFrame();
+}
+
+TEST_F(GlRendererTest, OpaqueAndSolidQuadsGiveThePixelsOfBlendedTexturedOnes) {
+  TextureId picture = renderer->createTexture(quadrantImage(), {});
+  drawMixedFrame(*renderer, picture);
+  EXPECT_EQ(renderer->stats().drawCalls, 3u);
+  EXPECT_EQ(renderer->stats().blendedDrawCalls, 1u);
+  auto frame = renderer->readFrame();
+  ASSERT_TRUE(frame);
+  EXPECT_TRUE(near(pixelAt(*frame, 2, 34), {128, 128, 128, 255}, 0));  // white texel, tinted
+  EXPECT_TRUE(near(pixelAt(*frame, 29, 61), {0, 128, 0, 255}, 0));     // green texel
+  EXPECT_TRUE(near(pixelAt(*frame, 50, 50), {128, 0, 0, 255}, 0));     // the blended red
+  EXPECT_TRUE(near(pixelAt(*frame, 44, 20), {0, 0, 255, 255}, 0));     // the solid blue
+}
+
+TEST_F(GlRendererTest, ASkippedFrameLeavesTheLastOneOnScreen) {
+  renderer->setSkipUnchangedFrames(true);
+  TextureId picture = renderer->createTexture(quadrantImage(), {});
+  drawMixedFrame(*renderer, picture);
+  ASSERT_TRUE(renderer->lastFrameDrawn());
+  auto drawn = renderer->readFrame();
+  drawMixedFrame(*renderer, picture);
+  EXPECT_FALSE(renderer->lastFrameDrawn());
+  auto kept = renderer->readFrame();
+  ASSERT_TRUE(drawn && kept);
+  EXPECT_EQ(drawn->pixels, kept->pixels);
+  EXPECT_EQ(renderer->stats().drawCalls, 3u);
+}
+
+}  // namespace
+}  // namespace engine
