@@ -12,7 +12,7 @@ namespace bench {
 
 struct Recorded {
   enum Kind { BeginFrame, EndFrame, BeginTarget, EndTarget, Quad };
-  Kind kind;
+  Kind kind = BeginFrame;
   engine::TextureId texture = 0;
   engine::RenderTargetId target = 0;
   engine::BlendFunc blend;
@@ -68,23 +68,35 @@ class RecordingRenderer final : public engine::Renderer {
     return inner_->renderTargetTexture(id);
   }
   void beginFrame(int w, int h, engine::Size design) override {
-    record({Recorded::BeginFrame, 0, 0, {}, {}, w, h, design});
+    Recorded r;
+    r.width = w;
+    r.height = h;
+    r.design = design;
+    record(r);
     inner_->beginFrame(w, h, design);
   }
   void endFrame() override {
-    record({Recorded::EndFrame});
+    record(Recorded::EndFrame);
     inner_->endFrame();
   }
   void beginTarget(engine::RenderTargetId id) override {
-    record({Recorded::BeginTarget, 0, id});
+    Recorded r;
+    r.kind = Recorded::BeginTarget;
+    r.target = id;
+    record(r);
     inner_->beginTarget(id);
   }
   void endTarget() override {
-    record({Recorded::EndTarget});
+    record(Recorded::EndTarget);
     inner_->endTarget();
   }
   void drawQuad(engine::TextureId texture, engine::BlendFunc blend, const engine::Quad& quad) override {
-    record({Recorded::Quad, texture, 0, blend, quad});
+    Recorded r;
+    r.kind = Recorded::Quad;
+    r.texture = texture;
+    r.blend = blend;
+    r.quad = quad;
+    record(r);
     inner_->drawQuad(texture, blend, quad);
   }
   void flush() override { inner_->flush(); }
@@ -101,6 +113,11 @@ class RecordingRenderer final : public engine::Renderer {
 
  private:
   enum class Phase { SetUp, Measured, Off };
+  void record(Recorded::Kind kind) {
+    Recorded r;
+    r.kind = kind;
+    record(r);
+  }
   void record(const Recorded& r) {
     if (phase_ == Phase::SetUp) setUp_.push_back(r);
     if (phase_ == Phase::Measured) calls_.push_back(r);

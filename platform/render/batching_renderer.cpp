@@ -18,6 +18,34 @@ const BatchingRenderer::TargetInfo* BatchingRenderer::findTarget(RenderTargetId 
   return it == targets_.end() ? nullptr : &it->second;
 }
 
+BatchingRenderer::TargetInfo* BatchingRenderer::findTarget(RenderTargetId id) {
+  auto it = targets_.find(id);
+  return it == targets_.end() ? nullptr : &it->second;
+}
+
+std::optional<UvBox> BatchingRenderer::pictureContent(const Image& image) {
+  const PixelBox box = nonZeroBox(image);
+  if (box.empty()) return UvBox{0, 0, 0, 0};
+  if (box.x0 == 0 && box.y0 == 0 && box.x1 == image.width && box.y1 == image.height) return std::nullopt;
+  // A texel more on every side: filtering reaches half a texel past the last one drawn.
+  const float w = float(image.width), h = float(image.height);
+  return UvBox{float(box.x0 - 1) / w, float(box.y0 - 1) / h, float(box.x1 + 1) / w, float(box.y1 + 1) / h};
+}
+
+std::optional<UvBox> BatchingRenderer::contentOf(TextureId texture) const {
+  const TextureInfo* info = texture ? findTexture(texture) : nullptr;
+  if (!info) return std::nullopt;
+  if (!info->target) return info->content;
+  const TargetInfo* target = findTarget(info->target);
+  if (!target) return std::nullopt;
+  if (!target->painted) return UvBox{0, 0, 0, 0};
+  // Target points run up from the bottom; its texture's v runs down from the top.
+  const float w = float(target->width), h = float(target->height);
+  const QuadBounds& b = target->paintedBounds;
+  return UvBox{(std::floor(b.minX) - 1) / w, 1 - (std::ceil(b.maxY) + 1) / h, (std::ceil(b.maxX) + 1) / w,
+               1 - (std::floor(b.minY) - 1) / h};
+}
+
 TextureId BatchingRenderer::createTexture(const Image& image, ImageSource source) {
   const int limit = maxTextureSide();
   if (image.empty() || image.width > limit || image.height > limit ||
@@ -29,7 +57,7 @@ TextureId BatchingRenderer::createTexture(const Image& image, ImageSource source
   const TextureId id = nextTexture_++;
   if (!uploadTexture(id, image)) return 0;
   textures_[id] = TextureInfo{Size(float(image.width), float(image.height)), std::move(source), 0,
-                              isOpaque(image)};
+                              isOpaque(image), pictureContent(image)};
   return id;
 }
 
@@ -69,7 +97,7 @@ RenderTargetId BatchingRenderer::createRenderTarget(int width, int height) {
   const TextureId texture = nextTexture_++;
   if (!allocateTarget(id, texture, width, height)) return 0;
   targets_[id] = TargetInfo{width, height, texture};
-  textures_[texture] = TextureInfo{Size(float(width), float(height)), {}, id};
+  textures_[texture] = TextureInfo{Size(float(width), float(height)), {}, id, false, std::nullopt};
   return id;
 }
 
@@ -279,6 +307,26 @@ void BatchingRenderer::drawQuad(TextureId texture, BlendFunc blend, const Quad& 
 }
 
 void BatchingRenderer::enqueue(TextureId texture, BlendFunc blend, const Quad& quad, const Destination& d) {
+  // Only where the quad shows something of its texture can it change a pixel.
+  QuadBounds changed = quadBounds(quad);
+  changed = {std::max(changed.minX, 0.f), std::max(changed.minY, 0.f), std::min(changed.maxX, d.points.width),
+             std::min(changed.maxY, d.points.height)};
+  bool trimmed = false;
+  if (const auto content = contentOf(texture)) {
+    if (content->empty()) {
+      ++stats_.quadsCulled;
+      return;
+    }
+    if (const auto shown = boundsOfShownPart(quad, *content)) {
+      changed = {std::max(changed.minX, shown->minX), std::max(changed.minY, shown->minY),
+                 std::min(changed.maxX, shown->maxX), std::min(changed.maxY, shown->maxY)};
+      trimmed = true;
+      if (!(changed.maxX > changed.minX && changed.maxY > changed.minY)) {
+        ++stats_.quadsCulled;
+        return;
+      }
+    }
+  }
   if (!pending_.empty() &&
       (texture != pendingTexture_ || blend != pendingBlend_ || pending_.size() >= kMaxBatchQuads))
     flush();
@@ -287,16 +335,62 @@ void BatchingRenderer::enqueue(TextureId texture, BlendFunc blend, const Quad& q
     pendingBlend_ = blend;
     pendingBlended_ = false;
     pendingTarget_ = d.target;
+    pendingScissor_.reset();
+    pendingUnscissored_ = false;
   }
   pendingBlended_ = pendingBlended_ || !hidesWhatIsUnder(texture, blend, quad);
+  const float sx = float(d.pixelWidth) / d.points.width, sy = float(d.pixelHeight) / d.points.height;
+  if (trimmed) {
+    // Whole pixels, one more on every side.
+    const PixelBox box{std::max(0, int(std::floor(changed.minX * sx)) - 1),
+                       std::max(0, int(std::floor(changed.minY * sy)) - 1),
+                       std::min(d.pixelWidth, int(std::ceil(changed.maxX * sx)) + 1),
+                       std::min(d.pixelHeight, int(std::ceil(changed.maxY * sy)) + 1)};
+    if (!pendingScissor_) pendingScissor_ = box;
+    else
+      pendingScissor_ = PixelBox{std::min(pendingScissor_->x0, box.x0), std::min(pendingScissor_->y0, box.y0),
+                                 std::max(pendingScissor_->x1, box.x1), std::max(pendingScissor_->y1, box.y1)};
+  } else {
+    pendingUnscissored_ = true;
+  }
   pending_.push_back(quad);
-  const double pixelsPerPoint = double(d.pixelWidth) / d.points.width * double(d.pixelHeight) / d.points.height;
-  stats_.pixelsFilled += uint64_t(std::lround(double(quadArea(quad)) * pixelsPerPoint));
+  const double area = trimmed ? std::min(double(quadArea(quad)), double(changed.maxX - changed.minX) *
+                                                                      double(changed.maxY - changed.minY))
+                              : double(quadArea(quad));
+  stats_.pixelsFilled += uint64_t(std::lround(area * sx * sy));
+  if (d.target) notePaint(d, blend, quad, changed);
+}
+
+void BatchingRenderer::notePaint(const Destination& d, BlendFunc blend, const Quad& quad, const QuadBounds& changed) {
+  TargetInfo* target = findTarget(d.target);
+  if (!target) return;
+  const QuadBounds b = quadBounds(quad);
+  if (blend == BlendFunc{gl::ONE, gl::ZERO} && b.minX <= 0 && b.minY <= 0 && b.maxX >= d.points.width &&
+      b.maxY >= d.points.height) {
+    // Replaces everything: a clear, or a fill.
+    const bool clear = std::all_of(std::begin(quad.v), std::end(quad.v), [](const Vertex& v) {
+      return v.r == 0 && v.g == 0 && v.b == 0 && v.a == 0;
+    });
+    target->painted = !clear;
+    target->paintedBounds = {0, 0, d.points.width, d.points.height};
+    return;
+  }
+  // A source multiplied by nothing only takes away.
+  if (blend.src == gl::ZERO) return;
+  if (!target->painted) {
+    target->painted = true;
+    target->paintedBounds = changed;
+    return;
+  }
+  QuadBounds& p = target->paintedBounds;
+  p = {std::min(p.minX, changed.minX), std::min(p.minY, changed.minY), std::max(p.maxX, changed.maxX),
+       std::max(p.maxY, changed.maxY)};
 }
 
 void BatchingRenderer::flush() {
   if (pending_.empty()) return;
-  submitBatch(pendingTexture_, pendingBlend_, pendingBlended_, pending_);
+  const std::optional<PixelBox> scissor = pendingUnscissored_ ? std::nullopt : pendingScissor_;
+  submitBatch(pendingTexture_, pendingBlend_, pendingBlended_, scissor, pending_);
   if (pendingTarget_) {
     const TextureId shown = renderTargetTexture(pendingTarget_);
     if (std::find(redrawnTargets_.begin(), redrawnTargets_.end(), shown) == redrawnTargets_.end())

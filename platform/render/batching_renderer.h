@@ -7,6 +7,7 @@
 #include <span>
 #include <vector>
 
+#include "platform/render/quad_culling.h"
 #include "platform/render/renderer.h"
 
 namespace engine {
@@ -43,11 +44,16 @@ class BatchingRenderer : public Renderer {
     ImageSource source;
     RenderTargetId target = 0;  // the render target whose pixels this texture shows
     bool opaque = false;        // every pixel has full alpha
+    // A picture's part that is not all zero, with a texel around it; none: all of it.
+    std::optional<UvBox> content;
   };
   struct TargetInfo {
     int width = 0;
     int height = 0;
     TextureId texture = 0;
+    // What has been drawn into it since it was made or cleared, in its points.
+    bool painted = false;
+    QuadBounds paintedBounds{};
   };
   // Where quads go: the screen frame (target 0) or a render target. `valid` is false for a
   // target that does not exist or a frame with an empty viewport; quads sent there are dropped.
@@ -70,7 +76,10 @@ class BatchingRenderer : public Renderer {
   // The last open target closed outside a frame: nothing is being drawn into.
   virtual void destinationsClosed() {}
   // `blended` is false when every quad is opaque, so blending would leave the source as it is.
-  virtual void submitBatch(TextureId texture, BlendFunc blend, bool blended, std::span<const Quad> quads) = 0;
+  // `scissor`, in the destination's pixels (origin bottom left), holds every pixel the quads
+  // can change: what lies outside would only have sampled transparent texels.
+  virtual void submitBatch(TextureId texture, BlendFunc blend, bool blended, const std::optional<PixelBox>& scissor,
+                           std::span<const Quad> quads) = 0;
   // A back end with a smaller limit than kMaxTextureSide says so.
   virtual int maxTextureSide() const { return kMaxTextureSide; }
 
@@ -78,7 +87,10 @@ class BatchingRenderer : public Renderer {
   std::map<TextureId, TextureInfo>& textures() { return textures_; }
   const std::map<RenderTargetId, TargetInfo>& targets() const { return targets_; }
   const TextureInfo* findTexture(TextureId id) const;
+  // The part of a picture worth drawing (none when that is all of it).
+  static std::optional<UvBox> pictureContent(const Image& image);
   const TargetInfo* findTarget(RenderTargetId id) const;
+  TargetInfo* findTarget(RenderTargetId id);
   // The last screen frame begun (its size is what readFrame returns).
   const Destination& screen() const { return screen_; }
   bool frameSeen() const { return frameSeen_; }
@@ -99,6 +111,8 @@ class BatchingRenderer : public Renderer {
   bool drawsOnScreen() const { return inFrame_ && targetStack_.empty(); }
   bool hidesWhatIsUnder(TextureId texture, BlendFunc blend, const Quad& quad) const;
   void enqueue(TextureId texture, BlendFunc blend, const Quad& quad, const Destination& d);
+  std::optional<UvBox> contentOf(TextureId texture) const;
+  void notePaint(const Destination& d, BlendFunc blend, const Quad& quad, const QuadBounds& changed);
   bool frameChanged() const;
   // Draws the screen quads held so far (something must happen between them and the rest).
   void drawHeldScreenQuads();
@@ -129,6 +143,8 @@ class BatchingRenderer : public Renderer {
   BlendFunc pendingBlend_;
   bool pendingBlended_ = false;
   RenderTargetId pendingTarget_ = 0;
+  std::optional<PixelBox> pendingScissor_;
+  bool pendingUnscissored_ = false;  // a quad of the batch needs the whole of its area
 };
 
 }  // namespace engine

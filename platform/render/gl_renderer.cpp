@@ -166,6 +166,7 @@ class GlRenderer final : public BatchingRenderer {
       }
       info.size = Size(float(image->width), float(image->height));
       info.opaque = isOpaque(*image);
+      info.content = pictureContent(*image);
       gpuTextures_[id] = makeTexture(image->width, image->height, image->pixels.data());
     }
     for (auto& [id, target] : gpuTargets_) {
@@ -252,6 +253,7 @@ class GlRenderer final : public BatchingRenderer {
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glDisable(GL_SCISSOR_TEST);
+    scissoring_ = false;
     glDisable(GL_STENCIL_TEST);
     glEnable(GL_BLEND);
     blending_ = true;
@@ -274,7 +276,8 @@ class GlRenderer final : public BatchingRenderer {
                           reinterpret_cast<const void*>(offsetof(Vertex, r)));
   }
 
-  void submitBatch(TextureId texture, BlendFunc blend, bool blended, std::span<const Quad> quads) override {
+  void submitBatch(TextureId texture, BlendFunc blend, bool blended, const std::optional<PixelBox>& scissor,
+                   std::span<const Quad> quads) override {
     const TextureInfo* info = texture ? findTexture(texture) : nullptr;
     if (info) {
       auto it = gpuTextures_.find(texture);
@@ -287,6 +290,13 @@ class GlRenderer final : public BatchingRenderer {
     }
     setBlending(blended);
     if (blended) glBlendFunc(blend.src, blend.dst);
+    if (scissor) {
+      if (!scissoring_) glEnable(GL_SCISSOR_TEST);
+      glScissor(scissor->x0, scissor->y0, scissor->x1 - scissor->x0, scissor->y1 - scissor->y0);
+    } else if (scissoring_) {
+      glDisable(GL_SCISSOR_TEST);
+    }
+    scissoring_ = scissor.has_value();
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(quads.size_bytes()), quads.data(), GL_STREAM_DRAW);
     glDrawElements(GL_TRIANGLES, GLsizei(quads.size() * 6), GL_UNSIGNED_SHORT, nullptr);
     if (boundTarget_) {
@@ -459,6 +469,7 @@ class GlRenderer final : public BatchingRenderer {
   Program solid_;
   GLuint currentProgram_ = 0;
   bool blending_ = true;
+  bool scissoring_ = false;
   GLuint whiteTexture_ = 0;
   GLuint vertexBuffer_ = 0;
   GLuint indexBuffer_ = 0;

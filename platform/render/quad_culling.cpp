@@ -43,6 +43,37 @@ float quadArea(const Quad& q) {
   return (twice(0, 1, 2) + twice(2, 1, 3)) / 2;
 }
 
+std::optional<QuadBounds> boundsOfShownPart(const Quad& q, const UvBox& content) {
+  // P = P0 + M (uv - uv0), M from the corners 1 and 2.
+  const float tu1 = q.v[1].u - q.v[0].u, tv1 = q.v[1].v - q.v[0].v;
+  const float tu2 = q.v[2].u - q.v[0].u, tv2 = q.v[2].v - q.v[0].v;
+  const float det = tu1 * tv2 - tu2 * tv1;
+  if (det == 0 || !std::isfinite(det)) return std::nullopt;
+  const float ex1 = q.v[1].x - q.v[0].x, ey1 = q.v[1].y - q.v[0].y;
+  const float ex2 = q.v[2].x - q.v[0].x, ey2 = q.v[2].y - q.v[0].y;
+  auto at = [&](float u, float v) {
+    const float du = u - q.v[0].u, dv = v - q.v[0].v;
+    const float a = (tv2 * du - tu2 * dv) / det, b = (tu1 * dv - tv1 * du) / det;
+    return std::array<float, 2>{q.v[0].x + a * ex1 + b * ex2, q.v[0].y + a * ey1 + b * ey2};
+  };
+  // The fourth corner must follow the same map, or the quad is not a textured parallelogram.
+  const auto fourth = at(q.v[3].u, q.v[3].v);
+  const float size = std::fabs(ex1) + std::fabs(ey1) + std::fabs(ex2) + std::fabs(ey2);
+  if (!(std::fabs(fourth[0] - q.v[3].x) + std::fabs(fourth[1] - q.v[3].y) <= 1e-3f * size)) return std::nullopt;
+  QuadBounds b{};
+  bool first = true;
+  for (const auto& p : {at(content.u0, content.v0), at(content.u1, content.v0), at(content.u0, content.v1),
+                        at(content.u1, content.v1)}) {
+    if (first) b = {p[0], p[1], p[0], p[1]};
+    first = false;
+    b.minX = std::min(b.minX, p[0]);
+    b.minY = std::min(b.minY, p[1]);
+    b.maxX = std::max(b.maxX, p[0]);
+    b.maxY = std::max(b.maxY, p[1]);
+  }
+  return b;
+}
+
 bool changesNoPixel(BlendFunc blend, const Quad& q, Size target) {
   if (quadArea(q) == 0) return true;
   const QuadBounds b = quadBounds(q);

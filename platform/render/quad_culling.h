@@ -4,6 +4,7 @@
 // opaque quad drawn after it.
 #include <array>
 #include <cstddef>
+#include <optional>
 
 #include "platform/base/geometry.h"
 #include "platform/render/renderer.h"
@@ -17,6 +18,16 @@ struct QuadBounds {
 QuadBounds quadBounds(const Quad& quad);
 // Area in the target's points; 0 for a quad scaled to nothing.
 float quadArea(const Quad& quad);
+
+// A part of a texture in its coordinates (0 .. 1, v = 0 the top row).
+struct UvBox {
+  float u0, v0, u1, v1;
+  bool empty() const { return !(u1 > u0 && v1 > v0); }
+};
+
+// Where, in the target's points, `quad` shows the part `content` of its texture (bounds);
+// none when the quad's corners do not map the texture affinely (the quad's own bounds hold).
+std::optional<QuadBounds> boundsOfShownPart(const Quad& quad, const UvBox& content);
 
 // True when drawing the quad into a target of `target` points leaves every pixel as it was.
 bool changesNoPixel(BlendFunc blend, const Quad& quad, Size target);

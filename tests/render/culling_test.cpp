@@ -150,6 +150,40 @@ TEST(Culling, RenderTargetsCullWhatFallsOutsideThem) {
   EXPECT_EQ(f.r->stats().quadsCulled, 1u);
 }
 
+TEST(Culling, OnlyTheNonZeroPartOfAPictureOrACanvasIsFilled) {
+  Fixture f;
+  // 10 x 10 with a 2 x 2 dot at columns 6..7, rows 2..3: a texel around it is kept.
+  Image dot = solidImage(10, 10, {0, 0, 0, 0});
+  for (int y : {2, 3})
+    for (int x : {6, 7}) dot.pixels[size_t(y * 10 + x) * 4 + 3] = 255;
+  const TextureId picture = f.r->createTexture(dot, {});
+  const TextureId empty = f.r->createTexture(solidImage(4, 4, {0, 0, 0, 0}), {});
+  const RenderTargetId canvas = f.r->createRenderTarget(50, 50);
+  auto frame = [&] {
+    f.r->resetStats();
+    f.r->beginFrame(100, 100, {100, 100});
+    f.r->drawQuad(picture, kNormal, rectQuad(0, 0, 100, 100));  // 10 points a texel
+    f.r->drawQuad(empty, kNormal, rectQuad(0, 0, 100, 100));
+    f.r->drawQuad(f.r->renderTargetTexture(canvas), kNormal, rectQuad(0, 0, 50, 50));
+    f.r->endFrame();
+  };
+  frame();
+  EXPECT_EQ(f.r->stats().quads, 1u);
+  EXPECT_EQ(f.r->stats().pixelsFilled, 40u * 40u);  // columns 5..8, rows 1..4 of the picture
+  f.r->beginTarget(canvas);
+  f.r->drawQuad(f.opaque, kNormal, rectQuad(10, 20, 5, 5));
+  f.r->endTarget();
+  frame();
+  EXPECT_EQ(f.r->stats().quads, 2u);
+  EXPECT_EQ(f.r->stats().pixelsFilled, 1600u + 7u * 7u);  // the canvas's painted box, a texel around
+  // A clear to nothing leaves nothing to draw.
+  f.r->beginTarget(canvas);
+  f.r->drawQuad(0, kCopy, rectQuad(0, 0, 50, 50, kClear));
+  f.r->endTarget();
+  frame();
+  EXPECT_EQ(f.r->stats().quads, 1u);
+}
+
 // Frames on a renderer that skips unchanged ones.
 struct Frames {
   Fixture f;
@@ -177,7 +211,7 @@ TEST(FrameSkipping, AFrameLikeTheLastDrawsNothing) {
   EXPECT_FALSE(s.frame());
   EXPECT_EQ(s.f.r->stats().framesDrawn, 1u);
   EXPECT_EQ(s.f.r->stats().framesSkipped, 2u);
-  EXPECT_EQ(s.f.r->stats().drawCalls, 2u);
+  EXPECT_EQ(s.f.r->stats().drawCalls, 1u);  // the canvas has no paint yet: nothing of it drawn
 }
 
 TEST(FrameSkipping, WhatChangesAFrame) {

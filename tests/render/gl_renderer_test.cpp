@@ -204,3 +204,47 @@ TEST_F(GlRendererTest, ASkippedFrameLeavesTheLastOneOnScreen) {
 
 }  // namespace
 }  // namespace engine
+
+namespace engine {
+namespace {
+
+// A picture drawn only where it is not all zero gives every pixel it gave drawn whole.
+TEST_F(GlRendererTest, APictureTrimmedToItsNonZeroPartDrawsTheSamePixels) {
+  auto dotted = [](bool corners) {
+    Image image = solidImage(10, 10, {0, 0, 0, 0});
+    for (int y = 3; y < 6; ++y)
+      for (int x = 4; x < 7; ++x) {
+        uint8_t* p = &image.pixels[size_t(y * 10 + x) * 4];
+        p[0] = uint8_t(40 * x);
+        p[1] = uint8_t(30 * y);
+        p[2] = 90;
+        p[3] = 255;
+      }
+    if (corners) {  // all of the picture is then drawn; these add almost nothing far from them
+      image.pixels[3] = 1;
+      image.pixels[size_t(99) * 4 + 3] = 1;
+    }
+    return image;
+  };
+  auto draw = [&](const Image& image) {
+    TextureId tex = renderer->createTexture(image, {});
+    renderer->beginFrame(64, 64, {50, 50});  // points to pixels by 1.28
+    renderer->drawQuad(tex, kNormal, rectQuad(1.3f, 2.1f, 37, 37, {200, 200, 200, 200}));
+    renderer->endFrame();
+    auto frame = renderer->readFrame();
+    renderer->destroyTexture(tex);
+    return frame;
+  };
+  const auto trimmed = draw(dotted(false));
+  const auto whole = draw(dotted(true));
+  ASSERT_TRUE(trimmed && whole);
+  int compared = 0;
+  for (int y = 12; y < 52; ++y)
+    for (int x = 12; x < 52; ++x, ++compared)
+      ASSERT_EQ(pixelAt(*trimmed, x, y), pixelAt(*whole, x, y)) << x << "," << y;
+  EXPECT_GT(compared, 0);
+  EXPECT_NE(pixelAt(*trimmed, 30, 34), kBlack);  // the dot is there
+}
+
+}  // namespace
+}  // namespace engine
