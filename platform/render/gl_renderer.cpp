@@ -257,6 +257,7 @@ class GlRenderer final : public BatchingRenderer {
     glDisable(GL_STENCIL_TEST);
     glEnable(GL_BLEND);
     blending_ = true;
+    glBlendFunc(blendFunc_.src, blendFunc_.dst);
     for (const Program* p : {&solid_, &textured_}) {
       glUseProgram(p->name);
       glUniform4f(p->projection, 2.f / d.points.width, 2.f / d.points.height, -1.f, -1.f);
@@ -283,13 +284,19 @@ class GlRenderer final : public BatchingRenderer {
       auto it = gpuTextures_.find(texture);
       useProgram(textured_);
       glBindTexture(GL_TEXTURE_2D, it != gpuTextures_.end() ? it->second : whiteTexture_);
-      if (info->target) glUniform2f(textured_.vMap, -1.f, 1.f);
-      else glUniform2f(textured_.vMap, 1.f, 0.f);
+      const float flip = info->target ? -1.f : 1.f;
+      if (textured_.vMapScale != flip) {
+        glUniform2f(textured_.vMap, flip, info->target ? 1.f : 0.f);
+        textured_.vMapScale = flip;
+      }
     } else {
       useProgram(solid_);
     }
     setBlending(blended);
-    if (blended) glBlendFunc(blend.src, blend.dst);
+    if (blended && blend != blendFunc_) {
+      glBlendFunc(blend.src, blend.dst);
+      blendFunc_ = blend;
+    }
     if (scissor) {
       if (!scissoring_) glEnable(GL_SCISSOR_TEST);
       glScissor(scissor->x0, scissor->y0, scissor->x1 - scissor->x0, scissor->y1 - scissor->y0);
@@ -347,6 +354,7 @@ class GlRenderer final : public BatchingRenderer {
     GLuint name = 0;
     GLint projection = -1;
     GLint vMap = -1;
+    float vMapScale = 0;  // what u_vMap was last set to (0: not yet)
   };
 
   bool buildProgram(const char* fragmentSource, Program& program) {
@@ -469,6 +477,7 @@ class GlRenderer final : public BatchingRenderer {
   Program solid_;
   GLuint currentProgram_ = 0;
   bool blending_ = true;
+  BlendFunc blendFunc_;
   bool scissoring_ = false;
   GLuint whiteTexture_ = 0;
   GLuint vertexBuffer_ = 0;
