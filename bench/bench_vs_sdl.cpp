@@ -371,6 +371,7 @@ void sideBySide(benchmark::State& state, const std::function<void()>& work) {
   for (size_t i = 0; i < sdl.size(); ++i) {
     const std::string name = sdl[i]->driver();
     state.counters[name + "_us"] = quantile(column(others[i], true), 0.5) * 1e6;
+    state.counters[name + "_cpu_us"] = quantile(column(others[i], false), 0.5) * 1e6;
     for (bool wall : {true, false}) {
       std::vector<double> ratios;
       for (size_t r = 0; r < game.size(); ++r)
