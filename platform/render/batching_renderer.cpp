@@ -8,6 +8,7 @@
 #include "platform/render/quad_culling.h"
 
 namespace engine {
+
 const BatchingRenderer::TextureInfo* BatchingRenderer::findTexture(TextureId id) const {
   auto it = textures_.find(id);
   return it == textures_.end() ? nullptr : &it->second;
@@ -357,7 +358,7 @@ void BatchingRenderer::enqueue(TextureId texture, BlendFunc blend, const Quad& q
   const double area = trimmed ? std::min(double(quadArea(quad)), double(changed.maxX - changed.minX) *
                                                                       double(changed.maxY - changed.minY))
                               : double(quadArea(quad));
-  stats_.pixelsFilled += uint64_t(std::lround(area * sx * sy));
+  if (std::isfinite(area)) stats_.pixelsFilled += uint64_t(std::llround(area * sx * sy));
   if (d.target) notePaint(d, blend, quad, changed);
 }
 
