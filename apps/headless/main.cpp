@@ -148,6 +148,8 @@ int main(int argc, char** argv) {
     if (!gl) log("headless: no GL context; drawing nothing (shots will be empty)");
   }
   if (!gl) director.setRenderer(makeNullRenderer());
+  // As the desktop and the browser: a frame that shows nothing new leaves the last one.
+  director.renderer().setSkipUnchangedFrames(true);
   director.setAudio(std::make_unique<Audio>(std::make_unique<RecordingAudio>(), director.assets()));
   if (options->store)
     director.setStore(SqliteStore::open(*options->store));

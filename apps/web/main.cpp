@@ -126,6 +126,8 @@ EM_BOOL onVisibility(int, const EmscriptenVisibilityChangeEvent* e, void*) {
   } else {
     p.hidden = false;
     p.lastFrameMs = nowMs();
+    // The page may have dropped the canvas's pixels while it was hidden.
+    Director::shared().renderer().invalidateFrame();
     host::enterForeground();
   }
   return EM_FALSE;
@@ -261,6 +263,8 @@ int main() {
     EM_ASM({ if (Module.onGameFailed) Module.onGameFailed("WebGL shaders do not build"); });
     return 1;
   }
+  // A frame that shows nothing new draws nothing, and the page keeps the canvas as it was.
+  renderer->setSkipUnchangedFrames(true);
   director.setRenderer(std::move(renderer));
   director.setAudio(std::make_unique<Audio>(makeWebAudio(director.assets()), director.assets()));
   director.setStore(std::make_unique<PageStore>(makeLocalStorage(), kStoreSlot));
