@@ -2,15 +2,15 @@
 
 #include "host/android_social.h"
 #include "host/interstitial_pacing.h"
-#include "shell/back_key.h"
 #include "platform/base/log.h"
 #include "platform/scene/actions.h"
 #include "platform/scene/director.h"
 #include "platform/scene/label.h"
+#include "shell/back_key.h"
 #include "shell/device_profile.h"
 #include "shell/family.h"
-#include "shell/screen_registry.h"
 #include "shell/game_globals.h"
+#include "shell/screen_registry.h"
 #include "shell/screen_support.h"
 
 namespace {

@@ -3,11 +3,11 @@
 #include <string>
 
 #include "host/interstitial_pacing.h"
-#include "shell/back_key.h"
 #include "platform/base/log.h"
 #include "platform/scene/actions.h"
 #include "platform/scene/director.h"
 #include "platform/scene/label.h"
+#include "shell/back_key.h"
 #include "shell/device_profile.h"
 #include "shell/game_globals.h"
 #include "shell/progress_store.h"

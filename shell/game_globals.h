@@ -8,6 +8,6 @@ extern engine::Color3B pencilColor;  // the brush colour of every tracing scene
 
 namespace shell {
 // Puts every game global (device profile, selection, pencil, ad pacing) back to its value at
-// process start. For tests.
+// process start: for tests, and for a host that starts the game again after it ended.
 void resetGameGlobals();
 }  // namespace shell

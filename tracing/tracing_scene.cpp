@@ -4,19 +4,19 @@
 #include <string>
 
 #include "host/interstitial_pacing.h"
-#include "shell/back_key.h"
 #include "platform/audio/audio.h"
 #include "platform/base/log.h"
 #include "platform/scene/actions.h"
 #include "platform/scene/director.h"
 #include "platform/store/key_value_store.h"
+#include "shell/back_key.h"
 #include "shell/device_profile.h"
 #include "shell/game_globals.h"
 #include "shell/parent_settings.h"
+#include "shell/screen_support.h"
 #include "tracing/board_support.h"
 #include "tracing/family.h"
 #include "tracing/stroke_guide.h"
-#include "shell/screen_support.h"
 
 using engine::Color3B;
 using engine::Color4B;

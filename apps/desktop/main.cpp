@@ -106,6 +106,8 @@ int main(int argc, char** argv) {
     std::cerr << "tracegame: the GL renderer could not start\n";
     return 1;
   }
+  // A still board draws nothing and the window keeps its last frame.
+  renderer->setSkipUnchangedFrames(true);
   director.setRenderer(std::move(renderer));
   std::unique_ptr<AudioBackend> audioBackend = makeSdlMixerAudio(director.assets());
   if (!audioBackend) audioBackend = std::make_unique<RecordingAudio>();
@@ -160,6 +162,10 @@ int main(int argc, char** argv) {
             host::backKey();
           break;
         case SDL_WINDOWEVENT:
+          // What the window showed may be gone.
+          if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_RESTORED ||
+              e.window.event == SDL_WINDOWEVENT_SHOWN || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+            director.renderer().invalidateFrame();
           if (e.window.event == SDL_WINDOWEVENT_MINIMIZED && !minimised) {
             minimised = true;
             host::enterBackground();
@@ -177,7 +183,7 @@ int main(int argc, char** argv) {
     const double dt = double(now - last) / ticks;
     last = now;
     host::frame(dt);
-    SDL_GL_SwapWindow(window);
+    if (director.frameDrawn()) SDL_GL_SwapWindow(window);
     if (minimised || !director.isAnimating()) {
       SDL_Delay(50);
       continue;

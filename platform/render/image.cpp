@@ -4,6 +4,7 @@
 #include <stb_image_write.h>
 
 #include <algorithm>
+#include <cstring>
 #include <fstream>
 
 #include "platform/base/log.h"
@@ -176,15 +177,16 @@ std::vector<uint8_t> encodePng(const Image& image) {
       straight[i + c] = a == 0 ? 0 : uint8_t(std::min(255u, (image.pixels[i + c] * 255u + a / 2) / a));
   }
   std::vector<uint8_t> png;
-  auto append = [](void* out, void* data, int size) {
-    auto* bytes = static_cast<uint8_t*>(data);
-    static_cast<std::vector<uint8_t>*>(out)->insert(static_cast<std::vector<uint8_t>*>(out)->end(), bytes, bytes + size);
+  const auto append = [](void* to, void* data, int size) {
+    const auto* bytes = static_cast<const uint8_t*>(data);
+    static_cast<std::vector<uint8_t>*>(to)->insert(static_cast<std::vector<uint8_t>*>(to)->end(), bytes, bytes + size);
   };
   if (!stbi_write_png_to_func(append, &png, image.width, image.height, 4, straight.data(), image.width * 4)) return {};
   return png;
 }
 
 bool writePng(const std::filesystem::path& path, const Image& image) {
+  // Encoded in memory and written here: stbi_write_png does not notice a write that fails.
   const std::vector<uint8_t> png = encodePng(image);
   if (png.empty()) {
     log("image: not writing %s: the image is empty or malformed", path.string().c_str());
@@ -192,11 +194,40 @@ bool writePng(const std::filesystem::path& path, const Image& image) {
   }
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
-  if (!out.flush()) {
+  out.close();
+  if (!out) {
     log("image: cannot write %s", path.string().c_str());
     return false;
   }
   return true;
+}
+
+bool isOpaque(const Image& image) {
+  for (size_t i = 3; i < image.pixels.size(); i += 4)
+    if (image.pixels[i] != 255) return false;
+  return !image.empty();
+}
+
+PixelBox nonZeroBox(const Image& image) {
+  PixelBox box{image.width, image.height, 0, 0};
+  for (int y = 0; y < image.height; ++y) {
+    const uint8_t* row = image.pixels.data() + size_t(y) * size_t(image.width) * 4;
+    auto zero = [row](int x) {
+      uint32_t p;
+      std::memcpy(&p, row + size_t(x) * 4, 4);
+      return p == 0;
+    };
+    int x = 0;
+    while (x < image.width && zero(x)) ++x;
+    if (x == image.width) continue;
+    int last = image.width - 1;
+    while (zero(last)) --last;
+    box.x0 = std::min(box.x0, x);
+    box.x1 = std::max(box.x1, last + 1);
+    box.y0 = std::min(box.y0, y);
+    box.y1 = y + 1;
+  }
+  return box.empty() ? PixelBox{} : box;
 }
 
 }  // namespace engine

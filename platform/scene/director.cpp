@@ -170,6 +170,7 @@ void Director::advanceTransition(double dt) {
 }
 
 void Director::mainLoop(double dt) {
+  frameDrawn_ = false;
   if (ended_ || !animating_) return;
   if (!std::isfinite(dt) || dt < 0) dt = 0;
   dt = std::min(dt, 0.25);
@@ -218,6 +219,7 @@ void Director::drawFrame() {
   }
   if (displayStats_) drawStats(ctx);
   r.endFrame();
+  frameDrawn_ = r.lastFrameDrawn();
 }
 
 // A small frame-rate readout in the lower-left corner, refreshed twice a second.
@@ -290,6 +292,7 @@ void Director::reset() {
   displayStats_ = false;
   animationInterval_ = 1.0 / 60;
   frames_ = 0;
+  frameDrawn_ = false;
   elapsed_ = 0;
   sceneLeft_ = false;
   statsLabel_ = nullptr;
