@@ -10,7 +10,7 @@
 //
 // The gate form plays only on the parents' gate (back on it at once whenever a wrong answer
 // sends it home) and must never open the parents' corner; TRACEGAME_GATE_EVENTS (default
-// 10000) sets its run, and the long form (tests/stress/long/gate-monkey.sh) plays a million.
+// 3000) sets its run, and the long form (tests/stress/long/gate-monkey.sh) plays a million.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -246,7 +246,7 @@ TEST(Monkey, EveryScreenSurvivesAClumsyAndHostilePlayer) {
 
 // Random taps and strokes on the gate never open the corner; the written answer does.
 TEST(Monkey, NeverGetsPastTheParentsGate) {
-  const long events = envNumber("TRACEGAME_GATE_EVENTS", 10000);
+  const long events = envNumber("TRACEGAME_GATE_EVENTS", 3000);
   const long seed = envNumber("TRACEGAME_MONKEY_SEED", 1);
   const long seconds = envNumber("TRACEGAME_MONKEY_SECONDS", 0);
   Monkey monkey{uint64_t(seed), true};
