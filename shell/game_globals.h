@@ -10,4 +10,7 @@ namespace shell {
 // Puts every game global (device profile, selection, pencil, ad pacing) back to its value at
 // process start. For tests.
 void resetGameGlobals();
+// The selection and the pencil back to their values at start, for a new game after the end.
+// The ad pacing counts scene entries of the whole process and goes on.
+void resetSelection();
 }  // namespace shell

@@ -128,10 +128,15 @@ void BatchingRenderer::beginFrame(int viewportWidth, int viewportHeight, Size de
   screen_.pixelWidth = viewportWidth;
   screen_.pixelHeight = viewportHeight;
   screen_.points = designSize;
+  const bool placed = placement_.surfaceWidth > 0 && placement_.surfaceHeight > 0;
+  screen_.surfaceWidth = placed ? placement_.surfaceWidth : viewportWidth;
+  screen_.surfaceHeight = placed ? placement_.surfaceHeight : viewportHeight;
+  screen_.x = placed ? placement_.x : 0;
+  screen_.y = placed ? placement_.y : 0;
   screen_.valid = viewportWidth > 0 && viewportHeight > 0 && std::isfinite(designSize.width) &&
                   std::isfinite(designSize.height) && designSize.width > 0 &&
-                  designSize.height > 0 && viewportWidth <= kMaxTextureSide &&
-                  viewportHeight <= kMaxTextureSide;
+                  designSize.height > 0 && screen_.surfaceWidth <= kMaxTextureSide &&
+                  screen_.surfaceHeight <= kMaxTextureSide;
   if (!screen_.valid)
     log("renderer: frame of %d x %d pixels over %g x %g points draws nothing", viewportWidth,
         viewportHeight, double(designSize.width), double(designSize.height));

@@ -46,6 +46,7 @@ class ReplayingRenderer final : public Renderer {
   TextureId renderTargetTexture(RenderTargetId id) const override { return inner_->renderTargetTexture(id); }
 
   void beginFrame(int w, int h, Size design) override { inner_->beginFrame(w, h, design); }
+  void placeScreen(ScreenPlacement placement) override { inner_->placeScreen(placement); }
   void endFrame() override { inner_->endFrame(); }
   void beginTarget(RenderTargetId id) override {
     inner_->beginTarget(id);

@@ -132,11 +132,14 @@ public final class HostKitTest {
                                         "musicVolume 1.0", "effectsVolume 1.0", "effect StartVocalMain.mp3"),
                firstSink.take());
 
-        // A new activity takes over (recreated by the system): its sink picks up the music.
+        // A new activity takes over (recreated by the system): its sink picks up the music once
+        // its surface is there, on the GL thread.
         RecordingSink sink = new RecordingSink();
         boolean[] ended = {false};
         JarAssetReader reader = new JarAssetReader(jar);
         GameLib.install(host(reader, files, sink, () -> ended[0] = true));
+        expect("nothing reaches the new sink before its surface", List.of(), sink.take());
+        GameLib.nativeInit(WIDTH, HEIGHT);
         expect("the new sink takes over", List.of("musicVolume 1.0", "effectsVolume 1.0", "music LEVEL SCREEN.mp3 loop"),
                sink.take());
 
