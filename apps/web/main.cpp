@@ -59,7 +59,9 @@ bool layoutCanvas() {
   const double windowH = EM_ASM_DOUBLE({ return window.innerHeight; });
   const double dpr = emscripten_get_device_pixel_ratio();
   const double cssW = std::max(1.0, windowW);
-  const double cssH = std::max(1.0, windowH >= windowW ? std::floor(windowW * kLandscapeAspect) : windowH);
+  // The same box as a resized Android surface gets; the page centres it.
+  const Rect band = letterbox(Size(float(cssW), float(windowH)), float(1.0 / kLandscapeAspect));
+  const double cssH = std::max(1.0, windowH >= windowW ? double(band.size.height) : windowH);
   emscripten_set_element_css_size(kCanvas, cssW, cssH);
   const int w = std::max(1, int(std::lround(cssW * dpr)));
   const int h = std::max(1, int(std::lround(cssH * dpr)));
