@@ -39,25 +39,21 @@ double secondsSinceLastFrame() {
   return previous ? std::chrono::duration<double>(now - *previous).count() : 0.0;
 }
 
-// Before the first launch: draw with GL when the host made its context current (an Android
-// surface), else nothing (a JVM without a surface, as in the tests).
-void installRenderer() {
-  static bool installed = false;
-  if (installed) return;
-  installed = true;
+// Draw with GL when the host made its context current (an Android surface), else nothing (a
+// JVM without a surface, as in the tests).
+std::unique_ptr<engine::Renderer> rendererForCurrentContext() {
   std::unique_ptr<engine::Renderer> renderer;
   if (eglGetCurrentContext() != EGL_NO_CONTEXT) renderer = engine::makeGlRenderer();
-  engine::Director::shared().setRenderer(renderer ? std::move(renderer) : engine::makeNullRenderer());
+  return renderer ? std::move(renderer) : engine::makeNullRenderer();
 }
 
-// The context current at the last nativeInit: a relaunch in another one starts with nothing
-// of the old one's GL objects.
+// The context current at the last nativeInit.
 EGLContext& lastContext() {
   static EGLContext context = EGL_NO_CONTEXT;
   return context;
 }
 
-void init(JNIEnv* env, int width, int height) {
+void init(int width, int height) {
   auto& director = engine::Director::shared();
   const bool newGame = director.hasEnded();
   if (newGame && !host_kit::hasPendingInstall()) {
@@ -65,15 +61,20 @@ void init(JNIEnv* env, int width, int height) {
     return;
   }
   lastFrame().reset();
-  installRenderer();
+  static bool launched = false;
   const EGLContext context = eglGetCurrentContext();
-  const bool otherContext = context != lastContext();
-  lastContext() = context;
-  if (newGame) {
-    if (otherContext) director.renderer().contextLost();
+  if (!launched) {
+    launched = true;
+    director.setRenderer(rendererForCurrentContext());
+  } else if (newGame) {
+    // A new game draws with a renderer of its own, in the context current now. The old one's GL
+    // objects are let go without a call when they lived in another context (a handle seen
+    // before may still be a new context, whose names are not yet in use).
+    if (context != lastContext()) director.renderer().contextLost();
     shell::clearEndedGame();
-    if (otherContext) director.reloadGraphics();
+    director.setRenderer(rendererForCurrentContext());
   }
+  lastContext() = context;
   host_kit::takeOverInstall(newGame);
   shell::nativeInit(width, height, host_kit::settings());
 }
@@ -140,7 +141,7 @@ JNIEXPORT void JNICALL Java_com_tracegame_GameLib_nativeInit(JNIEnv* env, jclass
   if (host_kit::ignoredAfterUninstall("nativeInit")) return;
   auto lock = gl_thread::lockEntries();
   if (!gl_thread::adopt(env, "nativeInit")) return;
-  init(env, int(width), int(height));
+  init(int(width), int(height));
   gl_thread::runQueued(env);
   host_kit::reportEnd(env);
 }

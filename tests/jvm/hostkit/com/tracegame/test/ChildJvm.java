@@ -7,7 +7,10 @@ import java.nio.file.Path;
 import java.util.ArrayList;
 import java.util.List;
 
-/** Runs a main class in a new JVM with checked JNI and this one's paths; its output is echoed. */
+/**
+ * Runs a main class in a new JVM with checked JNI and this one's paths and heap sizes; its output
+ * is echoed.
+ */
 final class ChildJvm {
     final List<String> lines = new ArrayList<>();
     final int status;
@@ -21,7 +24,10 @@ final class ChildJvm {
         List<String> command = new ArrayList<>(List.of(
                 Path.of(System.getProperty("java.home"), "bin", "java").toString(), "-Xcheck:jni",
                 "-Djava.library.path=" + System.getProperty("java.library.path"),
-                "-cp", System.getProperty("java.class.path"), main.getName()));
+                "-cp", System.getProperty("java.class.path")));
+        for (String option : java.lang.management.ManagementFactory.getRuntimeMXBean().getInputArguments())
+            if (option.startsWith("-Xms") || option.startsWith("-Xmx")) command.add(option);
+        command.add(main.getName());
         command.addAll(List.of(args));
         Process process = new ProcessBuilder(command).redirectErrorStream(true).start();
         List<String> lines = new ArrayList<>();
