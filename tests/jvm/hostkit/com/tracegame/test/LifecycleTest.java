@@ -18,8 +18,8 @@ import java.util.concurrent.atomic.AtomicBoolean;
 import java.util.concurrent.atomic.AtomicInteger;
 
 /**
- * The library through an app's whole life, each activity with a GL thread of its own as
- * GLSurfaceView gives it: cancelled touches, a resized surface, a storm of calls from the wrong
+ * The library through an app's whole life, each activity with a GL thread and a GL context of
+ * its own as GLSurfaceView gives them: cancelled touches, a resized surface, a storm of calls from the wrong
  * threads, the game played to its end and launched again in the same process, and teardown.
  * The parent run starts the child in a checked JVM and reads the log lines it wrote.
  *
@@ -67,13 +67,18 @@ public final class LifecycleTest {
         final ExecutorService gl = Executors.newSingleThreadExecutor(r -> new Thread(r, glThreadName));
         int endsTold;
         int width = WIDTH, height = HEIGHT;
+        long surface;
 
-        /** onCreate on the calling ("UI") thread, then the surface on the GL thread. */
+        /** onCreate on the calling ("UI") thread, then a GL context and its surface on the GL thread. */
         Activity(String jar, Path files) throws Exception {
             reader = new JarAssetReader(jar);
             GameLib.install(GameHost.builder().assets(reader).filesDir(files.toFile()).audio(sink)
                                     .onGameEnd(this::finish).build());
-            onGl(() -> GameLib.nativeInit(width, height));
+            onGl(() -> {
+                surface = GlSurface.create(WIDTH, HEIGHT);
+                GameLib.nativeInit(width, height);
+            });
+            expect(glThreadName + " has a GL context", true, surface != 0);
         }
 
         void finish() { endsTold++; }
@@ -119,6 +124,7 @@ public final class LifecycleTest {
         /** onDestroy: the library lets go of this activity, its GL thread ends. */
         void destroy() throws Exception {
             GameLib.uninstall();
+            onGl(() -> GlSurface.destroy(surface));
             gl.shutdown();
             gl.awaitTermination(10, TimeUnit.SECONDS);
         }
@@ -133,6 +139,9 @@ public final class LifecycleTest {
         Activity first = new Activity(jar, files);
         first.frames(1.0);
         expect("the greeting", true, first.sink.takePlayed().contains("effect StartVocalMain.mp3"));
+        int[] sky = {0};
+        first.onGl(() -> sky[0] = GlSurface.pixel(WIDTH / 2, HEIGHT - 10));
+        expect("the home screen is drawn: 0x" + Integer.toHexString(sky[0]), true, isSky(sky[0]));
 
         cancelledTouches(first, sourceDir);
         resized(first);
@@ -273,6 +282,9 @@ public final class LifecycleTest {
             List<String> heard = next.sink.take();
             expect("relaunch " + n + ": a new game starts", List.of("musicVolume 1.0", "effectsVolume 1.0",
                    "music LEVEL SCREEN.mp3 loop", "musicVolume 1.0", "effectsVolume 1.0", "effect StartVocalMain.mp3"), heard);
+            int[] sky = {0};
+            next.onGl(() -> sky[0] = GlSurface.pixel(WIDTH / 2, HEIGHT - 10));
+            expect("relaunch " + n + ": the home screen is drawn in the new context", true, isSky(sky[0]));
             next.tap(512, 534);
             next.frames(2.2);
             expect("relaunch " + n + ": the capital button opens the grid", List.of("effect Other button.mp3"), next.sink.takePlayed());
@@ -287,6 +299,12 @@ public final class LifecycleTest {
             expect("RSS after the last relaunch within 10 % of the 2nd", true, rss <= secondRss * 1.1);
         }
         return a;
+    }
+
+    /** The home screen's sky at the top of the frame: light blue. */
+    private static boolean isSky(int rgb) {
+        int r = rgb >> 16 & 0xff, g = rgb >> 8 & 0xff, b = rgb & 0xff;
+        return b > 200 && b > r + 40 && g > 120;
     }
 
     /** uninstall lets go of the activity: a weak reference to it is cleared by the collector. */
