@@ -36,12 +36,16 @@ void nativeInit(int width, int height, const GameSettings& settings) {
     application->run();
     return;
   }
+  // The GL context was recreated: rebuild what lived in it, and tell whoever listens.
+  director.reloadGraphics();
+  surfaceChanged(width, height);
+}
+
+void surfaceChanged(int width, int height) {
   // The profile and the layout stay the launch's; a surface of another size shows them in a
   // box of the profile's shape.
   engine::GLView::shared().setSurfaceSize(float(width), float(height), screenSize.width / screenSize.height);
-  // The GL context was recreated: rebuild what lived in it, and tell whoever listens.
-  director.reloadGraphics();
-  director.notificationCenter().post("event_come_to_foreground");
+  engine::Director::shared().notificationCenter().post("event_come_to_foreground");
 }
 
 void resetLaunchForTests() {

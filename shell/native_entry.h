@@ -10,6 +10,10 @@ namespace shell {
 
 void nativeInit(int width, int height, const GameSettings& settings = {});
 
+// A later call whose GL context is still the one the game draws in (only the surface's size
+// changed): the letterbox follows the size and nothing is reloaded, so paint in progress stays.
+void surfaceChanged(int width, int height);
+
 // Drops what the ended game left (its scenes, timers, input, textures, view and selection), so
 // that the next nativeInit launches afresh. Nothing when the game has not ended.
 void clearEndedGame();

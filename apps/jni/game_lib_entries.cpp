@@ -74,9 +74,13 @@ void init(int width, int height) {
     shell::clearEndedGame();
     director.setRenderer(rendererForCurrentContext());
   }
+  // GLSurfaceView calls again on every resize, with the context kept: nothing to reload then.
+  const bool contextKept = !newGame && director.view() && context != EGL_NO_CONTEXT && context == lastContext() &&
+                           director.renderer().ownsCurrentContext();
   lastContext() = context;
   host_kit::takeOverInstall(newGame);
-  shell::nativeInit(width, height, host_kit::settings());
+  if (contextKept) shell::surfaceChanged(width, height);
+  else shell::nativeInit(width, height, host_kit::settings());
 }
 
 // An input or lifecycle call: at once on the GL thread, else at its next frame.

@@ -3,7 +3,9 @@
 #include <atomic>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 
 #include "platform/base/log.h"
@@ -46,6 +48,16 @@ State& state() {
 std::atomic<bool>& uninstalled() {
   static std::atomic<bool> flag{false};
   return flag;
+}
+
+// The calls ignored since the uninstall that were logged: one line each, not one a frame.
+struct Ignored {
+  std::mutex mutex;
+  std::set<std::string> told;
+};
+Ignored& ignored() {
+  static Ignored i;
+  return i;
 }
 
 jfieldID hostField(JNIEnv* env, jobject host, const char* name, const char* signature) {
@@ -125,13 +137,22 @@ void uninstall() {
   // No backend: the audio keeps its state for the next install and calls no sink.
   auto& audio = engine::Director::shared().audio();
   if (s.audio) audio.setBackend(nullptr, engine::Director::shared().assets());
+  {
+    std::lock_guard lock(ignored().mutex);
+    ignored().told.clear();
+  }
   uninstalled() = true;
   engine::log("host: uninstalled; calls are ignored until the next GameLib.install");
 }
 
 bool ignoredAfterUninstall(const char* call) {
   if (!uninstalled().load()) return false;
-  engine::log("GameLib.%s after uninstall: ignored until the next install", call);
+  bool tell = false;
+  {
+    std::lock_guard lock(ignored().mutex);
+    tell = ignored().told.insert(call).second;
+  }
+  if (tell) engine::log("GameLib.%s after uninstall: ignored until the next install (and so are its later calls)", call);
   return true;
 }
 

@@ -137,6 +137,9 @@ class GlRenderer final : public BatchingRenderer {
     for (auto& [id, target] : gpuTargets_) target.fbo = 0;
   }
 
+  // A new context has none of our names: the program is the probe.
+  bool ownsCurrentContext() const override { return program_ && glIsProgram(program_) == GL_TRUE; }
+
   void contextRestored() override {
     GLint bound = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);

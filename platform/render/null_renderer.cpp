@@ -23,6 +23,7 @@ class NullRenderer final : public BatchingRenderer {
   void saveRenderTargets() override {}
   void contextLost() override { discardPending(); }
   void contextRestored() override {}
+  bool ownsCurrentContext() const override { return false; }
 
  protected:
   bool uploadTexture(TextureId, const Image&) override { return true; }

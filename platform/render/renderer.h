@@ -104,6 +104,9 @@ class Renderer {
   virtual void saveRenderTargets() = 0;
   virtual void contextLost() = 0;
   virtual void contextRestored() = 0;
+  // Whether the GL objects made so far live in the context current now (a surface that changed
+  // size kept its context); false when there is no such context, or nothing was made in it.
+  virtual bool ownsCurrentContext() const = 0;
 
   const RenderStats& stats() const { return stats_; }
   void resetStats() { stats_ = {}; }

@@ -75,6 +75,7 @@ class ReplayingRenderer final : public Renderer {
     inner_->contextRestored();
     replay();
   }
+  bool ownsCurrentContext() const override { return inner_->ownsCurrentContext(); }
 
  private:
   struct Draw {

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # An app's whole life in one JVM against the sanitizer build of the library: a storm of calls
 # from the wrong threads for STORM_SECONDS (60, or a third of the run's budget), then 20
-# relaunches after the end, with the process's RSS after the 20th within 10 % of the 2nd.
+# relaunches after the end, with the process's RSS after the 20th within 10 % of the 2nd. The
+# Java heap is fixed and touched up front, so that RSS follows the library's memory, not the
+# collector's choice of heap size.
 set -euo pipefail
 cd "$(dirname "$0")/../../.."
 storm=${STORM_SECONDS:-60}
@@ -17,7 +19,7 @@ classes=build/tests/jvm/classes
 LD_PRELOAD=$(gcc -print-file-name=libasan.so) \
 ASAN_OPTIONS=detect_leaks=0:handle_segv=0:allow_user_segv_handler=1:use_sigaltstack=0 \
 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
-  java -Xcheck:jni -Djava.library.path=build-sanitize/lib \
+  java -Xms128m -Xmx128m -XX:+AlwaysPreTouch -Xcheck:jni -Djava.library.path=build-sanitize/lib \
     -cp "$classes/driver:$classes/recording:$classes/gamelib:$classes/hostkit" \
     com.tracegame.test.LifecycleTest parent build/assets.jar . "$storm" 20 > build-sanitize/jvm-lifecycle.log 2>&1 \
   || { grep -v '^\[child\] \(engine\|game\):' build-sanitize/jvm-lifecycle.log | tail -40; exit 1; }

@@ -8,7 +8,7 @@ import java.util.ArrayList;
 import java.util.List;
 
 /**
- * Runs a main class in a new JVM with checked JNI and this one's paths and heap sizes; its output
+ * Runs a main class in a new JVM with checked JNI and this one's paths and heap options; its output
  * is echoed.
  */
 final class ChildJvm {
@@ -26,7 +26,7 @@ final class ChildJvm {
                 "-Djava.library.path=" + System.getProperty("java.library.path"),
                 "-cp", System.getProperty("java.class.path")));
         for (String option : java.lang.management.ManagementFactory.getRuntimeMXBean().getInputArguments())
-            if (option.startsWith("-Xms") || option.startsWith("-Xmx")) command.add(option);
+            if (option.startsWith("-Xms") || option.startsWith("-Xmx") || option.startsWith("-XX:")) command.add(option);
         command.add(main.getName());
         command.addAll(List.of(args));
         Process process = new ProcessBuilder(command).redirectErrorStream(true).start();

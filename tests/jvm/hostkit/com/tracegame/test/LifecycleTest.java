@@ -54,7 +54,10 @@ public final class LifecycleTest {
         expect("calls from the UI thread are queued and logged", true,
                run.lines.stream().anyMatch(l -> l.startsWith("engine: GameLib.nativeTouchesBegin on thread \"ui\", not the GL thread: queued")));
         expectLine(run.lines, "engine: host: uninstalled; calls are ignored until the next GameLib.install");
-        expectLine(run.lines, "engine: GameLib.nativeRender after uninstall: ignored until the next install");
+        expect("a call after uninstall is ignored with one log line", 1L,
+               run.lines.stream().filter(l -> l.equals("engine: GameLib.nativeRender after uninstall: ignored until the next install (and so are its later calls)")).count());
+        expect("a resize in the same context loses no paint", List.of(),
+               run.lines.stream().filter(l -> l.contains("its paint is lost")).toList());
         expectLine(run.lines, "lifecycle child passed");
     }
 
@@ -75,7 +78,7 @@ public final class LifecycleTest {
             GameLib.install(GameHost.builder().assets(reader).filesDir(files.toFile()).audio(sink)
                                     .onGameEnd(this::finish).build());
             onGl(() -> {
-                surface = GlSurface.create(WIDTH, HEIGHT);
+                surface = GlSurface.create(1920, 1080); // room for the resize; the launch draws in its lower left
                 GameLib.nativeInit(width, height);
             });
             expect(glThreadName + " has a GL context", true, surface != 0);
@@ -85,13 +88,22 @@ public final class LifecycleTest {
 
         void onGl(Runnable call) throws Exception { gl.submit(call).get(30, TimeUnit.SECONDS); }
 
-        /** Frames for about `seconds`, on the GL thread, as GLSurfaceView draws them. */
+        /**
+         * Frames on the GL thread, as GLSurfaceView draws them, until `seconds` of the game's time
+         * have passed: the library advances by the real time between frames, at most 0.25 s a
+         * frame, so a slow machine takes longer but the game sees the same time.
+         */
         void frames(double seconds) throws Exception {
             onGl(() -> {
-                long end = System.nanoTime() + (long) (seconds * 1e9);
-                while (System.nanoTime() < end) {
-                    GameLib.nativeRender();
+                double game = 0;
+                long last = System.nanoTime();
+                GameLib.nativeRender();
+                while (game < seconds) {
                     sleep(GameLib.frameIntervalNanos() / 1_000_000);
+                    long now = System.nanoTime();
+                    game += Math.min((now - last) / 1e9, 0.25);
+                    last = now;
+                    GameLib.nativeRender();
                 }
             });
         }
@@ -174,6 +186,9 @@ public final class LifecycleTest {
         });
         a.frames(1.6);
         expect("a cancelled last stroke completes nothing", List.of(), a.sink.takePlayed());
+        // The window grows mid-glyph (same context): the paint stays, the board takes touches in its box.
+        a.resize(1920, 1080);
+        a.frames(0.2);
         a.tap(300, 200); // a lift on the board: the completion test runs
         a.frames(1.6);
         expect("the next lift completes it", true, a.sink.takePlayed().contains("effect App_vocal_1.mp3"));
@@ -181,6 +196,8 @@ public final class LifecycleTest {
         a.frames(1.5);
         a.back(); // the grid -> home
         a.frames(1.5);
+        a.resize(WIDTH, HEIGHT);
+        a.frames(0.2);
         a.sink.take();
     }
 
@@ -201,6 +218,13 @@ public final class LifecycleTest {
     private static void resized(Activity a) throws Exception {
         a.resize(1920, 1080);
         a.frames(0.2);
+        int[] band = {0}, sky = {0};
+        a.onGl(() -> {
+            band[0] = GlSurface.pixel(100, 540);
+            sky[0] = GlSurface.pixel(960, 1070);
+        });
+        expect("the left band is black", 0, band[0]);
+        expect("the box's top shows the sky: 0x" + Integer.toHexString(sky[0]), true, isSky(sky[0]));
         float[] capital = a.view(512, 534);
         expect("the capital button's new place", List.of(960f, 329f), List.of(capital[0], (float) Math.floor(capital[1])));
         a.onGl(() -> {
@@ -311,6 +335,7 @@ public final class LifecycleTest {
     private static void teardown(Activity a) throws Exception {
         a.destroy();
         GameLib.nativeRender(); // ignored, with a log line
+        GameLib.nativeRender(); // ignored, silently
         WeakReference<Activity> gone = new WeakReference<>(a);
         a = null;
         for (int i = 0; i < 20 && gone.get() != null; i++) {
