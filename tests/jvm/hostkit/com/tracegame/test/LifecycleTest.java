@@ -91,7 +91,8 @@ public final class LifecycleTest {
         /**
          * Frames on the GL thread, as GLSurfaceView draws them, until `seconds` of the game's time
          * have passed: the library advances by the real time between frames, at most 0.25 s a
-         * frame, so a slow machine takes longer but the game sees the same time.
+         * frame, so a slow machine takes longer but the game sees the same time. At 25 frames a
+         * second, to spare the software rasteriser.
          */
         void frames(double seconds) throws Exception {
             onGl(() -> {
@@ -99,7 +100,7 @@ public final class LifecycleTest {
                 long last = System.nanoTime();
                 GameLib.nativeRender();
                 while (game < seconds) {
-                    sleep(GameLib.frameIntervalNanos() / 1_000_000);
+                    sleep(40);
                     long now = System.nanoTime();
                     game += Math.min((now - last) / 1e9, 0.25);
                     last = now;
@@ -251,7 +252,7 @@ public final class LifecycleTest {
         Future<?> drawing = a.gl.submit(() -> {
             while (!stop.get()) {
                 GameLib.nativeRender();
-                sleep(5);
+                sleep(20);
             }
         });
         Thread third = new Thread(() -> {
