@@ -21,7 +21,8 @@ struct Queued {
 };
 
 struct Gate {
-  std::mutex entries;
+  // Recursive: a host callback (the end-of-game action) may call install or uninstall.
+  std::recursive_mutex entries;
   std::atomic<std::thread::id> glThread{};
   std::string glThreadName;  // under `entries`
 
@@ -67,7 +68,7 @@ void refuse(JNIEnv* env, const char* call) {
 
 }  // namespace
 
-std::unique_lock<std::mutex> lockEntries() { return std::unique_lock(gate().entries); }
+std::unique_lock<std::recursive_mutex> lockEntries() { return std::unique_lock(gate().entries); }
 
 bool adopt(JNIEnv* env, const char* call) {
   Gate& g = gate();

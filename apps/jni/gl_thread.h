@@ -14,7 +14,7 @@ namespace host_kit::gl_thread {
 
 using Call = std::function<void(JNIEnv*)>;
 
-std::unique_lock<std::mutex> lockEntries();
+std::unique_lock<std::recursive_mutex> lockEntries();
 
 // nativeInit: notes the calling thread as the GL thread when none is noted. False, with a log
 // line naming the call and the thread, when another thread is the GL thread.

@@ -67,7 +67,12 @@ public final class LifecycleTest {
         final RecordingSink sink = new RecordingSink();
         final JarAssetReader reader;
         final String glThreadName = "GLThread " + threads.incrementAndGet();
-        final ExecutorService gl = Executors.newSingleThreadExecutor(r -> new Thread(r, glThreadName));
+        // A daemon, as the JVM must end when the test fails on the UI thread.
+        final ExecutorService gl = Executors.newSingleThreadExecutor(r -> {
+            Thread thread = new Thread(r, glThreadName);
+            thread.setDaemon(true);
+            return thread;
+        });
         int endsTold;
         int width = WIDTH, height = HEIGHT;
         long surface;
@@ -148,6 +153,7 @@ public final class LifecycleTest {
     private static void child(String jar, Path sourceDir, double stormSeconds, int relaunches) throws Exception {
         Thread.currentThread().setName("ui");
         Path files = Files.createTempDirectory("tracegame-lifecycle-");
+        expect("the frame interval before the library is loaded", 16_666_667L, GameLib.frameIntervalNanos());
         GameLib.load();
         Activity first = new Activity(jar, files);
         first.frames(1.0);
