@@ -22,6 +22,7 @@
 #include "platform/scene/director.h"
 #include "platform/scene/gl_view.h"
 #include "platform/store/key_value_store.h"
+#include "shell/game_globals.h"
 #include "shell/native_entry.h"
 
 using namespace engine;
@@ -88,6 +89,9 @@ void frame() {
   if (director.hasEnded()) {
     emscripten_cancel_main_loop();
     director.store().flush();
+    // The page stays when the game has ended: nothing of it may go on sounding.
+    director.audio().stopBackgroundMusic();
+    silenceWebAudio();
     EM_ASM({ if (Module.onGameEnded) Module.onGameEnded(); });
   }
 }
@@ -182,12 +186,26 @@ EMSCRIPTEN_KEEPALIVE void tracegame_start() {
   emscripten_set_main_loop(frame, 0, 0);
 }
 
+// Called by the page's "play again" tap after the game ended: the game starts afresh, as a new
+// launch of the app would, on the same page, canvas, store and sound.
+EMSCRIPTEN_KEEPALIVE void tracegame_restart() {
+  PageState& p = page();
+  auto& director = Director::shared();
+  if (!p.started || !director.hasEnded() || p.contextLost) return;
+  director.reset();
+  shell::resetGameGlobals();
+  GLView::shared().setFrameSize(float(p.width), float(p.height));
+  shell::nativeInit(p.width, p.height);
+  p.lastFrameMs = nowMs();
+  emscripten_set_main_loop(frame, 0, 0);
+}
+
 // One pointer event in canvas pixels: 0 down, 1 move, 2 up, 3 cancel.
 EMSCRIPTEN_KEEPALIVE void tracegame_pointer(int phase, int id, float x, float y) {
   PageState& p = page();
   if (!p.started) return;
-  // Nothing can be painted while the context is gone; a lift still counts.
-  if (p.contextLost && phase < 2) return;
+  // A lost context still takes every event: the checkpoints count, and what is painted
+  // meanwhile is kept and drawn once the context is back.
   const host::TouchInput touch{id, x, y};
   switch (phase) {
     case 0: host::touchesBegan({&touch, 1}); break;

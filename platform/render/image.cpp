@@ -178,8 +178,19 @@ bool writePng(const std::filesystem::path& path, const Image& image) {
     for (size_t c = 0; c < 3; ++c)
       straight[i + c] = a == 0 ? 0 : uint8_t(std::min(255u, (image.pixels[i + c] * 255u + a / 2) / a));
   }
-  if (!stbi_write_png(path.string().c_str(), image.width, image.height, 4, straight.data(),
-                      image.width * 4)) {
+  // Encoded in memory and written here: stbi_write_png does not notice a write that fails.
+  std::string png;
+  const auto append = [](void* to, void* data, int size) {
+    static_cast<std::string*>(to)->append(static_cast<const char*>(data), size_t(size));
+  };
+  if (!stbi_write_png_to_func(append, &png, image.width, image.height, 4, straight.data(), image.width * 4)) {
+    log("image: cannot encode %s", path.string().c_str());
+    return false;
+  }
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(png.data(), std::streamsize(png.size()));
+  out.close();
+  if (!out) {
     log("image: cannot write %s", path.string().c_str());
     return false;
   }

@@ -50,13 +50,17 @@ bool setUpForWriting(sqlite3* db, std::string* why) {
   return exec(db, "PRAGMA journal_mode = WAL", why) && exec(db, "PRAGMA synchronous = NORMAL", why);
 }
 
-// A store that can be read but not written (a read-only file or folder): try the weaker ways
-// of opening it. In a read-only folder no companion can be made, so no other writer exists
-// and the file may be read as immutable.
-store_file::Inspection openForReading(const fs::path& path) {
+// A store that can be read but not written: try the weaker ways of opening it. Where no
+// companion can be made (a read-only folder, a full disk, a failing device) reading as
+// immutable needs none; in a read-only folder no other writer can exist either. On a full disk
+// what a killed run left in its WAL is not seen until space is freed; it stays on disk.
+store_file::Inspection openForReading(const fs::path& path, int writeSideCode) {
   store_file::Inspection file = store_file::inspect(path, store_file::Access::ReadOnly);
   const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
-  if (file.verdict == store_file::Verdict::Unavailable && ::faccessat(AT_FDCWD, folder.c_str(), W_OK, AT_EACCESS) != 0)
+  const bool noCompanions = ::faccessat(AT_FDCWD, folder.c_str(), W_OK, AT_EACCESS) != 0 ||
+                            store_file::isStorageFailure(writeSideCode) ||
+                            store_file::isStorageFailure(file.sqliteCode);
+  if (file.verdict == store_file::Verdict::Unavailable && noCompanions)
     file = store_file::inspect(path, store_file::Access::Immutable);
   return file;
 }
@@ -66,8 +70,11 @@ store_file::Inspection openForReading(const fs::path& path) {
 struct KeyValueStore::Impl {
   Connection db;
   fs::path path;
+  bool onFile = false;  // false: in memory, whatever the path says
   bool inTransaction = false;
   bool reportedWriteFailure = false;
+  // The writes since the last commit to the file, carried into memory if the file fails them.
+  std::vector<std::pair<std::string, std::string>> unflushed;
   Statement get, set, all, begin, commit;
 
   bool prepare() {
@@ -85,22 +92,65 @@ struct KeyValueStore::Impl {
     return get && set && all && begin && commit;
   }
 
-  void writeFailed(const char* what) {
-    // One line per session: a failing disk would otherwise flood the log on every write.
-    if (reportedWriteFailure) return;
-    reportedWriteFailure = true;
-    log("store: %s failed for %s: %s", what, pathText(path).c_str(), db.lastError().c_str());
-  }
-
-  void write(std::string_view key, std::string_view value) {
-    trace("store", {{"key", std::string(key)}, {"value", std::string(value)}});
+  bool put(std::string_view key, std::string_view value) {
     if (!inTransaction) {
-      if (begin.run() != SQLITE_DONE) writeFailed("BEGIN");
+      if (begin.run() != SQLITE_DONE) return false;
       inTransaction = !sqlite3_get_autocommit(db.get());
     }
     set.bindText(1, key);
     set.bindText(2, value);
-    if (set.run() != SQLITE_DONE) writeFailed("write");
+    return set.run() == SQLITE_DONE;
+  }
+
+  void write(std::string_view key, std::string_view value) {
+    trace("store", {{"key", std::string(key)}, {"value", std::string(value)}});
+    if (onFile) unflushed.emplace_back(key, value);
+    if (!put(key, value)) writeFailed("write");
+  }
+
+  void commitPending() {
+    if (inTransaction && commit.run() != SQLITE_DONE) {
+      writeFailed("COMMIT");
+    } else {
+      inTransaction = !sqlite3_get_autocommit(db.get());
+    }
+    if (!inTransaction) unflushed.clear();
+  }
+
+  // The file can still be read but no longer written (a full disk, a failing device, made
+  // read-only): go on in memory from what it holds, with this session's writes, as a
+  // read-only store does. Another instance's lock held past the timeout is only a moment's
+  // trouble; the file stays the store.
+  void writeFailed(const char* what) {
+    const std::string error = db.lastError();
+    const int code = sqlite3_extended_errcode(db.get()) & 0xff;
+    if (onFile && code != SQLITE_BUSY && code != SQLITE_LOCKED) {
+      if (!sqlite3_get_autocommit(db.get())) exec(db.get(), "ROLLBACK", nullptr);
+      inTransaction = false;
+      Connection memory = copyToMemory(db.get());
+      if (memory) {
+        log("store: %s failed for %s (%s); progress is kept in memory for this session", what,
+            pathText(path).c_str(), error.c_str());
+        reportedWriteFailure = true;
+        switchTo(std::move(memory));
+        return;
+      }
+    }
+    // One line per session: a failing disk would otherwise flood the log on every write.
+    if (reportedWriteFailure) return;
+    reportedWriteFailure = true;
+    log("store: %s failed for %s: %s", what, pathText(path).c_str(), error.c_str());
+  }
+
+  void switchTo(Connection memory) {
+    // Finalized before their connection closes.
+    for (Statement* statement : {&get, &set, &all, &begin, &commit}) *statement = Statement();
+    db = std::move(memory);
+    onFile = false;
+    if (!prepare()) return;
+    for (const auto& [key, value] : std::exchange(unflushed, {})) put(key, value);
+    if (inTransaction) commit.run();
+    inTransaction = !sqlite3_get_autocommit(db.get());
   }
 
   static std::unique_ptr<Impl> create(Connection db, fs::path path) {
@@ -109,12 +159,6 @@ struct KeyValueStore::Impl {
     impl->path = std::move(path);
     if (!impl->db || !impl->prepare()) return nullptr;
     return impl;
-  }
-
-  void commitPending() {
-    if (!inTransaction) return;
-    if (commit.run() != SQLITE_DONE) writeFailed("COMMIT");
-    inTransaction = !sqlite3_get_autocommit(db.get());
   }
 };
 
@@ -151,20 +195,22 @@ std::unique_ptr<KeyValueStore> KeyValueStore::open(const fs::path& path) {
   std::string problem = file.why;
   if (file.verdict == Verdict::Sound && sqlite3_db_readonly(file.db.get(), "main") != 1 &&
       setUpForWriting(file.db.get(), &problem)) {
-    if (auto impl = Impl::create(std::move(file.db), path))
+    if (auto impl = Impl::create(std::move(file.db), path)) {
+      impl->onFile = true;
       return std::unique_ptr<KeyValueStore>(new KeyValueStore(std::move(impl)));
+    }
     problem = "could not set up the table";
   } else if (file.verdict != Verdict::Damaged) {
     // Readable but not writable: keep what it holds for this session, leave the file alone.
-    if (file.verdict != Verdict::Sound) file = openForReading(path);
+    if (file.verdict != Verdict::Sound) file = openForReading(path, file.sqliteCode);
     if (file.verdict == Verdict::Sound) {
       if (auto impl = Impl::create(copyToMemory(file.db.get()), path)) {
-        log("store: %s is read-only%s%s%s; progress is kept in memory for this session",
+        log("store: %s can be read but not written%s%s%s; progress is kept in memory for this session",
             pathText(path).c_str(), problem.empty() ? "" : " (", problem.c_str(),
             problem.empty() ? "" : ")");
         return std::unique_ptr<KeyValueStore>(new KeyValueStore(std::move(impl)));
       }
-      problem = "read-only and could not be copied";
+      problem = "readable but could not be copied";
     }
   }
 

@@ -17,10 +17,11 @@ class KeyValueStore {
   // for a moment. Only a file proved damaged (not an SQLite database, corrupt, not our schema)
   // is moved aside to "<path>.corrupt-<n>" (never deleted), and a fresh store started, with a
   // log line. Anything else leaves the path alone, with a log line: a store that can be read
-  // but not written (read-only file or folder) is copied into memory for the session; one
-  // that cannot be used at all (busy past the timeout, an I/O error, no permission, not a
-  // regular file) gives an empty store in memory. Returns null only when SQLite cannot even
-  // open an in-memory database.
+  // but not written (read-only file or folder, full disk, failing device) is copied into
+  // memory for the session, and so is one whose writes start failing later, with the writes
+  // not yet committed; one that cannot be read at all (busy past the timeout, no permission,
+  // not a regular file) gives an empty store in memory. Returns null only when SQLite cannot
+  // even open an in-memory database.
   static std::unique_ptr<KeyValueStore> open(const std::filesystem::path& path);
   static std::unique_ptr<KeyValueStore> openInMemory();
 

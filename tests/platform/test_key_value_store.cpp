@@ -22,6 +22,7 @@
 #include "platform/base/trace.h"
 #include "platform/store/key_value_store.h"
 #include "support/emulation.h"
+#include "support/small_file_system.h"
 
 namespace fs = std::filesystem;
 using engine::KeyValueStore;
@@ -528,7 +529,7 @@ TEST_F(KeyValueStoreTest, ReadOnlyFileOrFolderShowsItsProgress) {
       } else {
         EXPECT_TRUE(readFile(path) == before) << "the file changed";
         bool saidReadOnly = false;
-        for (const auto& line : logLines()) saidReadOnly |= line.find("read-only") != std::string::npos;
+        for (const auto& line : logLines()) saidReadOnly |= line.find("can be read but not written") != std::string::npos;
         EXPECT_TRUE(saidReadOnly);
       }
       fs::permissions(folder, fs::perms::owner_all);
@@ -588,6 +589,60 @@ TEST_F(KeyValueStoreTest, ALockHeldByAnotherProcessIsWaitedForNotTakenForDamage)
       ASSERT_FALSE(logLines().empty());
       EXPECT_NE(logLines().back().find("memory"), std::string::npos) << logLines().back();
     }
+  }
+}
+
+// On a full disk the store can be read but not written: its progress shows, the session's
+// writes are kept in memory, and once space is freed the next launch has what was saved.
+TEST_F(KeyValueStoreTest, FullDiskShowsItsProgressAndKeepsTheSessionInMemory) {
+  struct Case {
+    const char* name;
+    bool fillsWhileOpen;
+  };
+  const Case cases[] = {{"full before the launch", false}, {"fills while the store is open", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test_support::SmallFileSystem disk(dir_ / std::to_string(&c - cases), "512k");
+    if (!disk.unavailable().empty()) GTEST_SKIP() << "no small file system to fill: " << disk.unavailable();
+    const fs::path path = disk.path() / "progress.db";
+    auto store = KeyValueStore::open(path);
+    store->setString("StarRating_NumberLetter_0", "3");
+    store->setString("NumberLetter_Lock_1", "1");
+    store->flush();
+    events_.clear();
+    if (!c.fillsWhileOpen) {
+      store.reset();
+      disk.fill();
+      store = KeyValueStore::open(path);
+    } else {
+      disk.fill();
+    }
+    const std::string before = readFile(path);
+
+    ASSERT_TRUE(store);
+    EXPECT_EQ(store->getString("StarRating_NumberLetter_0"), "3");
+    EXPECT_EQ(store->getString("NumberLetter_Lock_1"), "1");
+    // Larger than any room the file's journal still has.
+    store->setString("StarRating_NumberLetter_1", "2");
+    store->setString("big", std::string(64 * 1024, 'b'));
+    store->flush();
+    store->setString("NumberLetter_Lock_2", "1");
+    store->flush();
+    EXPECT_EQ(store->getString("StarRating_NumberLetter_1"), "2");
+    EXPECT_EQ(store->getString("NumberLetter_Lock_2"), "1");
+    EXPECT_EQ(store->getString("StarRating_NumberLetter_0"), "3");
+    bool saidMemory = false;
+    for (const auto& line : logLines()) saidMemory |= line.find("kept in memory") != std::string::npos;
+    EXPECT_TRUE(saidMemory) << testing::PrintToString(logLines());
+    store.reset();
+    if (!c.fillsWhileOpen) { EXPECT_TRUE(readFile(path) == before) << "the file changed"; }
+
+    disk.free();
+    auto next = KeyValueStore::open(path);
+    EXPECT_EQ(next->getString("StarRating_NumberLetter_0"), "3");
+    EXPECT_EQ(next->getString("NumberLetter_Lock_1"), "1");
+    EXPECT_EQ(next->getString("StarRating_NumberLetter_1"), "");
+    EXPECT_FALSE(fs::exists(path.string() + ".corrupt-1"));
   }
 }
 

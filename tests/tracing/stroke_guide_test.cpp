@@ -197,7 +197,7 @@ TEST(StrokeGuide, NoHintUnderAFingerThatRests) {
     SCOPED_TRACE(c.what);
     Board b;
     TracingScene* s = b.enter<DrawSmallA>(3);
-    StrokeGuide* guide = s->strokeGuide;
+    ASSERT_NE(s->strokeGuide, nullptr);
     const Point rest{990, 300};  // beside the board: nothing to hit or paint
     for (int id : c.fingers) b.downDesign(rest, id);
     for (int id : c.lifted) b.upDesign(rest, id);
