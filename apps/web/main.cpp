@@ -22,7 +22,6 @@
 #include "platform/scene/director.h"
 #include "platform/scene/gl_view.h"
 #include "platform/store/key_value_store.h"
-#include "shell/game_globals.h"
 #include "shell/native_entry.h"
 
 using namespace engine;
@@ -192,8 +191,8 @@ EMSCRIPTEN_KEEPALIVE void tracegame_restart() {
   PageState& p = page();
   auto& director = Director::shared();
   if (!p.started || !director.hasEnded() || p.contextLost) return;
-  director.reset();
-  shell::resetGameGlobals();
+  // The same new game as an Android app's relaunch after the end.
+  shell::clearEndedGame();
   GLView::shared().setFrameSize(float(p.width), float(p.height));
   shell::nativeInit(p.width, p.height);
   p.lastFrameMs = nowMs();
