@@ -27,7 +27,7 @@
 #include "platform/render/egl_headless.h"
 #include "platform/render/gl_renderer.h"
 #include "platform/scene/director.h"
-#include "platform/store/key_value_store.h"
+#include "platform/store/memory_store.h"
 #include "recording_renderer.h"
 #include "shell/game_settings.h"
 #include "shell/native_entry.h"
@@ -262,7 +262,7 @@ class Session {
     d.setRenderer(std::move(recorder));
     d.setAssetRoot(assetRoot());
     d.setAudio(std::make_unique<engine::Audio>(std::make_unique<engine::RecordingAudio>(), d.assets()));
-    d.setStore(engine::KeyValueStore::openInMemory());
+    d.setStore(engine::MemoryStore::create());
     shell::GameSettings settings;
     settings.strokeGuide = false;
     shell::nativeInit(kWidth, kHeight, settings);
