@@ -21,6 +21,8 @@
 #include "platform/render/gl_renderer.h"
 #include "platform/scene/director.h"
 #include "platform/store/key_value_store.h"
+#include "platform/store/memory_store.h"
+#include "platform/store/sqlite_store.h"
 #include "shell/native_entry.h"
 
 namespace fs = std::filesystem;
@@ -146,8 +148,13 @@ int main(int argc, char** argv) {
     if (!gl) log("headless: no GL context; drawing nothing (shots will be empty)");
   }
   if (!gl) director.setRenderer(makeNullRenderer());
+  // As the desktop and the browser: a frame that shows nothing new leaves the last one.
+  director.renderer().setSkipUnchangedFrames(true);
   director.setAudio(std::make_unique<Audio>(std::make_unique<RecordingAudio>(), director.assets()));
-  director.setStore(options->store ? KeyValueStore::open(*options->store) : KeyValueStore::openInMemory());
+  if (options->store)
+    director.setStore(SqliteStore::open(*options->store));
+  else
+    director.setStore(MemoryStore::create());
 
   constexpr double kFrame = 1.0 / 60;
   shell::nativeInit(options->width, options->height, options->settings);

@@ -15,6 +15,8 @@
 #include "platform/jni/jni_helper.h"
 #include "platform/scene/director.h"
 #include "platform/store/key_value_store.h"
+#include "platform/store/memory_store.h"
+#include "platform/store/sqlite_store.h"
 
 namespace host_kit {
 namespace {
@@ -98,7 +100,7 @@ void installStore(const std::string& filesDir) {
       engine::log("host: progress stays in %s, not %s", open.string().c_str(), path.string().c_str());
     return;
   }
-  director.setStore(engine::KeyValueStore::open(path));
+  director.setStore(engine::SqliteStore::open(path));
   state().store = true;
 }
 
@@ -192,7 +194,7 @@ void takeOverInstall(bool newGame) {
   }
   if (!s.store) {
     engine::log("host: no files directory was installed (GameLib.install); progress is kept for this run only");
-    director.setStore(engine::KeyValueStore::openInMemory());
+    director.setStore(engine::MemoryStore::create());
     s.store = true;
   }
 }

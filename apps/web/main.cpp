@@ -22,6 +22,7 @@
 #include "platform/scene/director.h"
 #include "platform/scene/gl_view.h"
 #include "platform/store/key_value_store.h"
+#include "platform/store/json_slot_store.h"
 #include "shell/native_entry.h"
 
 using namespace engine;
@@ -30,6 +31,21 @@ namespace {
 
 constexpr const char* kCanvas = "#canvas";
 constexpr const char* kStoreSlot = "tracegame.progress";
+
+// The progress in localStorage, with the page told of each write: it asks for durable
+// storage, for one, once a first star is stored.
+class PageStore : public JsonSlotStore {
+ public:
+  using JsonSlotStore::JsonSlotStore;
+
+ protected:
+  void write(std::string_view key, std::string_view value) override {
+    JsonSlotStore::write(key, value);
+    const std::string k(key), v(value);
+    EM_ASM({ if (Module.onStoreWrite) Module.onStoreWrite(UTF8ToString($0), UTF8ToString($1)); }, k.c_str(), v.c_str());
+  }
+};
+
 // The game's layouts are landscape: the design frame's shape, used to letterbox a portrait
 // window across its width.
 constexpr double kLandscapeAspect = 768.0 / 1024.0;
@@ -111,6 +127,8 @@ EM_BOOL onVisibility(int, const EmscriptenVisibilityChangeEvent* e, void*) {
   } else {
     p.hidden = false;
     p.lastFrameMs = nowMs();
+    // The page may have dropped the canvas's pixels while it was hidden.
+    Director::shared().renderer().invalidateFrame();
     host::enterForeground();
   }
   return EM_FALSE;
@@ -246,9 +264,11 @@ int main() {
     EM_ASM({ if (Module.onGameFailed) Module.onGameFailed("WebGL shaders do not build"); });
     return 1;
   }
+  // A frame that shows nothing new draws nothing, and the page keeps the canvas as it was.
+  renderer->setSkipUnchangedFrames(true);
   director.setRenderer(std::move(renderer));
   director.setAudio(std::make_unique<Audio>(makeWebAudio(director.assets()), director.assets()));
-  director.setStore(KeyValueStore::open(kStoreSlot));
+  director.setStore(std::make_unique<PageStore>(makeLocalStorage(), kStoreSlot));
 
   emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, onKeyDown);
   emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, onVisibility);

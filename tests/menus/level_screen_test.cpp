@@ -9,6 +9,8 @@
 #include "menus/level_screen.h"
 #include "platform/scene/director.h"
 #include "platform/scene/label.h"
+#include "platform/store/memory_store.h"
+#include "platform/store/sqlite_store.h"
 #include <cmath>
 #include <cstdio>
 #include "shell/device_profile.h"
@@ -151,13 +153,13 @@ TEST(Level, AFullDiskStillShowsTheStarsAndLocks) {
     }
     const auto path = disk.path() / "progress.db";
     {
-      GameHarness first(engine::KeyValueStore::open(path));
+      GameHarness first(engine::SqliteStore::open(path));
       first.launch();
       first.store().setString("StarRating_NumberLetter_0", "3");
       first.store().flush();
       first.store().setString("NumberLetter_Lock_1", "1");
       first.store().flush();
-      engine::Director::shared().setStore(engine::KeyValueStore::openInMemory());  // closes the file
+      engine::Director::shared().setStore(engine::MemoryStore::create());  // closes the file
     }
     disk.fill();
     std::vector<std::string> openLog;
@@ -165,7 +167,7 @@ TEST(Level, AFullDiskStillShowsTheStarsAndLocks) {
       for (const auto& [name, value] : fields)
         if (kind == "log" && name == "text") openLog.push_back(std::get<std::string>(value));
     });
-    auto store = engine::KeyValueStore::open(path);
+    auto store = engine::SqliteStore::open(path);
     engine::setTraceSink({});
     ASSERT_FALSE(openLog.empty());
     EXPECT_NE(openLog.back().find("kept in memory"), std::string::npos) << openLog.back();
@@ -182,10 +184,10 @@ TEST(Level, AFullDiskStillShowsTheStarsAndLocks) {
       game.store().setString("NumberLetter_Lock_2", "1");
       game.store().flush();
       EXPECT_EQ(game.store().getString("NumberLetter_Lock_2"), "1");
-      engine::Director::shared().setStore(engine::KeyValueStore::openInMemory());
+      engine::Director::shared().setStore(engine::MemoryStore::create());
     }
     disk.free();
-    auto next = engine::KeyValueStore::open(path);
+    auto next = engine::SqliteStore::open(path);
     EXPECT_EQ(next->getString("StarRating_NumberLetter_0"), "3");
     EXPECT_EQ(next->getString("NumberLetter_Lock_1"), "1");
     EXPECT_EQ(next->getString("NumberLetter_Lock_2"), "0");

@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include "platform/render/image.h"
+#include "support/families.h"
 #include "support/small_file_system.h"
 #include "tracing/family.h"
 #include "tracing/stroke_guide.h"
@@ -238,7 +239,7 @@ TEST_F(HeadlessPlayer, PaintAndTheGlyphMaskSurviveALostContext) {
 // Halfway through the first stroke of A the star and its trail show on the board, and only
 // around that stroke; with --no-demo the same moment shows the plain board.
 TEST_F(HeadlessPlayer, NoDemoGivesThePlainBoardWhereTheGuideWouldShow) {
-  const auto stroke = tracing::capitalLetters().strokesOf(1)[0].points;
+  const auto stroke = game_test::family("capital").strokesOf(1)[0].points;
   float length = 0;
   for (size_t i = 1; i < stroke.size(); ++i) length += (stroke[i] - stroke[i - 1]).length();
   // The board opens 0.5 s after the tap on its cell; the star starts 1.5 s after that.
