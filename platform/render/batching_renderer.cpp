@@ -227,7 +227,8 @@ bool BatchingRenderer::frameChanged() const {
   if (!skipUnchanged_ || !drawnFrameValid_ || screenStarted_) return true;
   const Destination& a = screen_;
   const Destination& b = drawnScreen_;
-  if (a.valid != b.valid || a.pixelWidth != b.pixelWidth || a.pixelHeight != b.pixelHeight || a.points != b.points)
+  if (a.valid != b.valid || a.pixelWidth != b.pixelWidth || a.pixelHeight != b.pixelHeight || a.points != b.points ||
+      a.x != b.x || a.y != b.y || a.surfaceWidth != b.surfaceWidth || a.surfaceHeight != b.surfaceHeight)
     return true;
   static_assert(sizeof(FrameQuad) == sizeof(TextureId) + sizeof(BlendFunc) + sizeof(Quad), "compared as bytes");
   if (frameQuads_.size() != drawnQuads_.size() ||

@@ -149,7 +149,7 @@ class GlRenderer final : public BatchingRenderer {
   }
 
   // A new context has none of our names: the program is the probe.
-  bool ownsCurrentContext() const override { return program_ && glIsProgram(program_) == GL_TRUE; }
+  bool ownsCurrentContext() const override { return textured_.name && glIsProgram(textured_.name) == GL_TRUE; }
 
   void contextRestored() override {
     GLint bound = 0;
