@@ -27,7 +27,6 @@
 #include "platform/render/egl_headless.h"
 #include "platform/render/gl_renderer.h"
 #include "platform/scene/director.h"
-#include "platform/store/key_value_store.h"
 #include "platform/store/memory_store.h"
 #include "recording_renderer.h"
 #include "shell/game_settings.h"
