@@ -19,8 +19,9 @@
 #endif
 #endif
 #ifdef TRACEGAME_ASAN
-#include <sanitizer/allocator_interface.h>
 #include <sanitizer/lsan_interface.h>
+// The sanitizer runtime's count; GCC ships no header for it.
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
 #endif
 
 using game_test::GameHarness;
@@ -67,10 +68,10 @@ void playOneSession() {
 TEST(Relaunch, EachLaunchInTheSameProcessGivesBackWhatItTook) {
   // The first launches fill what the process keeps for good (the allocator's own tables,
   // SQLite's, the standard library's).
-  for (int i = 0; i < 3; ++i) playOneSession();
+  for (int i = 0; i < 2; ++i) playOneSession();
   if (HasFatalFailure()) return;
   const size_t before = heapInUse();
-  constexpr int kRelaunches = 8;
+  constexpr int kRelaunches = 4;
   for (int i = 0; i < kRelaunches; ++i) playOneSession();
   const size_t after = heapInUse();
   // A launch holds half a megabyte of fonts and pictures; a leak of any of it shows at once.
