@@ -150,9 +150,14 @@ int main(int argc, char** argv) {
   director.setStore(options->store ? KeyValueStore::open(*options->store) : KeyValueStore::openInMemory());
 
   constexpr double kFrame = 1.0 / 60;
+  // Each frame ends as on a device, or the driver's queue grows with play.
+  auto frame = [&](double dt) {
+    host::frame(dt);
+    if (gl) gl->endFrame();
+    now += dt;
+  };
   shell::nativeInit(options->width, options->height, options->settings);
-  host::frame(kFrame);
-  now += kFrame;
+  frame(kFrame);
 
   int status = 0;
   for (const auto& command : parsed.commands) {
@@ -161,10 +166,7 @@ int main(int argc, char** argv) {
       using C = std::decay_t<decltype(c)>;
       if constexpr (std::is_same_v<C, headless::Wait>) {
         const long frames = std::lround(c.seconds / kFrame);
-        for (long f = 0; f < frames && !director.hasEnded(); ++f) {
-          host::frame(kFrame);
-          now += kFrame;
-        }
+        for (long f = 0; f < frames && !director.hasEnded(); ++f) frame(kFrame);
       } else if constexpr (std::is_same_v<C, headless::TouchLine>) {
         const host::TouchInput touch{0, c.x, c.y};
         if (c.kind == headless::TouchLine::Down) host::touchesBegan({&touch, 1});
@@ -188,9 +190,9 @@ int main(int argc, char** argv) {
           return;
         }
         // Draw what the latest events did, without advancing time.
-        host::frame(0);
-        const auto frame = director.renderer().readFrame();
-        if (!frame || !writePng(*options->shots / c.name, *frame)) {
+        frame(0);
+        const auto pixels = director.renderer().readFrame();
+        if (!pixels || !writePng(*options->shots / c.name, *pixels)) {
           std::cerr << "tracegame-headless: could not write shot " << c.name << "\n";
           status = 1;
         }

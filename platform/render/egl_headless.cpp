@@ -2,6 +2,7 @@
 
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
+#include <GLES2/gl2.h>
 
 #include <cstring>
 
@@ -94,6 +95,8 @@ bool EglHeadlessContext::makeCurrent() {
   }
   return true;
 }
+
+void EglHeadlessContext::endFrame() { glFlush(); }
 
 bool EglHeadlessContext::recreate() {
   destroyContext();

@@ -19,6 +19,14 @@ class EglHeadlessContext {
   bool recreate();
   bool makeCurrent();
 
+  // Ends a frame as a host does: a swap of a window surface hands the driver the frame's
+  // commands. Without it Mesa keeps queueing every frame's commands and memory grows with
+  // play. The surfaceless context has no surface to swap, so this is the flush a swap
+  // implies.
+  void endFrame();
+  // How frames end, for figures that must say what they measured.
+  static constexpr const char* kFrameEnd = "glFlush (a surfaceless context has no surface to swap)";
+
  private:
   EglHeadlessContext() = default;
   bool createContext();
