@@ -144,6 +144,7 @@ int main(int argc, char** argv) {
       else gl.reset();
     }
     if (!gl) log("headless: no GL context; drawing nothing (shots will be empty)");
+    else log("headless: frames end with %s", gl->frameEnd());
   }
   if (!gl) director.setRenderer(makeNullRenderer());
   director.setAudio(std::make_unique<Audio>(std::make_unique<RecordingAudio>(), director.assets()));
