@@ -202,8 +202,8 @@ void BM_InProcessRelaunches(benchmark::State& state) {
 }
 BENCHMARK(BM_InProcessRelaunches)->Arg(200)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-// A clumsy player's script of a million events, recorded in this process and replayed by the
-// player through GL: its peak against one tour's.
+// A clumsy player's script, recorded in this process and replayed by the player through GL: its
+// peak against one tour's.
 void BM_HeadlessPlayerRssOverAMonkeyWithGl(benchmark::State& state) {
   std::string script;
   long events = 0;
@@ -231,7 +231,13 @@ void BM_HeadlessPlayerRssOverAMonkeyWithGl(benchmark::State& state) {
   state.counters["peak_over_tour"] = double(monkey.peakKb) / double(std::max(1L, oneTour.peakKb));
   state.counters["late_slope_MB_min"] = secondHalfSlopeMbPerMinute(monkey.samplesKb);
 }
-BENCHMARK(BM_HeadlessPlayerRssOverAMonkeyWithGl)->Arg(20000)->Arg(1000000)->Iterations(1)->Unit(benchmark::kSecond);
+// A million events take the player about an hour on llvmpipe; TRACEGAME_BENCH_MONKEY_EVENTS
+// sets the run (a tenth of that by default, which still covers hundreds of context losses).
+long monkeyEvents() {
+  const char* v = std::getenv("TRACEGAME_BENCH_MONKEY_EVENTS");
+  return v && *v ? std::atol(v) : 100000;
+}
+BENCHMARK(BM_HeadlessPlayerRssOverAMonkeyWithGl)->Arg(monkeyEvents())->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace
 
