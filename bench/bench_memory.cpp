@@ -21,6 +21,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,8 @@ struct PlayerRun {
   std::vector<long> samplesKb;   // resident set every half second
   int boards = 0;
   std::string frameEnd;          // as the player logs it; empty when it drew nothing
+  double reachedSeconds = 0;     // the virtual time of the player's last event
+  bool ended = false;            // the game ended (the back key on the home screen)
   long endKb() const { return samplesKb.empty() ? 0 : samplesKb.back(); }
 };
 
@@ -97,6 +100,8 @@ PlayerRun runPlayer(const std::string& script, bool render) {
   std::ifstream events(dir / "events.jsonl");
   for (std::string line; std::getline(events, line);) {
     if (line.find("\"kind\":\"scene\",\"name\":\"Draw") != std::string::npos) ++run.boards;
+    if (line.find("\"kind\":\"exit\"") != std::string::npos) run.ended = true;
+    if (line.rfind("{\"t\":", 0) == 0) run.reachedSeconds = std::atof(line.c_str() + 5);
     const std::string said = "headless: frames end with ";
     if (const size_t at = line.find(said); at != std::string::npos)
       run.frameEnd = line.substr(at + said.size(), line.find('"', at) - at - said.size());
@@ -127,6 +132,15 @@ double secondHalfSlopeMbPerMinute(const std::vector<long>& kb) {
     sxy += x * y;
   }
   return (n * sxy - sx * sy) / (n * sxx - sx * sx);
+}
+
+// The virtual time a script runs for: its waits, frame by frame.
+double scriptSeconds(const std::string& script) {
+  double seconds = 0;
+  std::istringstream lines(script);
+  for (std::string line; std::getline(lines, line);)
+    if (line.rfind("wait ", 0) == 0) seconds += double(std::lround(std::atof(line.c_str() + 5) * 60)) / 60;
+  return seconds;
 }
 
 // The player with the null renderer: the game's own memory, with no driver under it.
@@ -224,6 +238,11 @@ void BM_HeadlessPlayerRssOverAMonkeyWithGl(benchmark::State& state) {
     return state.SkipWithError("the headless player had no GL context");
   state.SetLabel("frames end with " + monkey.frameEnd);
   state.counters["events"] = double(events);
+  // The replay can part from the recorded play (it then shows a different clumsy play); these
+  // say how far it went and whether it ended the game early.
+  state.counters["script_s"] = scriptSeconds(script);
+  state.counters["replayed_s"] = monkey.reachedSeconds;
+  state.counters["ended_early"] = monkey.ended;
   state.counters["boards"] = monkey.boards;
   state.counters["peak_MB"] = double(monkey.peakKb) / 1024;
   state.counters["end_MB"] = double(monkey.endKb()) / 1024;

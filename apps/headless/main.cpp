@@ -1,5 +1,7 @@
 // The game with no window: plays a script of timed touches and keys, writes screenshots and an
 // event log. Tests, demos and benchmarks use it.
+#include <malloc.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -101,6 +103,12 @@ fs::path defaultAssets(const char* argv0) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // glibc raises its threshold for giving big blocks their own mapping each time such a block
+  // is freed, so after the first board the decoded pictures and saved render-target pixels
+  // (megabytes each) come from the heap and stay there once freed: RSS creeps up board after
+  // board. A fixed threshold hands them back to the system when they go, as a phone's
+  // allocator does, and keeps the player's figures those of a real host.
+  mallopt(M_MMAP_THRESHOLD, 256 * 1024);
   const auto options = parseArgs(argc, argv);
   if (!options) {
     std::cerr << kUsage;
