@@ -2,14 +2,15 @@
 
 #include "host/android_social.h"
 #include "host/interstitial_pacing.h"
-#include "menus/back_key.h"
-#include "menus/level_screen.h"
 #include "platform/base/log.h"
 #include "platform/scene/actions.h"
 #include "platform/scene/director.h"
 #include "platform/scene/label.h"
+#include "shell/back_key.h"
 #include "shell/device_profile.h"
+#include "shell/family.h"
 #include "shell/game_globals.h"
+#include "shell/screen_registry.h"
 #include "shell/screen_support.h"
 
 namespace {
@@ -19,15 +20,14 @@ engine::Point centreOf(const engine::Node* node) {
   return {s.width * 0.5f, s.height * 0.5f};
 }
 
-engine::Sprite* categoryButton(engine::Node* parent, const char* picture, const char* text,
-                               double x, double y, bool flipped) {
-  engine::Sprite* button = engine::Sprite::create(picture);
-  button->setFlipX(flipped);
+engine::Sprite* categoryButton(engine::Node* parent, const shell::HomeButton& look) {
+  engine::Sprite* button = engine::Sprite::create(look.picture);
+  button->setFlipX(look.flipped);
   shell::setDesignScale(button, 0.5, 0.6);
-  button->setPosition(shell::designPoint(x, y));
+  button->setPosition(shell::designPoint(look.at.x, look.at.y));
   parent->addChild(button);
 
-  engine::Label* label = engine::Label::create(text, "Arial", 100);
+  engine::Label* label = engine::Label::create(look.label, "Arial", 100);
   label->setScale(2.0f);
   label->setPosition(centreOf(button));
   // Colour first: each change re-rasterises, and only the last one needs the outline.
@@ -78,9 +78,13 @@ bool HomeScrean::init() {
   badgeStar->setPosition(centreOf(starBadge));
   starBadge->addChild(badgeStar);
 
-  capitalButton = categoryButton(this, "Select_A.png", "A", 512, 534, false);
-  smallButton = categoryButton(this, "Select_B.png", "a", 262, 234, false);
-  numberButton = categoryButton(this, "Select_B.png", "1", 762, 234, true);
+  for (const shell::FamilyDescription& family : shell::families()) {
+    if (family.category <= 0) continue;
+    categoryButtons.push_back({categoryButton(this, family.homeButton), family.category});
+  }
+  capitalButton = buttonOf(1);
+  smallButton = buttonOf(2);
+  numberButton = buttonOf(3);
 
   moreAppsButton = engine::Sprite::create("btn5.png");
   moreAppsButton->setFlipX(true);
@@ -117,16 +121,23 @@ void HomeScrean::onTouchesBegan(const engine::TouchSet& touches) {
   if (starBadge->boundingBox().containsPoint(touchPoint)) {
     tapSound();
     starBadge->runAction(shell::designBounce(0.16, 0.16, 0.26, 0.26));
-  } else if (capitalButton->boundingBox().containsPoint(touchPoint)) {
-    chooseCategory(capitalButton, 1);
-  } else if (smallButton->boundingBox().containsPoint(touchPoint)) {
-    chooseCategory(smallButton, 2);
-  } else if (numberButton->boundingBox().containsPoint(touchPoint)) {
-    chooseCategory(numberButton, 3);
-  } else if (moreAppsButton->boundingBox().containsPoint(touchPoint)) {
+    return;
+  }
+  for (const CategoryButton& choice : categoryButtons) {
+    if (!choice.button->boundingBox().containsPoint(touchPoint)) continue;
+    chooseCategory(choice.button, choice.category);
+    return;
+  }
+  if (moreAppsButton->boundingBox().containsPoint(touchPoint)) {
     tapSound();
     AndroidSocial::shared()->showMoregame();
   }
+}
+
+engine::Sprite* HomeScrean::buttonOf(int category) const {
+  for (const CategoryButton& choice : categoryButtons)
+    if (choice.category == category) return choice.button;
+  return nullptr;
 }
 
 void HomeScrean::chooseCategory(engine::Sprite* button, int category) {
@@ -142,7 +153,7 @@ void HomeScrean::onBackKey() {
   engine::Director::shared().end();
 }
 
-void HomeScrean::replaceLevelScene() { engine::Director::shared().replaceScene(LevelScreen::scene(), 1.0); }
+void HomeScrean::replaceLevelScene() { shell::replaceSceneWith(shell::kLevelScreen, 1.0); }
 void HomeScrean::startingVocal() { engine::Director::shared().audio().playEffect("StartVocalMain.mp3"); }
 void HomeScrean::tapSound() { engine::Director::shared().audio().playEffect("Other button.mp3"); }
 void HomeScrean::stopTouch() { setTouchEnabled(false); }

@@ -23,6 +23,8 @@
 #include "platform/render/gl_renderer.h"
 #include "platform/scene/director.h"
 #include "platform/store/key_value_store.h"
+#include "platform/store/memory_store.h"
+#include "platform/store/sqlite_store.h"
 #include "shell/native_entry.h"
 
 namespace fs = std::filesystem;
@@ -121,22 +123,22 @@ int main(int argc, char** argv) {
   }
 
   double now = 0;
-  std::ofstream events;
+  EventLogFile events;
   if (options->events) {
-    events.open(*options->events, std::ios::trunc);
-    if (!events) {
-      std::cerr << "tracegame-headless: cannot write events to " << *options->events << "\n";
+    if (!events.open(*options->events)) {
+      std::cerr << "tracegame-headless: " << events.failure() << "\n";
       return 2;
     }
-    // Line by line, so that a run that is killed leaves every event up to the kill.
-    setTraceSink([&](std::string_view kind, const TraceFields& fields) {
-      writeEventJson(events, now, kind, fields);
-      events.flush();
-    });
+    setTraceSink([&](std::string_view kind, const TraceFields& fields) { events.write(now, kind, fields); });
   }
   if (options->shots) {
     std::error_code ec;
     fs::create_directories(*options->shots, ec);
+    if (ec) {
+      std::cerr << "tracegame-headless: cannot make the shots folder " << options->shots->string() << ": "
+                << ec.message() << "\n";
+      return 2;
+    }
   }
 
   auto& director = Director::shared();
@@ -155,8 +157,13 @@ int main(int argc, char** argv) {
     else log("headless: frames end with %s", gl->frameEnd());
   }
   if (!gl) director.setRenderer(makeNullRenderer());
+  // As the desktop and the browser: a frame that shows nothing new leaves the last one.
+  director.renderer().setSkipUnchangedFrames(true);
   director.setAudio(std::make_unique<Audio>(std::make_unique<RecordingAudio>(), director.assets()));
-  director.setStore(options->store ? KeyValueStore::open(*options->store) : KeyValueStore::openInMemory());
+  if (options->store)
+    director.setStore(SqliteStore::open(*options->store));
+  else
+    director.setStore(MemoryStore::create());
 
   constexpr double kFrame = 1.0 / 60;
   // Each frame ends as on a device, or the driver's queue grows with play.
@@ -169,6 +176,7 @@ int main(int argc, char** argv) {
   frame(kFrame);
 
   int status = 0;
+  std::pair<int, int> surface{options->width, options->height};
   for (const auto& command : parsed.commands) {
     if (director.hasEnded()) break;
     std::visit([&](const auto& c) {
@@ -181,18 +189,20 @@ int main(int argc, char** argv) {
         if (c.kind == headless::TouchLine::Down) host::touchesBegan({&touch, 1});
         if (c.kind == headless::TouchLine::Move) host::touchesMoved({&touch, 1});
         if (c.kind == headless::TouchLine::Up) host::touchesEnded({&touch, 1});
+        if (c.kind == headless::TouchLine::Cancel) host::touchesCancelled({&touch, 1});
       } else if constexpr (std::is_same_v<C, headless::Back>) {
         host::backKey();
       } else if constexpr (std::is_same_v<C, headless::Background>) {
         host::enterBackground();
       } else if constexpr (std::is_same_v<C, headless::Foreground>) {
         host::enterForeground();
-      } else if constexpr (std::is_same_v<C, headless::ContextLost>) {
+      } else if constexpr (std::is_same_v<C, headless::ContextLost> || std::is_same_v<C, headless::Resize>) {
         // As a device does: the old context and every GL object in it go, a new one comes.
         director.renderer().saveRenderTargets();
         if (gl && !gl->recreate()) log("headless: the GL context could not be recreated");
         director.renderer().contextLost();
-        shell::nativeInit(options->width, options->height);
+        if constexpr (std::is_same_v<C, headless::Resize>) surface = {c.width, c.height};
+        shell::nativeInit(surface.first, surface.second);
       } else if constexpr (std::is_same_v<C, headless::Shot>) {
         if (!options->shots) {
           log("headless: shot %s skipped (no --shots folder)", c.name.c_str());
@@ -202,7 +212,7 @@ int main(int argc, char** argv) {
         frame(0);
         const auto pixels = director.renderer().readFrame();
         if (!pixels || !writePng(*options->shots / c.name, *pixels)) {
-          std::cerr << "tracegame-headless: could not write shot " << c.name << "\n";
+          std::cerr << "tracegame-headless: could not write shot " << (*options->shots / c.name).string() << "\n";
           status = 1;
         }
       }
@@ -213,8 +223,12 @@ int main(int argc, char** argv) {
     director.store().flush();
     for (const auto& [key, value] : director.store().all()) std::cout << key << "=" << value << "\n";
   }
-  if (events.is_open()) events.flush();
   setTraceSink({});
+  events.close();
+  if (!events.failure().empty()) {
+    std::cerr << "tracegame-headless: " << events.failure() << "\n";
+    status = 1;
+  }
   // GL objects go while their context is still current.
   director.reset();
   director.setRenderer(makeNullRenderer());

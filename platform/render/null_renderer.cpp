@@ -11,7 +11,7 @@ class NullRenderer final : public BatchingRenderer {
   std::optional<Image> readFrame() override {
     flush();
     if (!frameSeen() || !screen().valid) return std::nullopt;
-    return transparentImage(screen().pixelWidth, screen().pixelHeight);
+    return transparentImage(screen().surfaceWidth, screen().surfaceHeight);
   }
   std::optional<Image> readRenderTarget(RenderTargetId id) override {
     flush();
@@ -23,6 +23,7 @@ class NullRenderer final : public BatchingRenderer {
   void saveRenderTargets() override {}
   void contextLost() override { discardPending(); }
   void contextRestored() override {}
+  bool ownsCurrentContext() const override { return false; }
 
  protected:
   bool uploadTexture(TextureId, const Image&) override { return true; }
@@ -32,7 +33,7 @@ class NullRenderer final : public BatchingRenderer {
   void frameStarted(const Destination&) override {}
   void frameFinished() override {}
   void bindDestination(const Destination&) override {}
-  void submitBatch(TextureId, BlendFunc, std::span<const Quad>) override {}
+  void submitBatch(TextureId, BlendFunc, bool, const std::optional<PixelBox>&, std::span<const Quad>) override {}
 };
 
 }  // namespace

@@ -46,6 +46,7 @@ class ReplayingRenderer final : public Renderer {
   TextureId renderTargetTexture(RenderTargetId id) const override { return inner_->renderTargetTexture(id); }
 
   void beginFrame(int w, int h, Size design) override { inner_->beginFrame(w, h, design); }
+  void placeScreen(ScreenPlacement placement) override { inner_->placeScreen(placement); }
   void endFrame() override { inner_->endFrame(); }
   void beginTarget(RenderTargetId id) override {
     inner_->beginTarget(id);
@@ -61,6 +62,9 @@ class ReplayingRenderer final : public Renderer {
     if (!open_.empty()) keep(open_.back(), texture, blend, quad);
   }
   void flush() override { inner_->flush(); }
+  void setSkipUnchangedFrames(bool skip) override { inner_->setSkipUnchangedFrames(skip); }
+  bool lastFrameDrawn() const override { return inner_->lastFrameDrawn(); }
+  void invalidateFrame() override { inner_->invalidateFrame(); }
 
   std::optional<Image> readFrame() override { return inner_->readFrame(); }
   std::optional<Image> readRenderTarget(RenderTargetId id) override { return inner_->readRenderTarget(id); }
@@ -74,6 +78,7 @@ class ReplayingRenderer final : public Renderer {
     inner_->contextRestored();
     replay();
   }
+  bool ownsCurrentContext() const override { return inner_->ownsCurrentContext(); }
 
  private:
   struct Draw {

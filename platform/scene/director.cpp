@@ -8,6 +8,7 @@
 #include "platform/base/log.h"
 #include "platform/base/trace.h"
 #include "platform/scene/label.h"
+#include "platform/store/memory_store.h"
 
 namespace engine {
 
@@ -23,7 +24,8 @@ constexpr float kTouchMargin = 32;
 
 Director::Director()
     : input_([this](Point view) { return view_ ? view_->viewToGL(view) : view; },
-             [this](Point view) { return view_ ? view_->clampToFrame(view, kTouchMargin) : view; }) {}
+             [this](Point view) { return view_ ? view_->clampToFrame(view, kTouchMargin) : view; },
+             [this](Point view) { return !view_ || view_->showsFrameAt(view); }) {}
 
 Director::~Director() {
   transition_.reset();
@@ -66,7 +68,7 @@ Audio& Director::audio() {
 }
 
 KeyValueStore& Director::store() {
-  if (!store_) store_ = KeyValueStore::openInMemory();
+  if (!store_) store_ = MemoryStore::create();
   return *store_;
 }
 
@@ -159,6 +161,7 @@ void Director::advanceTransition(double dt) {
 }
 
 void Director::mainLoop(double dt) {
+  frameDrawn_ = false;
   if (ended_ || !animating_) return;
   if (!std::isfinite(dt) || dt < 0) dt = 0;
   dt = std::min(dt, 0.25);
@@ -184,10 +187,17 @@ void Director::mainLoop(double dt) {
 
 void Director::drawFrame() {
   Renderer& r = renderer();
-  const Size frame = view_ ? view_->getFrameSize() : Size{};
   const Size design = winSize();
-  r.beginFrame(int(std::max(1.f, frame.width > 0 ? frame.width : design.width)),
-               int(std::max(1.f, frame.height > 0 ? frame.height : design.height)), design);
+  const Size surface = view_ ? view_->getSurfaceSize() : Size{};
+  const Rect box = view_ ? view_->frameBox() : Rect{};
+  if (surface.width > 0 && surface.height > 0 && box.size.width > 0 && box.size.height > 0) {
+    // GL's origin is the lower-left corner.
+    r.placeScreen({int(surface.width), int(surface.height), int(box.minX()), int(surface.height - box.maxY())});
+    r.beginFrame(int(box.size.width), int(box.size.height), design);
+  } else {
+    r.placeScreen({});
+    r.beginFrame(int(std::max(1.f, design.width)), int(std::max(1.f, design.height)), design);
+  }
   DrawContext ctx{r, std::nullopt};
   const AffineTransform identity;
   if (transition_) {
@@ -207,6 +217,7 @@ void Director::drawFrame() {
   }
   if (displayStats_) drawStats(ctx);
   r.endFrame();
+  frameDrawn_ = r.lastFrameDrawn();
 }
 
 // A small frame-rate readout in the lower-left corner, refreshed twice a second.
@@ -279,6 +290,7 @@ void Director::reset() {
   displayStats_ = false;
   animationInterval_ = 1.0 / 60;
   frames_ = 0;
+  frameDrawn_ = false;
   elapsed_ = 0;
   sceneLeft_ = false;
   statsLabel_ = nullptr;

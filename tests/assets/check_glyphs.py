@@ -2,6 +2,7 @@
 
 Usage: check_glyphs.py REPO_ROOT
 """
+import json
 import math
 import os
 import sys
@@ -16,15 +17,15 @@ ASSETS = os.path.join(ROOT, "assets")
 
 MARKER_OFFSET = (82.0, -30.0)
 CENTRE = (512.0, 482.0)
-SCALE = {"capital": (1.25, 1.25), "small": (1.2, 1.2), "number": (1.0, 0.95)}
 CANVAS = (274.5, 265.0, 749.5, 685.0)
-FILL = {"capital": "ph2_Fill_alphabet_%d.png", "small": "ph2_Fill_alphabet_Small_%d.png",
-        "number": "ph2_Fill_number_%d.png"}
-OUTLINE = {"capital": "ph2_alphabet_%d.png", "small": "ph2_alphabet_Small_%d.png",
-           "number": "ph2_number_%d.png"}
-ARROWS = {"capital": "ph2_alphabet_Arraw_%d.png", "small": "ph2_alphabet_Small_Arraw_%d.png",
-          "number": "ph2_number_Arraw_%d.png"}
-COUNT = {"capital": 26, "small": 26, "number": 11}
+# Names, scales and sizes of the families that have pictures, from the one family list.
+with open(os.path.join(GEN, "families.json")) as _f:
+    _PLAYABLE = [f for f in json.load(_f)["families"] if f.get("board")]
+SCALE = {f["id"]: tuple(f["pictureScale"]) for f in _PLAYABLE}
+FILL = {f["id"]: f["fillPicture"] for f in _PLAYABLE}
+OUTLINE = {f["id"]: f["outlinePicture"] for f in _PLAYABLE}
+ARROWS = {f["id"]: f["arrowPicture"] for f in _PLAYABLE}
+COUNT = {f["id"]: f["glyphs"] for f in _PLAYABLE}
 
 # (points, sum of x, sum of y) per glyph, counted from the printed tables by hand-independent
 # means, so a slip in checkpoints.txt shows up here.
@@ -70,6 +71,23 @@ def read_records(path):
     return records
 
 
+def read_checkpoint_points(path):
+    """{(family, n): [(x, y), ...]}: the points of each glyph line of checkpoints.txt, without
+    its rule, gated checkpoints and gates."""
+    tables = {}
+    with open(path) as f:
+        for line in f:
+            line = line.strip()
+            if not line or line.startswith("#") or line.startswith("rule "):
+                continue
+            head, *groups = line.split(";")[0].split("|")
+            family, number, _rule = head.split()
+            key = (family, int(number))
+            assert key not in tables, f"{key} listed twice in {path}"
+            tables[key] = [[float(v) for v in g.split()] for g in groups]
+    return tables
+
+
 def load_alpha(name):
     surface = cairo.ImageSurface.create_from_png(os.path.join(ASSETS, name))
     w, h, stride = surface.get_width(), surface.get_height(), surface.get_stride()
@@ -113,7 +131,7 @@ def project(line, p):
 class GlyphData(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
-        cls.tables = read_records(os.path.join(GEN, "checkpoints.txt"))
+        cls.tables = read_checkpoint_points(os.path.join(GEN, "checkpoints.txt"))
         raw = read_records(os.path.join(GEN, "strokes.txt"))
         cls.strokes = {k: [list(zip(g[0::2], g[1::2])) for g in v] for k, v in raw.items()}
         cls.glyphs = [(f, n) for f in COUNT for n in range(1, COUNT[f] + 1)]

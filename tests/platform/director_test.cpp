@@ -203,6 +203,41 @@ TEST_F(DirectorTest, TouchesCarryGLLocationsAndTheirPreviousLocation) {
   EXPECT_EQ(previous, (Point{1040, 784}));
 }
 
+TEST_F(DirectorTest, AResizedSurfaceShowsTheFrameLetterboxedAndItsBandsTakeNoTouch) {
+  GLView::shared().setFrameSize(1280, 720);
+  GLView::shared().setDesignResolutionSize(1024, 768, ResolutionPolicy::ExactFit);
+  struct Case {
+    float surfaceW, surfaceH, aspect;
+    Rect box;
+  };
+  // The box keeps the given shape, as large as fits, centred; the launch's own size is the launch's view.
+  for (const Case& c : {Case{1920, 1080, 4.f / 3, {240, 0, 1440, 1080}}, Case{1280, 1440, 4.f / 3, {0, 240, 1280, 960}},
+                        Case{1280, 720, 4.f / 3, {0, 0, 1280, 720}}, Case{1001, 1000, 1.f, {0, 0, 1000, 1000}}}) {
+    GLView::shared().setFrameSize(1280, 720);
+    GLView::shared().setSurfaceSize(c.surfaceW, c.surfaceH, c.aspect);
+    const Rect box = GLView::shared().frameBox();
+    EXPECT_EQ(box.origin, c.box.origin) << c.surfaceW << " x " << c.surfaceH;
+    EXPECT_EQ(box.size, c.box.size) << c.surfaceW << " x " << c.surfaceH;
+  }
+
+  GLView::shared().setFrameSize(1280, 720);
+  GLView::shared().setSurfaceSize(1920, 1080, 4.f / 3);
+  Scene* s = nullptr;
+  NamedLayer* layer = makeScreen("S", &s);
+  std::vector<Point> began;
+  layer->onBegan = [&](const Touch& t) { began.push_back(t.getLocation()); };
+  Director::shared().runWithScene(s);
+  frames(1);
+  touch(host::touchesBegan, 240 + 720, 540);  // the middle of the box is the middle of the design frame
+  touch(host::touchesEnded, 240 + 720, 540);
+  touch(host::touchesBegan, 100, 540, 1);  // the left band
+  touch(host::touchesEnded, 100, 540, 1);
+  touch(host::touchesBegan, 1700, 10, 2);  // the right band
+  touch(host::touchesEnded, 1700, 10, 2);
+  ASSERT_EQ(began.size(), 1u);
+  EXPECT_EQ(began[0], (Point{512, 384}));
+}
+
 TEST_F(DirectorTest, TheBackKeyReachesOnlyTheSceneBeingShownOrFadedIn) {
   Scene *home = nullptr, *level = nullptr;
   NamedLayer* homeLayer = makeScreen("Home", &home);
@@ -326,6 +361,67 @@ TEST_F(ScrollGlideTest, AFingerOnAGlidingGridStopsIt) {
   frames(30);
   EXPECT_FLOAT_EQ(view->getContentOffset().y, held);
   touch(host::touchesEnded, 500, 300, 3);
+}
+
+}  // namespace
+}  // namespace engine::testing
+
+namespace engine::testing {
+namespace {
+
+// Frames drawn, with the renderer leaving out those that show nothing new.
+class DrawOnChangeTest : public SceneTest {
+ protected:
+  void SetUp() override {
+    SceneTest::SetUp();
+    Director::shared().renderer().setSkipUnchangedFrames(true);
+    Scene* scene = Scene::create();
+    panel = LayerColor::create(Color4B{10, 20, 30, 255}, 100, 100);
+    scene->addChild(panel);
+    Director::shared().runWithScene(scene);
+    frames(2);
+  }
+  std::vector<bool> drawn(int n) {
+    std::vector<bool> out;
+    for (int i = 0; i < n; ++i) {
+      Director::shared().mainLoop(1.0 / 60);
+      out.push_back(Director::shared().frameDrawn());
+    }
+    return out;
+  }
+  LayerColor* panel = nullptr;
+};
+
+TEST_F(DrawOnChangeTest, AStillSceneDrawsNothingWhileTimeRuns) {
+  const double before = Director::shared().elapsedTime();
+  EXPECT_EQ(drawn(3), (std::vector<bool>{false, false, false}));
+  EXPECT_NEAR(Director::shared().elapsedTime() - before, 3.0 / 60, 1e-9);
+}
+
+TEST_F(DrawOnChangeTest, ATimerThatMovesANodeDrawsThatFrameOnly) {
+  panel->scheduleOnce([this] { panel->setPositionX(40); }, 1.5 / 60);
+  EXPECT_EQ(drawn(4), (std::vector<bool>{false, true, false, false}));
+}
+
+TEST_F(DrawOnChangeTest, ARunningActionDrawsEveryFrameUntilItEnds) {
+  panel->runAction(MoveTo::create(3.0 / 60, {30, 0}));
+  EXPECT_EQ(drawn(5), (std::vector<bool>{true, true, true, false, false}));
+}
+
+TEST_F(DrawOnChangeTest, AFadeToAnotherSceneDrawsThroughout) {
+  Scene* next = Scene::create();
+  next->addChild(LayerColor::create(Color4B{200, 0, 0, 255}, 50, 50));
+  Director::shared().replaceScene(next, 4.0 / 60);
+  // The fade's first frame has no darkness yet: it shows the old scene as it was.
+  EXPECT_EQ(drawn(6), (std::vector<bool>{false, true, true, true, true, false}));
+}
+
+TEST_F(DrawOnChangeTest, AStoppedDirectorDrawsNothing) {
+  panel->setPositionX(10);
+  Director::shared().stopAnimation();
+  EXPECT_EQ(drawn(1), (std::vector<bool>{false}));
+  Director::shared().startAnimation();
+  EXPECT_EQ(drawn(1), (std::vector<bool>{true}));
 }
 
 }  // namespace

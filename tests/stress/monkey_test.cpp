@@ -22,6 +22,7 @@
 #include "menus/home_screan.h"
 #include "menus/level_screen.h"
 #include "platform/scene/sprite.h"
+#include "shell/family.h"
 #include "support/game_harness.h"
 #include "tracing/tracing_scene.h"
 
@@ -35,7 +36,14 @@ long envNumber(const char* name, long fallback) {
   return v && *v ? std::atol(v) : fallback;
 }
 
-const std::set<std::string> kScreens = {"HomeScrean", "LevelScreen", "DrawCapitalA", "DrawSmallA", "Draw1"};
+// The menus and every family's board.
+std::set<std::string> allScreens() {
+  std::set<std::string> screens = {"HomeScrean", "LevelScreen"};
+  for (const auto& family : shell::families())
+    if (family.hasBoard() && family.category > 0) screens.insert(family.boardClass);
+  return screens;
+}
+const std::set<std::string> kScreens = allScreens();
 
 // More textures than any one screen shows means the cache is holding on to old screens.
 constexpr size_t kMostTexturesHeld = 80;

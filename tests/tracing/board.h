@@ -11,6 +11,7 @@
 #include "platform/scene/gl_view.h"
 #include "shell/device_profile.h"
 #include "shell/game_globals.h"
+#include "support/families.h"
 #include "support/game_harness.h"
 #include "tracing/family.h"
 #include "tracing/tracing_scene.h"
@@ -89,16 +90,22 @@ class Board : public game_test::GameHarness {
   }
 };
 
-inline const tracing::FamilyDescription& familyNamed(const std::string& name) {
-  return name == "capital" ? tracing::capitalLetters()
-         : name == "small" ? tracing::smallLetters()
-                           : tracing::numbers();
+inline const tracing::FamilyDescription& familyNamed(const std::string& name) { return game_test::family(name); }
+
+// Runs a fresh board of the family's class for glyph n (no fade) and returns it.
+inline TracingScene* enterFamily(Board& b, const std::string& family, int glyph) {
+  alphabetCNT = glyph;
+  engine::Director::shared().runWithScene(familyNamed(family).boardScene());
+  b.frame();
+  return b.board();
 }
 
-inline TracingScene* enterFamily(Board& b, const std::string& family, int glyph) {
-  if (family == "capital") return b.enter<DrawCapitalA>(glyph);
-  if (family == "small") return b.enter<DrawSmallA>(glyph);
-  return b.enter<Draw1>(glyph);
+// The families that have a board, in the family table's order.
+inline std::vector<const tracing::FamilyDescription*> playableFamilies() {
+  std::vector<const tracing::FamilyDescription*> out;
+  for (const auto& f : shell::families())
+    if (f.hasBoard()) out.push_back(&f);
+  return out;
 }
 
 // One glyph's strokes from the asset generator's centre lines, in design coordinates.

@@ -4,15 +4,13 @@ import os
 
 import cairo
 
+import families as fam
 import glyph_geometry as geo
 import look
 
-NAMES = {
-    "capital": ("ph2_alphabet_%d.png", "ph2_Fill_alphabet_%d.png", "ph2_alphabet_Arraw_%d.png"),
-    "small": ("ph2_alphabet_Small_%d.png", "ph2_Fill_alphabet_Small_%d.png",
-              "ph2_alphabet_Small_Arraw_%d.png"),
-    "number": ("ph2_number_%d.png", "ph2_Fill_number_%d.png", "ph2_number_Arraw_%d.png"),
-}
+# Outline, fill and arrow picture names per family, from families.json.
+NAMES = {f["id"]: (f["outlinePicture"], f["fillPicture"], f["arrowPicture"])
+         for f in fam.playable(fam.read_families())}
 
 OUTLINE_OUTSIDE = 5.0  # contour line reaches this far outside the fill edge (design units)
 OUTLINE_INSIDE = 1.5   # and this far inside it, so it hugs the edge with no gap

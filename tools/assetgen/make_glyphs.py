@@ -1,16 +1,17 @@
-"""Writes strokes.txt, the game's centre-line tables and the glyph pictures."""
+"""Writes strokes.txt, the game's family table and glyph tables, and the glyph pictures."""
 import os
 import sys
 
+import families as fam
 import glyph_geometry as geo
 import glyph_pictures as gp
-import stroke_tables
+import game_tables
 
 
 def main(assets_dir):
     glyphs = geo.read_glyphs()
     geo.write_strokes(glyphs, os.path.join(geo.HERE, "strokes.txt"))
-    stroke_tables.write_all(glyphs)
+    game_tables.write_all(fam.read_families(), glyphs)
     gp.write_all(glyphs, assets_dir)
     return glyphs
 
