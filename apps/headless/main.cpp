@@ -44,7 +44,7 @@ struct Options {
 const char* kUsage =
     "usage: tracegame-headless --script FILE [--size WxH] [--store FILE] [--assets DIR]\n"
     "                          [--events FILE] [--shots DIR] [--dump-store] [--no-render]\n"
-    "                          [--no-demo]\n";
+    "                          [--no-demo] [--gate-seed N]\n";
 
 bool parseSize(const std::string& text, int& w, int& h) {
   char x = 0;
@@ -85,6 +85,13 @@ std::optional<Options> parseArgs(int argc, char** argv) {
       o.render = false;
     } else if (a == "--no-demo") {
       o.settings.strokeGuide = false;
+    } else if (a == "--gate-seed") {
+      auto v = value();
+      if (!v || v->empty() || v->find_first_not_of("0123456789") != std::string::npos || v->size() > 9) {
+        std::cerr << "bad --gate-seed\n";
+        return std::nullopt;
+      }
+      o.settings.gateSeed = unsigned(std::stoul(*v));
     } else {
       std::cerr << "unknown option " << a << "\n";
       return std::nullopt;

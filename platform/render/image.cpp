@@ -170,11 +170,8 @@ Image transparentImage(int width, int height) {
   return image;
 }
 
-bool writePng(const std::filesystem::path& path, const Image& image) {
-  if (image.empty() || image.pixels.size() != size_t(image.width) * size_t(image.height) * 4) {
-    log("image: not writing %s: the image is empty or malformed", path.string().c_str());
-    return false;
-  }
+std::vector<uint8_t> encodePng(const Image& image) {
+  if (image.empty() || image.pixels.size() != size_t(image.width) * size_t(image.height) * 4) return {};
   std::vector<uint8_t> straight(image.pixels.size());
   for (size_t i = 0; i < straight.size(); i += 4) {
     const unsigned a = image.pixels[i + 3];
@@ -182,17 +179,24 @@ bool writePng(const std::filesystem::path& path, const Image& image) {
     for (size_t c = 0; c < 3; ++c)
       straight[i + c] = a == 0 ? 0 : uint8_t(std::min(255u, (image.pixels[i + c] * 255u + a / 2) / a));
   }
-  // Encoded in memory and written here: stbi_write_png does not notice a write that fails.
-  std::string png;
+  std::vector<uint8_t> png;
   const auto append = [](void* to, void* data, int size) {
-    static_cast<std::string*>(to)->append(static_cast<const char*>(data), size_t(size));
+    const auto* bytes = static_cast<const uint8_t*>(data);
+    static_cast<std::vector<uint8_t>*>(to)->insert(static_cast<std::vector<uint8_t>*>(to)->end(), bytes, bytes + size);
   };
-  if (!stbi_write_png_to_func(append, &png, image.width, image.height, 4, straight.data(), image.width * 4)) {
-    log("image: cannot encode %s", path.string().c_str());
+  if (!stbi_write_png_to_func(append, &png, image.width, image.height, 4, straight.data(), image.width * 4)) return {};
+  return png;
+}
+
+bool writePng(const std::filesystem::path& path, const Image& image) {
+  // Encoded in memory and written here: stbi_write_png does not notice a write that fails.
+  const std::vector<uint8_t> png = encodePng(image);
+  if (png.empty()) {
+    log("image: not writing %s: the image is empty or malformed", path.string().c_str());
     return false;
   }
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(png.data(), std::streamsize(png.size()));
+  out.write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
   out.close();
   if (!out) {
     log("image: cannot write %s", path.string().c_str());

@@ -36,6 +36,9 @@ struct PixelBox {
 };
 PixelBox nonZeroBox(const Image& image);
 
+// Premultiplied RGBA rows (top to bottom) as the bytes of a straight-alpha PNG; none for an
+// empty or malformed image.
+std::vector<uint8_t> encodePng(const Image& image);
 // Writes premultiplied RGBA rows (top to bottom) as a straight-alpha PNG.
 bool writePng(const std::filesystem::path& path, const Image& image);
 
