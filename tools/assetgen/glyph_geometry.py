@@ -12,7 +12,8 @@ MARKER_OFFSET = (82.0, -30.0)
 FAMILIES = ("capital", "small", "number")
 # How the tracing scene places each family's pictures: centre and scale (kx, ky).
 PICTURE_CENTRE = (512.0, 482.0)
-PICTURE_SCALE = {"capital": (1.25, 1.25), "small": (1.2, 1.2), "number": (1.0, 0.95)}
+PICTURE_SCALE = {"capital": (1.25, 1.25), "small": (1.2, 1.2), "number": (1.0, 0.95),
+                 "cursive_capital": (1.25, 1.25), "cursive_small": (1.25, 1.25)}
 # The render texture that receives paint: 475 x 420 centred on (512, 475).
 CANVAS = (274.5, 265.0, 749.5, 685.0)
 

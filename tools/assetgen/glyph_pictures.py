@@ -12,8 +12,17 @@ NAMES = {
     "small": ("ph2_alphabet_Small_%d.png", "ph2_Fill_alphabet_Small_%d.png",
               "ph2_alphabet_Small_Arraw_%d.png"),
     "number": ("ph2_number_%d.png", "ph2_Fill_number_%d.png", "ph2_number_Arraw_%d.png"),
+    "cursive_capital": ("ph2_alphabet_Cursive_%d.png", "ph2_Fill_alphabet_Cursive_%d.png",
+                        "ph2_alphabet_Cursive_Arraw_%d.png"),
+    "cursive_small": ("ph2_alphabet_Small_Cursive_%d.png", "ph2_Fill_alphabet_Small_Cursive_%d.png",
+                      "ph2_alphabet_Small_Cursive_Arraw_%d.png"),
 }
 
+# The small picture of a cursive letter that the level grid and the home screen show in
+# place of a print label: its name, and its pixels per design unit.
+LABELS = {"cursive_capital": "ph2_Label_alphabet_Cursive_%d.png",
+          "cursive_small": "ph2_Label_alphabet_Small_Cursive_%d.png"}
+LABEL_RESOLUTION = 1.0 / 3.0
 OUTLINE_OUTSIDE = 5.0  # contour line reaches this far outside the fill edge (design units)
 OUTLINE_INSIDE = 1.5   # and this far inside it, so it hugs the edge with no gap
 
@@ -65,6 +74,23 @@ def _stroke_all(ctx, glyph, width):
 def draw_fill(glyph):
     surface, ctx = _surface(glyph.family)
     ctx.set_source_rgb(*look.rgb(look.INK))
+    _stroke_all(ctx, glyph, geo.PEN_WIDTH)
+    return surface
+
+
+def draw_label(glyph):
+    """The letter in black, cropped to its own size: a text label in the letter's shape."""
+    pad = geo.PEN_WIDTH / 2 + 2
+    xs = [p[0] for line in glyph.strokes for p in line]
+    ys = [p[1] for line in glyph.strokes for p in line]
+    x0, y0, x1, y1 = min(xs) - pad, min(ys) - pad, max(xs) + pad, max(ys) + pad
+    k = LABEL_RESOLUTION
+    surface = cairo.ImageSurface(cairo.FORMAT_ARGB32, math.ceil((x1 - x0) * k), math.ceil((y1 - y0) * k))
+    ctx = cairo.Context(surface)
+    ctx.set_matrix(cairo.Matrix(k, 0, 0, -k, -x0 * k, y1 * k))
+    ctx.set_line_cap(cairo.LINE_CAP_ROUND)
+    ctx.set_line_join(cairo.LINE_JOIN_ROUND)
+    ctx.set_source_rgb(0, 0, 0)
     _stroke_all(ctx, glyph, geo.PEN_WIDTH)
     return surface
 
@@ -179,3 +205,5 @@ def write_all(glyphs, out_dir):
         draw_outline(g).write_to_png(os.path.join(out_dir, outline % g.number))
         draw_fill(g).write_to_png(os.path.join(out_dir, fill % g.number))
         draw_arrows(g).write_to_png(os.path.join(out_dir, arrows % g.number))
+        if g.family in LABELS:
+            draw_label(g).write_to_png(os.path.join(out_dir, LABELS[g.family] % g.number))
