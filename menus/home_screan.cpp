@@ -10,6 +10,8 @@
 #include "platform/scene/label.h"
 #include "shell/device_profile.h"
 #include "shell/game_globals.h"
+#include "shell/game_settings.h"
+#include "tracing/family.h"
 #include "shell/screen_support.h"
 
 namespace {
@@ -19,14 +21,22 @@ engine::Point centreOf(const engine::Node* node) {
   return {s.width * 0.5f, s.height * 0.5f};
 }
 
-engine::Sprite* categoryButton(engine::Node* parent, const char* picture, const char* text,
-                               double x, double y, bool flipped) {
+// A cursive letter's picture is drawn at a third of a design unit per pixel; this scale gives
+// it about the size of the print buttons' text.
+constexpr float kCursiveLetterScale = 1.9f;
+
+engine::Sprite* categoryButton(engine::Node* parent, const char* picture, double x, double y, bool flipped) {
   engine::Sprite* button = engine::Sprite::create(picture);
   button->setFlipX(flipped);
   shell::setDesignScale(button, 0.5, 0.6);
   button->setPosition(shell::designPoint(x, y));
   parent->addChild(button);
+  return button;
+}
 
+engine::Sprite* categoryButton(engine::Node* parent, const char* picture, const char* text,
+                               double x, double y, bool flipped) {
+  engine::Sprite* button = categoryButton(parent, picture, x, y, flipped);
   engine::Label* label = engine::Label::create(text, "Arial", 100);
   label->setScale(2.0f);
   label->setPosition(centreOf(button));
@@ -36,6 +46,19 @@ engine::Sprite* categoryButton(engine::Node* parent, const char* picture, const 
   button->addChild(label);
   return button;
 }
+
+// A letter button of the cursive families: the first letter's picture in place of the text.
+engine::Sprite* cursiveButton(engine::Node* parent, const char* picture, const tracing::FamilyDescription& family,
+                              double x, double y) {
+  engine::Sprite* button = categoryButton(parent, picture, x, y, false);
+  engine::Sprite* letter = engine::Sprite::create(family.labelPicture(1));
+  letter->setScale(kCursiveLetterScale);
+  letter->setPosition(centreOf(button));
+  button->addChild(letter);
+  return button;
+}
+
+bool cursiveLetters() { return shell::gameSettings().letters == shell::GameSettings::Letters::Cursive; }
 
 void addMoreAppsLabel(engine::Sprite* button, const char* text, float yDivisor) {
   const engine::Size s = button->getContentSize();
@@ -78,8 +101,13 @@ bool HomeScrean::init() {
   badgeStar->setPosition(centreOf(starBadge));
   starBadge->addChild(badgeStar);
 
-  capitalButton = categoryButton(this, "Select_A.png", "A", 512, 534, false);
-  smallButton = categoryButton(this, "Select_B.png", "a", 262, 234, false);
+  if (cursiveLetters()) {
+    capitalButton = cursiveButton(this, "Select_A.png", tracing::cursiveCapitalLetters(), 512, 534);
+    smallButton = cursiveButton(this, "Select_B.png", tracing::cursiveSmallLetters(), 262, 234);
+  } else {
+    capitalButton = categoryButton(this, "Select_A.png", "A", 512, 534, false);
+    smallButton = categoryButton(this, "Select_B.png", "a", 262, 234, false);
+  }
   numberButton = categoryButton(this, "Select_B.png", "1", 762, 234, true);
 
   moreAppsButton = engine::Sprite::create("btn5.png");
@@ -118,9 +146,9 @@ void HomeScrean::onTouchesBegan(const engine::TouchSet& touches) {
     tapSound();
     starBadge->runAction(shell::designBounce(0.16, 0.16, 0.26, 0.26));
   } else if (capitalButton->boundingBox().containsPoint(touchPoint)) {
-    chooseCategory(capitalButton, 1);
+    chooseCategory(capitalButton, cursiveLetters() ? 4 : 1);
   } else if (smallButton->boundingBox().containsPoint(touchPoint)) {
-    chooseCategory(smallButton, 2);
+    chooseCategory(smallButton, cursiveLetters() ? 5 : 2);
   } else if (numberButton->boundingBox().containsPoint(touchPoint)) {
     chooseCategory(numberButton, 3);
   } else if (moreAppsButton->boundingBox().containsPoint(touchPoint)) {

@@ -12,6 +12,7 @@
 #include "shell/device_profile.h"
 #include "shell/game_globals.h"
 #include "shell/progress_store.h"
+#include "tracing/family.h"
 #include "tracing/tracing_scene.h"
 #include "shell/screen_support.h"
 
@@ -19,12 +20,24 @@ namespace {
 
 constexpr float kDragThreshold = 15.f;
 
+// The letter pictures of the cursive cells, drawn at a third of a design unit per pixel: this
+// scale gives them about the height of the print cells' text.
+constexpr float kCursiveLabelScale = 1.0f;
+
 bool isNumbers() { return WhichCatagory == 3; }
 
 std::string cellLabel(int index) {
   if (WhichCatagory == 3) return std::to_string(index);
   const char first = WhichCatagory == 2 ? 'a' : 'A';
   return std::string(1, char(first + index));
+}
+
+// The cursive family of the category, whose cells show their letters as pictures; none for
+// the print categories.
+const tracing::FamilyDescription* cursiveFamily() {
+  if (WhichCatagory == 4) return &tracing::cursiveCapitalLetters();
+  if (WhichCatagory == 5) return &tracing::cursiveSmallLetters();
+  return nullptr;
 }
 
 }  // namespace
@@ -95,12 +108,19 @@ void LevelScreen::addCell(int i, float y0) {
   const engine::Size s = cell->getContentSize();
   const float w = s.width, h = s.height;
 
-  engine::Label* label = engine::Label::create(cellLabel(i), "Arial", 130);
-  label->setPosition(w * 0.5f, h / 1.4f);
-  // Colour first: each change re-rasterises, and only the last one needs the outline.
-  label->setColor({0, 0, 0});
-  label->enableStroke({0, 0, 0}, 8, true);
-  cell->addChild(label);
+  if (const tracing::FamilyDescription* cursive = cursiveFamily()) {
+    engine::Sprite* letter = engine::Sprite::create(cursive->labelPicture(i + 1));
+    letter->setScale(kCursiveLabelScale);
+    letter->setPosition(w * 0.5f, h / 1.4f);
+    cell->addChild(letter);
+  } else {
+    engine::Label* label = engine::Label::create(cellLabel(i), "Arial", 130);
+    label->setPosition(w * 0.5f, h / 1.4f);
+    // Colour first: each change re-rasterises, and only the last one needs the outline.
+    label->setColor({0, 0, 0});
+    label->enableStroke({0, 0, 0}, 8, true);
+    cell->addChild(label);
+  }
 
   engine::Sprite* strip = engine::Sprite::create("PopUp_Bg.png");
   strip->setScaleX(1.0f);
@@ -196,6 +216,8 @@ void LevelScreen::replacePlayArea() {
     case 1: next = DrawCapitalA::scene(); break;
     case 2: next = DrawSmallA::scene(); break;
     case 3: next = Draw1::scene(); break;
+    case 4: next = DrawCursiveCapitalA::scene(); break;
+    case 5: next = DrawCursiveSmallA::scene(); break;
     default: return;
   }
   engine::Director::shared().replaceScene(next, 1.0);

@@ -2,7 +2,8 @@
 // The game's state that outlives a screen (besides the device profile and the progress store).
 #include "platform/base/geometry.h"
 
-extern int WhichCatagory;            // 1 capital letters, 2 small letters, 3 numbers
+extern int WhichCatagory;            // 1 capital letters, 2 small letters, 3 numbers,
+                                     // 4 cursive capitals, 5 cursive small letters
 extern int alphabetCNT;              // the 1-based current glyph
 extern engine::Color3B pencilColor;  // the brush colour of every tracing scene
 

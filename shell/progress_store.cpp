@@ -41,6 +41,8 @@ std::optional<Family> familyOfCategory(int whichCatagory) {
     case 1: return Family::CapitalLetter;
     case 2: return Family::SmallLetter;
     case 3: return Family::NumberLetter;
+    case 4: return Family::CapitalLetterCursive;
+    case 5: return Family::SmallLetterCursive;
     default: return std::nullopt;
   }
 }

@@ -24,7 +24,8 @@ std::string ratingKey(Family family, int index);
 std::string lockKey(Family family, int index);
 // Glyphs in a family: 26 letters or the 11 numbers 0 to 10.
 int glyphCount(Family family);
-// The family of a home-screen category (1, 2, 3); none for any other value.
+// The family of a home-screen category (1, 2, 3, and 4 and 5 for the cursive capital and
+// small letters); none for any other value.
 std::optional<Family> familyOfCategory(int whichCatagory);
 
 // Only "1" unlocks; anything else, the empty value of a missing key included, is locked.

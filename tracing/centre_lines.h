@@ -19,5 +19,7 @@ using GlyphCentreLines = std::span<const CentreLine>;
 std::span<const GlyphCentreLines> capitalLetterCentreLines();
 std::span<const GlyphCentreLines> smallLetterCentreLines();
 std::span<const GlyphCentreLines> numberCentreLines();
+std::span<const GlyphCentreLines> cursiveCapitalLetterCentreLines();
+std::span<const GlyphCentreLines> cursiveSmallLetterCentreLines();
 
 }  // namespace tracing

@@ -14,8 +14,9 @@ namespace tracing {
 
 // A file name or key made of a fixed text around one decimal number.
 struct NamePattern {
-  const char* prefix;
-  const char* suffix;
+  const char* prefix = nullptr;
+  const char* suffix = nullptr;
+  explicit operator bool() const { return prefix != nullptr; }
   std::string operator()(int n) const { return prefix + std::to_string(n) + suffix; }
 };
 
@@ -63,6 +64,8 @@ struct FamilyDescription {
   bool logsWhilePainting;
   std::vector<GlyphData> glyphs;  // glyphs[alphabetCNT - 1]
   std::span<const GlyphCentreLines> centreLines;  // the same glyphs' strokes
+  // A small picture of the glyph for the menus, where a text label cannot show it (cursive).
+  NamePattern labelPicture{};
 
   // Store keys for the 0-based glyph index.
   std::string lockKey(int index) const { return shell::lockKey(storeFamily, index); }
@@ -81,5 +84,9 @@ struct FamilyDescription {
 const FamilyDescription& capitalLetters();
 const FamilyDescription& smallLetters();
 const FamilyDescription& numbers();
+// The cursive letters, on the store keys the launch seeds for them (tracing/cursive_letters.cpp,
+// generated with their pictures).
+const FamilyDescription& cursiveCapitalLetters();
+const FamilyDescription& cursiveSmallLetters();
 
 }  // namespace tracing

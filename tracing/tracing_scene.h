@@ -1,5 +1,5 @@
 #pragma once
-// The tracing board: one implementation shared by the three glyph families, each family a thin
+// The tracing board: one implementation shared by the glyph families, each family a thin
 // class that hands its description (tracing/family.h) to the shared scene.
 #include <array>
 #include <cstdint>
@@ -124,6 +124,24 @@ class DrawSmallA : public TracingScene {
   static DrawSmallA* create();
   std::string_view typeName() const override { return "DrawSmallA"; }
   DrawSmallA();
+};
+
+// Cursive capital letters A to Z.
+class DrawCursiveCapitalA : public TracingScene {
+ public:
+  static engine::Scene* scene();
+  static DrawCursiveCapitalA* create();
+  std::string_view typeName() const override { return "DrawCursiveCapitalA"; }
+  DrawCursiveCapitalA();
+};
+
+// Cursive small letters a to z.
+class DrawCursiveSmallA : public TracingScene {
+ public:
+  static engine::Scene* scene();
+  static DrawCursiveSmallA* create();
+  std::string_view typeName() const override { return "DrawCursiveSmallA"; }
+  DrawCursiveSmallA();
 };
 
 // The numbers 0 to 10.

@@ -101,6 +101,7 @@ void install(JNIEnv* env, jobject host) {
   if (onEnd) env->DeleteLocalRef(onEnd);
 
   s.settings.strokeGuide = booleanField(env, host, "strokeGuide", s.settings.strokeGuide);
+  if (booleanField(env, host, "cursiveLetters", false)) s.settings.letters = shell::GameSettings::Letters::Cursive;
 }
 
 const shell::GameSettings& settings() { return state().settings; }

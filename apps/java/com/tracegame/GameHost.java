@@ -13,6 +13,7 @@ public final class GameHost {
     final AudioSink audio;
     final Runnable onGameEnd;
     final boolean strokeGuide;
+    final boolean cursiveLetters;
 
     private GameHost(Builder b) {
         assets = b.assets;
@@ -20,6 +21,7 @@ public final class GameHost {
         audio = b.audio;
         onGameEnd = b.onGameEnd;
         strokeGuide = b.strokeGuide;
+        cursiveLetters = b.cursiveLetters;
     }
 
     public static Builder builder() { return new Builder(); }
@@ -30,6 +32,7 @@ public final class GameHost {
         private AudioSink audio;
         private Runnable onGameEnd = () -> {};
         private boolean strokeGuide = true;
+        private boolean cursiveLetters = false;
 
         private Builder() {}
 
@@ -64,6 +67,16 @@ public final class GameHost {
          */
         public Builder strokeGuide(boolean show) {
             strokeGuide = show;
+            return this;
+        }
+
+        /**
+         * Whether the home screen's letter buttons open the cursive capital and small letters
+         * in place of the print ones (the numbers stay as they are); each keeps its own stars
+         * and locks. Print by default. Taken at the game's first launch in the process.
+         */
+        public Builder cursiveLetters(boolean cursive) {
+            cursiveLetters = cursive;
             return this;
         }
 
