@@ -16,15 +16,22 @@ ASSETS = os.path.join(ROOT, "assets")
 
 MARKER_OFFSET = (82.0, -30.0)
 CENTRE = (512.0, 482.0)
-SCALE = {"capital": (1.25, 1.25), "small": (1.2, 1.2), "number": (1.0, 0.95)}
+SCALE = {"capital": (1.25, 1.25), "small": (1.2, 1.2), "number": (1.0, 0.95),
+         "cursive_capital": (1.25, 1.25), "cursive_small": (1.25, 1.25)}
 CANVAS = (274.5, 265.0, 749.5, 685.0)
 FILL = {"capital": "ph2_Fill_alphabet_%d.png", "small": "ph2_Fill_alphabet_Small_%d.png",
-        "number": "ph2_Fill_number_%d.png"}
+        "number": "ph2_Fill_number_%d.png", "cursive_capital": "ph2_Fill_alphabet_Cursive_%d.png",
+        "cursive_small": "ph2_Fill_alphabet_Small_Cursive_%d.png"}
 OUTLINE = {"capital": "ph2_alphabet_%d.png", "small": "ph2_alphabet_Small_%d.png",
-           "number": "ph2_number_%d.png"}
+           "number": "ph2_number_%d.png", "cursive_capital": "ph2_alphabet_Cursive_%d.png",
+           "cursive_small": "ph2_alphabet_Small_Cursive_%d.png"}
 ARROWS = {"capital": "ph2_alphabet_Arraw_%d.png", "small": "ph2_alphabet_Small_Arraw_%d.png",
-          "number": "ph2_number_Arraw_%d.png"}
+          "number": "ph2_number_Arraw_%d.png", "cursive_capital": "ph2_alphabet_Cursive_Arraw_%d.png",
+          "cursive_small": "ph2_alphabet_Small_Cursive_Arraw_%d.png"}
+LABEL = {"cursive_capital": "ph2_Label_alphabet_Cursive_%d.png",
+         "cursive_small": "ph2_Label_alphabet_Small_Cursive_%d.png"}
 COUNT = {"capital": 26, "small": 26, "number": 11}
+CURSIVE_COUNT = {"cursive_capital": 26, "cursive_small": 26}
 
 # (points, sum of x, sum of y) per glyph, counted from the printed tables by hand-independent
 # means, so a slip in checkpoints.txt shows up here.
@@ -68,6 +75,17 @@ def read_records(path):
         assert key not in records, f"{key} listed twice in {path}"
         records[key] = [[float(v) for v in g.split()] for g in groups]
     return records
+
+
+def read_cursive_tables(path):
+    """{(family, n): [(x, y), ...]}: the checkpoint groups of the generated cursive file,
+    before its gated and gate groups."""
+    tables = {}
+    for head, *groups in (l.strip().split("|") for l in open(path) if l.strip() and not l.startswith("#")):
+        family, number = head.split()
+        points = [g for g in groups if not g.strip().startswith(("gated", "gate"))]
+        tables[(family, int(number))] = [tuple(float(v) for v in g.split()) for g in points]
+    return tables
 
 
 def load_alpha(name):
@@ -114,15 +132,19 @@ class GlyphData(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         cls.tables = read_records(os.path.join(GEN, "checkpoints.txt"))
+        cls.cursive_tables = read_cursive_tables(os.path.join(GEN, "cursive_checkpoints.txt"))
         raw = read_records(os.path.join(GEN, "strokes.txt"))
         cls.strokes = {k: [list(zip(g[0::2], g[1::2])) for g in v] for k, v in raw.items()}
-        cls.glyphs = [(f, n) for f in COUNT for n in range(1, COUNT[f] + 1)]
+        cls.print_glyphs = [(f, n) for f in COUNT for n in range(1, COUNT[f] + 1)]
+        cls.cursive = [(f, n) for f in CURSIVE_COUNT for n in range(1, CURSIVE_COUNT[f] + 1)]
+        cls.glyphs = cls.print_glyphs + cls.cursive
 
     def markers(self, key):
-        return [(p[0] + MARKER_OFFSET[0], p[1] + MARKER_OFFSET[1]) for p in self.tables[key]]
+        table = self.tables[key] if key in self.tables else self.cursive_tables[key]
+        return [(p[0] + MARKER_OFFSET[0], p[1] + MARKER_OFFSET[1]) for p in table]
 
     def test_tables_match_independent_figures(self):
-        self.assertEqual(sorted(self.tables), sorted(self.glyphs))
+        self.assertEqual(sorted(self.tables), sorted(self.print_glyphs))
         for family, figures in TABLE_FIGURES.items():
             for n, (count, sx, sy) in enumerate(figures, start=1):
                 points = self.tables[(family, n)]
@@ -132,6 +154,27 @@ class GlyphData(unittest.TestCase):
                                       sum(p[1] for p in points)), (count, sx, sy))
         for (family, n, i), point in SPOT_POINTS.items():
             self.assertEqual(tuple(self.tables[(family, n)][i]), point, (family, n, i))
+
+    def test_cursive_tables_have_the_print_tables_density(self):
+        self.assertEqual(sorted(self.cursive_tables), sorted(self.cursive))
+        for key, points in self.cursive_tables.items():
+            with self.subTest(glyph=key):
+                self.assertIn(len(points), (7, 10, 12))
+                strokes = self.strokes[key]
+                length = sum(math.dist(a, b) for line in strokes for a, b in zip(line, line[1:]))
+                # The print letters have a checkpoint every 51 to 137 units of stroke; the
+                # cursive ones are longer for their loops and retraces, which carry none.
+                self.assertTrue(50 <= length / len(points) <= 170, length / len(points))
+                for s, line in enumerate(strokes):
+                    self.assertTrue(any(min(d for d, _ in project(line, m)) <= 1.0
+                                        for m in self.markers(key)), f"stroke {s + 1} without a checkpoint")
+
+    def test_cursive_labels_are_the_letters_in_black(self):
+        for family, n in self.cursive:
+            alpha = load_alpha(LABEL[family] % n)
+            with self.subTest(glyph=(family, n)):
+                self.assertGreater(int((alpha > 200).sum()), 500)
+                self.assertEqual(int(alpha[0].max()), 0, "the letter is cut at the top")
 
     def test_strokes_are_dense_polylines_in_every_glyph(self):
         self.assertEqual(sorted(self.strokes), sorted(self.glyphs))
@@ -185,8 +228,10 @@ class GlyphData(unittest.TestCase):
                 self.assertEqual(fill.shape, outline.shape)
                 self.assertEqual(fill.shape, arrows.shape)
                 # Only the tips of acute notches between two strokes (a V's crotch) may
-                # reach a few pixels deep; anywhere else the inside stays clear.
-                self.assertLessEqual(int((outline & erode(fill, 3)).sum()), 8,
+                # reach a few pixels deep; anywhere else the inside stays clear. A cursive
+                # letter has more of them: two where a loop crosses its own stroke.
+                notches = 48 if family in CURSIVE_COUNT else 8
+                self.assertLessEqual(int((outline & erode(fill, 3)).sum()), notches,
                                      "outline inside the shape")
                 self.assertFalse((outline & ~shift_or(fill, 8)).any(), "outline away from the shape")
                 edge = fill & ~erode(fill, 1)

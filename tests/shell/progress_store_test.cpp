@@ -94,7 +94,9 @@ TEST(ProgressKeys, FormatTheIndexInPlainDecimal) {
   EXPECT_EQ(shell::lockKey(Family::CapitalLetterCursive, 7), "CapitalLetter_Lock_Cursive_7");
   EXPECT_EQ(shell::familyOfCategory(2), Family::SmallLetter);
   EXPECT_EQ(shell::familyOfCategory(0), std::nullopt);
-  EXPECT_EQ(shell::familyOfCategory(4), std::nullopt);
+  EXPECT_EQ(shell::familyOfCategory(4), Family::CapitalLetterCursive);
+  EXPECT_EQ(shell::familyOfCategory(5), Family::SmallLetterCursive);
+  EXPECT_EQ(shell::familyOfCategory(6), std::nullopt);
 }
 
 TEST(ProgressKeys, OnlyOneUnlocks) {

@@ -1,6 +1,8 @@
 #pragma once
 // A tracing board under test: the in-process game harness without the launch, a view of the
 // given window size, and helpers to enter a glyph, poke checkpoints and read the results.
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <fstream>
 #include <sstream>
@@ -89,16 +91,47 @@ class Board : public game_test::GameHarness {
   }
 };
 
+// The families by their names in the asset generator's files.
 inline const tracing::FamilyDescription& familyNamed(const std::string& name) {
-  return name == "capital" ? tracing::capitalLetters()
-         : name == "small" ? tracing::smallLetters()
-                           : tracing::numbers();
+  if (name == "capital") return tracing::capitalLetters();
+  if (name == "small") return tracing::smallLetters();
+  if (name == "number") return tracing::numbers();
+  if (name == "cursive_capital") return tracing::cursiveCapitalLetters();
+  if (name == "cursive_small") return tracing::cursiveSmallLetters();
+  ADD_FAILURE() << "no family named " << name;
+  return tracing::numbers();
 }
 
 inline TracingScene* enterFamily(Board& b, const std::string& family, int glyph) {
   if (family == "capital") return b.enter<DrawCapitalA>(glyph);
   if (family == "small") return b.enter<DrawSmallA>(glyph);
-  return b.enter<Draw1>(glyph);
+  if (family == "number") return b.enter<Draw1>(glyph);
+  if (family == "cursive_capital") return b.enter<DrawCursiveCapitalA>(glyph);
+  if (family == "cursive_small") return b.enter<DrawCursiveSmallA>(glyph);
+  ADD_FAILURE() << "no family named " << family;
+  return nullptr;
+}
+
+inline bool isCursive(const std::string& family) { return family.rfind("cursive_", 0) == 0; }
+
+// The robot child: at 1024 x 768 a finger at p paints at p - (7.5, 15).
+constexpr Point kPaintOffset{7.5f, 15.f};
+
+// The unit normal of a polyline at point i.
+inline Point normalAt(const std::vector<Point>& line, size_t i) {
+  const Point a = line[i == 0 ? 0 : i - 1], c = line[std::min(i + 1, line.size() - 1)];
+  const Point d = c - a;
+  const float len = d.length();
+  return len > 0 ? Point{-d.y / len, d.x / len} : Point{0, 0};
+}
+
+// Finger down at the stroke's start, a move per centre-line point, lift at its end, held
+// `offLine` to the side of the line.
+inline void traceStroke(Board& b, const std::vector<Point>& line, float offLine = 0) {
+  auto at = [&](size_t i) { return line[i] + kPaintOffset + normalAt(line, i) * offLine; };
+  b.downDesign(at(0));
+  for (size_t i = 1; i < line.size(); ++i) b.moveDesign(at(i));
+  b.upDesign(at(line.size() - 1));
 }
 
 // One glyph's strokes from the asset generator's centre lines, in design coordinates.

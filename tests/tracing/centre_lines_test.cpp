@@ -12,7 +12,7 @@ namespace {
 
 TEST(CentreLines, CompiledTablesEqualTheStrokeFile) {
   const auto file = readStrokes();
-  ASSERT_EQ(file.size(), 63u);
+  ASSERT_EQ(file.size(), 63u + 52u);
   std::map<std::string, size_t> perFamily;
   for (const auto& g : file) {
     SCOPED_TRACE(testing::Message() << g.family << " " << g.glyph);
@@ -25,11 +25,11 @@ TEST(CentreLines, CompiledTablesEqualTheStrokeFile) {
       for (size_t i = 0; i < points.size(); ++i) ASSERT_EQ(points[i], g.strokes[s][i]) << "stroke " << s << " point " << i;
     }
   }
-  for (const auto* family : {&tracing::capitalLetters(), &tracing::smallLetters(), &tracing::numbers()})
-    EXPECT_EQ(family->centreLines.size(), family->glyphs.size());
-  EXPECT_EQ(perFamily["capital"], tracing::capitalLetters().centreLines.size());
-  EXPECT_EQ(perFamily["small"], tracing::smallLetters().centreLines.size());
-  EXPECT_EQ(perFamily["number"], tracing::numbers().centreLines.size());
+  for (const auto& [name, count] : perFamily) {
+    EXPECT_EQ(count, familyNamed(name).centreLines.size()) << name;
+    EXPECT_EQ(count, familyNamed(name).glyphs.size()) << name;
+  }
+  EXPECT_EQ(perFamily.size(), 5u);
   EXPECT_TRUE(tracing::numbers().strokesOf(0).empty());
   EXPECT_TRUE(tracing::numbers().strokesOf(12).empty());
 }
@@ -37,7 +37,8 @@ TEST(CentreLines, CompiledTablesEqualTheStrokeFile) {
 // Read in stroke order, the checkpoints are 0 .. n-1 of the glyph's table, each once, and each
 // checkpoint's marker centre lies on the stroke that lists it.
 TEST(CentreLines, EachStrokeListsTheCheckpointsOnIt) {
-  for (const auto* family : {&tracing::capitalLetters(), &tracing::smallLetters(), &tracing::numbers()}) {
+  for (const auto* family : {&tracing::capitalLetters(), &tracing::smallLetters(), &tracing::numbers(),
+                             &tracing::cursiveCapitalLetters(), &tracing::cursiveSmallLetters()}) {
     for (int n = 1; n <= family->lastGlyph; ++n) {
       SCOPED_TRACE(testing::Message() << "glyph " << n << " of the family ending at " << family->lastGlyph);
       const auto& table = family->glyph(n)->points;

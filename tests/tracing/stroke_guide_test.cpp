@@ -15,15 +15,9 @@ namespace {
 
 using tracing::StrokeGuide;
 
-// At 1024 x 768 a finger at p paints at p - (7.5, 15).
-constexpr Point kPaintOffset{7.5f, 15.f};
 constexpr double kFrame = game_test::GameHarness::kFrame;
 
-void traceStroke(Board& b, std::span<const Point> line) {
-  b.downDesign(line.front() + kPaintOffset);
-  for (Point p : line) b.moveDesign(p + kPaintOffset);
-  b.upDesign(line.back() + kPaintOffset);
-}
+void traceStroke(Board& b, std::span<const Point> line) { tracing_test::traceStroke(b, {line.begin(), line.end()}); }
 
 // Where the star must be `t` seconds after a showing of `strokes` began: the stroke and the
 // design point, or none once the showing is over.
@@ -96,7 +90,10 @@ TEST(StrokeGuide, DemonstrationFollowsEveryStrokeInOrderAndEndsAtTheLastStrokesE
       {"capital", 1024, 768, false, {}},
       {"small", 1024, 768, false, {}},
       {"number", 1024, 768, false, {}},
+      {"cursive_capital", 1024, 768, false, {}},
+      {"cursive_small", 1024, 768, false, {}},
       {"capital", 960, 640, true, {1, 17}},
+      {"cursive_small", 960, 640, true, {6, 13}},
       {"number", 1136, 640, true, {5}},
   };
   for (const DemoCase& c : cases) {

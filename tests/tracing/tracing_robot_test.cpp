@@ -14,25 +14,6 @@
 namespace tracing_test {
 namespace {
 
-// At 1024 x 768 a finger at p paints at p - (7.5, 15).
-constexpr Point kPaintOffset{7.5f, 15.f};
-
-// The unit normal of a polyline at point i.
-Point normalAt(const std::vector<Point>& line, size_t i) {
-  const Point a = line[i == 0 ? 0 : i - 1], c = line[std::min(i + 1, line.size() - 1)];
-  const Point d = c - a;
-  const float len = d.length();
-  return len > 0 ? Point{-d.y / len, d.x / len} : Point{0, 0};
-}
-
-// Finger down at the stroke's start, a move per centre-line point, lift at its end.
-void traceStroke(Board& b, const std::vector<Point>& line, float offLine) {
-  auto at = [&](size_t i) { return line[i] + kPaintOffset + normalAt(line, i) * offLine; };
-  b.downDesign(at(0));
-  for (size_t i = 1; i < line.size(); ++i) b.moveDesign(at(i));
-  b.upDesign(at(line.size() - 1));
-}
-
 const std::vector<GlyphStrokes>& allStrokes() {
   static const std::vector<GlyphStrokes> strokes = readStrokes();
   return strokes;
@@ -47,6 +28,8 @@ TEST(TracingRobot, StrokeFileCoversEveryGlyph) {
   EXPECT_EQ(perFamily["capital"], 26);
   EXPECT_EQ(perFamily["small"], 26);
   EXPECT_EQ(perFamily["number"], 11);
+  EXPECT_EQ(perFamily["cursive_capital"], 26);
+  EXPECT_EQ(perFamily["cursive_small"], 26);
 }
 
 // Centre lines whose first stroke ends inside a checkpoint marker of the next stroke, so a finger
@@ -112,7 +95,7 @@ TEST(TracingRobot, DotsGivenAsPlainTapsEarnThreeStars) {
     EXPECT_EQ(b.store().getString(familyNamed(g.family).ratingKey(g.glyph - 1)), "3");
     EXPECT_TRUE(b.played("App_vocal_1.mp3"));
   }
-  EXPECT_EQ(dotted, (std::vector<std::string>{"small 9", "small 10"}));
+  EXPECT_EQ(dotted, (std::vector<std::string>{"small 9", "small 10", "cursive_small 9", "cursive_small 10"}));
 }
 
 // On a 960 x 640 phone the layout is 480 x 320 and every axis is scaled on its own; the taught
@@ -187,6 +170,7 @@ TEST(TracingRobot, ReverseStrokeOrderEarnsWhatTheTablesGive) {
   auto expectedRating = [](const std::string& family, int glyph, int n, int inOrder) {
     struct Row { int lo1, lo2, lo3; };
     Row row{};
+    // (the cursive letters have 7, 10 or 12 checkpoints)
     const bool fr = family == "small" && (glyph == 6 || glyph == 18);
     const bool j = family == "small" && glyph == 10;
     if (n == 10) row = {4, 6, 7};
@@ -227,6 +211,26 @@ TEST(TracingRobot, ReverseStrokeOrderEarnsWhatTheTablesGive) {
   EXPECT_GT(lowered, 20);
   EXPECT_GE(multiStroke, 30);
   EXPECT_GT(finished, 20);
+}
+
+// The whole glyph traced backwards, last stroke first and each from its end: it earns no star,
+// or does not finish where a gate keeps a checkpoint closed.
+TEST(TracingRobot, GlyphTracedBackwardsEarnsNoStar) {
+  for (const auto& g : allStrokes()) {
+    SCOPED_TRACE(testing::Message() << g.family << " " << g.glyph);
+    Board b;
+    TracingScene* scene = enterFamily(b, g.family, g.glyph);
+    for (auto s = g.strokes.rbegin(); s != g.strokes.rend(); ++s)
+      traceStroke(b, std::vector<Point>(s->rbegin(), s->rend()), 0);
+    b.wait(1.2);
+    const std::string key = familyNamed(g.family).ratingKey(g.glyph - 1);
+    if (scene->drawingLocked) {
+      EXPECT_EQ(b.store().getString(key), "0") << "hits " << testing::PrintToString(b.hits());
+      EXPECT_TRUE(b.played("A AW THAT'S NOT RIGHT .mp3"));
+    } else {
+      EXPECT_FALSE(b.wrote(key));
+    }
+  }
 }
 
 // A glyph that must be traced whole does not finish with one checkpoint left out.

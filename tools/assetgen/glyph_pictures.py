@@ -80,7 +80,7 @@ def draw_fill(glyph):
 
 def draw_label(glyph):
     """The letter in black, cropped to its own size: a text label in the letter's shape."""
-    pad = geo.PEN_WIDTH / 2 + 2
+    pad = geo.PEN_WIDTH / 2 + 6
     xs = [p[0] for line in glyph.strokes for p in line]
     ys = [p[1] for line in glyph.strokes for p in line]
     x0, y0, x1, y1 = min(xs) - pad, min(ys) - pad, max(xs) + pad, max(ys) + pad
