@@ -24,13 +24,13 @@ std::optional<Image> frameNow(Board& b) {
   return engine::Director::shared().renderer().readFrame();
 }
 
-// One touch that sweeps the canvas and a margin around it in rows 40 units apart (the brush is
+// One touch that sweeps the canvas and a margin around it in rows 60 units apart (the brush is
 // 50 wide), moving 8 units at a time; the finger stays down, so the glyph is never judged.
 void scribbleOverTheCanvas(Board& b) {
   const float left = kCanvasLeft - 20, right = kCanvasRight + 20;
   bool rightwards = true;
   b.downDesign({left, kCanvasTop + 10});
-  for (float y = kCanvasTop + 10; y >= kCanvasBottom - 10; y -= 40, rightwards = !rightwards) {
+  for (float y = kCanvasTop + 10; y >= kCanvasBottom - 10; y -= 60, rightwards = !rightwards) {
     for (float x = left; x <= right; x += 8) b.moveDesign({rightwards ? x : left + right - x, y});
   }
 }
