@@ -16,6 +16,7 @@ const FamilyDescription& capitalLetters() {
       .storeFamily = shell::Family::CapitalLetter,
       .glyphVoice = {"Alpha_vocal_", ".mp3"},
       .checkpointDoneSize = 50,
+      .hitsOnTouchBegan = true,
       .logsWhilePainting = true,
       // Checkpoints in design coordinates, then the gated ones, the gates ({condition}, latch,
       // {released}) and the rating rule.

@@ -61,6 +61,9 @@ struct FamilyDescription {
   shell::Family storeFamily;  // whose rating and lock keys this family writes
   NamePattern glyphVoice;
   int checkpointDoneSize;
+  // A touch that begins tests every open checkpoint; otherwise only a checkpoint that is the
+  // single one of its stroke (a dot, which a child gives as a plain tap).
+  bool hitsOnTouchBegan;
   bool logsWhilePainting;
   std::vector<GlyphData> glyphs;  // glyphs[alphabetCNT - 1]
   std::span<const GlyphCentreLines> centreLines;  // the same glyphs' strokes

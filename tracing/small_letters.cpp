@@ -16,6 +16,7 @@ const FamilyDescription& smallLetters() {
       .storeFamily = shell::Family::SmallLetter,
       .glyphVoice = {"Alpha_vocal_", ".mp3"},
       .checkpointDoneSize = 51,
+      .hitsOnTouchBegan = false,
       .logsWhilePainting = false,
       // Checkpoints in design coordinates, then the gated ones, the gates ({condition}, latch,
       // {released}) and the rating rule.

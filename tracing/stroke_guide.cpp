@@ -93,6 +93,7 @@ void StrokeGuide::advance(double dt) {
       if (clock_ >= kFirstShowingAfter - 1e-7) showAllStrokes();
       break;
     case Phase::Idle:
+      if (!fingersDown_.empty()) break;  // the clock starts at the lift
       clock_ += dt;
       if (clock_ >= kIdleBeforeHint - 1e-7) {
         clock_ = 0;
@@ -107,7 +108,19 @@ void StrokeGuide::advance(double dt) {
   }
 }
 
-void StrokeGuide::touched() {
+void StrokeGuide::fingersDown(const engine::TouchSet& touches) {
+  for (const engine::Touch* touch : touches) fingersDown_.insert(touch->id());
+  stopShowing();
+}
+
+void StrokeGuide::fingersMoved() { stopShowing(); }
+
+void StrokeGuide::fingersUp(const engine::TouchSet& touches) {
+  for (const engine::Touch* touch : touches) fingersDown_.erase(touch->id());
+  stopShowing();
+}
+
+void StrokeGuide::stopShowing() {
   if (phase_ == Phase::Finished) return;
   hideAll();
   phase_ = Phase::Idle;

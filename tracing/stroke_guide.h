@@ -7,10 +7,12 @@
 // glyph is finished.
 #include <array>
 #include <optional>
+#include <set>
 #include <vector>
 
 #include "platform/scene/node.h"
 #include "platform/scene/sprite.h"
+#include "platform/scene/touch.h"
 #include "tracing/centre_lines.h"
 
 class TracingScene;
@@ -24,7 +26,7 @@ class StrokeGuide : public engine::Node {
   // 0.8 s long) has just been said.
   static constexpr double kFirstShowingAfter = 1.5;
   static constexpr double kPauseAfterStroke = 0.4;
-  static constexpr double kIdleBeforeHint = 5.0;  // seconds without a touch
+  static constexpr double kIdleBeforeHint = 5.0;  // seconds from the last lift
   static constexpr int kTrailDots = 24;
   static constexpr double kTrailSpacing = 6;  // design units between trail dots
   static constexpr double kTrailLife = 0.55;  // seconds a trail dot takes to fade out
@@ -35,8 +37,11 @@ class StrokeGuide : public engine::Node {
   std::string_view typeName() const override { return "StrokeGuide"; }
   void onEnter() override;
 
-  // Any touch on the board: the star and its trail go at once, and the idle time starts over.
-  void touched();
+  // Any touch on the board takes the star and its trail away at once. No hint comes while a
+  // finger is down; the idle time starts when the last one lifts.
+  void fingersDown(const engine::TouchSet& touches);
+  void fingersMoved();
+  void fingersUp(const engine::TouchSet& touches);
   // One frame of dt seconds (the guide runs itself; tests and benchmarks may call it too).
   void advance(double dt);
   // Starts the demonstration of every stroke now.
@@ -67,6 +72,7 @@ class StrokeGuide : public engine::Node {
   void dropTrailDot();
   void ageTrail(double dt);
   void hideAll();
+  void stopShowing();
 
   const TracingScene& board_;
   GlyphCentreLines strokes_;
@@ -74,6 +80,7 @@ class StrokeGuide : public engine::Node {
 
   Phase phase_ = Phase::BeforeFirstShowing;
   double clock_ = 0;  // time spent before the demonstration, or idle
+  std::set<int> fingersDown_;  // touch ids
   std::vector<int> shown_;
   size_t shownIndex_ = 0;
   double along_ = 0;  // design units along the current stroke

@@ -189,7 +189,7 @@ void TracingScene::StarRatting() {
 void TracingScene::onTouchesBegan(const engine::TouchSet& touches) {
   engine::Touch* touch = touches.any();
   if (!touch) return;
-  if (strokeGuide) strokeGuide->touched();
+  if (strokeGuide) strokeGuide->fingersDown(touches);
   const Point screen = touch->getLocation();
   touchPoint = convertToNodeSpace(screen).value_or(touchPoint);
   if (drawingLocked) {
@@ -198,14 +198,13 @@ void TracingScene::onTouchesBegan(const engine::TouchSet& touches) {
   }
   topBarTap(touchPoint);
   pencilTap(touchPoint);
-  // A plain tap must reach a checkpoint too: the dots of i and j are given that way.
-  checkpointTest(touchPoint);
+  checkpointTest(touchPoint, true);
 }
 
 void TracingScene::onTouchesMoved(const engine::TouchSet& touches) {
   engine::Touch* touch = touches.any();
   if (!touch) return;
-  if (strokeGuide) strokeGuide->touched();
+  if (strokeGuide) strokeGuide->fingersMoved();
   touchPoint = convertToNodeSpace(touch->getLocation()).value_or(touchPoint);
   if (drawingLocked) return;
   const Point current = touch->getLocation(), previous = touch->getPreviousLocation();
@@ -221,9 +220,13 @@ void TracingScene::onTouchesMoved(const engine::TouchSet& touches) {
 void TracingScene::onTouchesEnded(const engine::TouchSet& touches) {
   engine::Touch* touch = touches.any();
   if (!touch) return;
-  if (strokeGuide) strokeGuide->touched();
+  if (strokeGuide) strokeGuide->fingersUp(touches);
   touchPoint = convertToNodeSpace(touch->getLocation()).value_or(touchPoint);
   if (!drawingLocked) checkDraw();
+}
+
+void TracingScene::onTouchesCancelled(const engine::TouchSet& touches) {
+  if (strokeGuide) strokeGuide->fingersUp(touches);
 }
 
 void TracingScene::onBackKey() {
@@ -280,16 +283,25 @@ void TracingScene::paintSegment(Point current, Point previous) {
   canvasTexture->end();
 }
 
-void TracingScene::checkpointTest(Point point) {
+void TracingScene::checkpointTest(Point point, bool touchBegan) {
   for (int i = 0; i < checkpointCount; ++i) {
     engine::Node* marker = getChildByTag(i + 1);
     if (!marker || checkpointDone[i] || !marker->boundingBox().containsPoint(point)) continue;
+    if (touchBegan && !hitsOnTouchBegan(i)) continue;
     checkpointDone[i] = true;
     marker->setPosition(kFarAway, kFarAway);
     hitOrder[hitCount] = i;  // each checkpoint is hit once, so hitCount < checkpointCount <= 20
     ++hitCount;
     StarRatting();
   }
+}
+
+// A plain tap must be able to give the dots of i and j; anything longer is to be traced.
+bool TracingScene::hitsOnTouchBegan(int checkpoint) const {
+  if (family_.hitsOnTouchBegan) return true;
+  for (const tracing::CentreLine& stroke : family_.strokesOf(alphabetCNT))
+    if (stroke.checkpoints.size() == 1 && stroke.checkpoints.front() == checkpoint) return true;
+  return false;
 }
 
 void TracingScene::checkDraw() {

@@ -25,6 +25,8 @@ class TracingScene : public engine::Layer {
   void onTouchesBegan(const engine::TouchSet& touches) override;
   void onTouchesMoved(const engine::TouchSet& touches) override;
   void onTouchesEnded(const engine::TouchSet& touches) override;
+  // Game play ignores a cancelled touch; only the stroke guide learns that the finger left.
+  void onTouchesCancelled(const engine::TouchSet& touches) override;
   void onBackKey() override;
 
   void mainAreaCreate();
@@ -42,8 +44,9 @@ class TracingScene : public engine::Layer {
   void tapSound();
   void stopTouch();
 
-  // The hit test of one finger position (layer space) against the open checkpoints.
-  void checkpointTest(engine::Point point);
+  // The hit test of one finger position (layer space) against the open checkpoints; on a touch
+  // that begins, only those the family lets a touch-down hit.
+  void checkpointTest(engine::Point point, bool touchBegan = false);
 
   const tracing::FamilyDescription& family() const { return family_; }
 
@@ -100,6 +103,7 @@ class TracingScene : public engine::Layer {
   void paintSegment(engine::Point current, engine::Point previous);
   void popupTap(engine::Point screenPoint);
   bool isLastGlyph() const;
+  bool hitsOnTouchBegan(int checkpoint) const;
 
   const tracing::FamilyDescription& family_;
   SceneFactory sameClassScene_;

@@ -186,7 +186,7 @@ TEST_F(HeadlessPlayer, NoDemoGivesThePlainBoardWhereTheGuideWouldShow) {
   const auto stroke = tracing::capitalLetters().strokesOf(1)[0].points;
   float length = 0;
   for (size_t i = 1; i < stroke.size(); ++i) length += (stroke[i] - stroke[i - 1]).length();
-  // The board opens 0.5 s after the tap on its cell; the star starts 2 s later.
+  // The board opens 0.5 s after the tap on its cell; the star starts 1.5 s after that.
   const double halfway = 0.5 + tracing::StrokeGuide::kFirstShowingAfter + length / 2 / tracing::StrokeGuide::kSpeed;
   std::string script = "wait 1\ndown " + at(512, 534) + "\nup " + at(512, 534) + "\nwait 2.6\n";
   script += "down " + at(135, 572) + "\nup " + at(135, 572) + "\nwait " + std::to_string(halfway) + "\n";

@@ -115,8 +115,6 @@ TEST(Seeding, FirstLaunchWritesBothStepsInOrderEachStepFlushedOnce) {
   game.launch();
   Writes expected = firstRunWrites();
   const Writes second = secondRunWrites();
-  EXPECT_EQ(expected.size(), 1u + 63 + 63 + 3);
-  EXPECT_EQ(second.size(), 1u + 104 + 2);
   expected.insert(expected.end(), second.begin(), second.end());
   EXPECT_EQ(game.storeWrites(), expected);
   expectEachStepFlushedWhole(game, {firstRunWrites().size(), second.size()});

@@ -5,9 +5,11 @@
 // sanitizer build any memory fault ends the run.
 //
 // TRACEGAME_MONKEY_EVENTS (default 20000) and TRACEGAME_MONKEY_SEED (default 1) set the run;
-// the long form in tests/stress/long/ runs a million events.
+// TRACEGAME_MONKEY_SECONDS, where set, ends it earlier on the wall clock, which is how the long
+// form in tests/stress/long/ keeps to its time budget (up to a million events).
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -47,8 +49,9 @@ class Monkey {
  public:
   explicit Monkey(uint64_t seed) : rng_(seed) {}
 
-  void run(long events) {
-    while (figures_.events < events) {
+  void run(long events, double seconds) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (figures_.events < events && (seconds <= 0 || std::chrono::steady_clock::now() < deadline)) {
       if (!game_ || engine::Director::shared().hasEnded()) relaunch();
       act();
       check();
@@ -201,8 +204,9 @@ class Monkey {
 TEST(Monkey, EveryScreenSurvivesAClumsyAndHostilePlayer) {
   const long events = envNumber("TRACEGAME_MONKEY_EVENTS", 20000);
   const long seed = envNumber("TRACEGAME_MONKEY_SEED", 1);
+  const long seconds = envNumber("TRACEGAME_MONKEY_SECONDS", 0);
   Monkey monkey{uint64_t(seed)};
-  monkey.run(events);
+  monkey.run(events, double(seconds));
   const Figures& f = monkey.figures();
   std::string screens;
   for (const auto& [name, n] : f.screens) screens += " " + name + "=" + std::to_string(n);

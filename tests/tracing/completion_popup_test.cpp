@@ -127,21 +127,65 @@ TEST(Completion, AtLeastRuleForgivesOneMiss) {
   }
 }
 
-TEST(Completion, LowerRatingOverwritesAndTheUnlockStays) {
-  Board b;
-  b.enter<DrawCapitalA>(2);
-  traceCheckpoints(b, range(0, 9));
-  b.wait(1.2);
-  EXPECT_EQ(b.store().getString("StarRating_CapitalLetter_1"), "3");
-  TracingScene* again = b.enter<DrawCapitalA>(2);
-  std::vector<int> order = range(2, 9);
-  order.insert(order.begin(), 0);
-  traceCheckpoints(b, order);
-  ASSERT_TRUE(again->drawingLocked);
-  b.wait(1.2);
-  EXPECT_EQ(b.store().getString("StarRating_CapitalLetter_1"), "0");
-  EXPECT_EQ(b.store().getString("CapitalLetter_Lock_2"), "1");
-  EXPECT_EQ(b.store().getString("CapitalLetter_Lock_1"), "1");
+// Capital B (ten checkpoints, no gate) traced for each rating: what is stored, the stars, the
+// voice line and the next glyph's lock.
+struct RatedTracing {
+  const char* rating;
+  std::vector<int> order;
+  const char* voice;
+};
+std::vector<int> withoutCheckpoint(int missed) {
+  std::vector<int> order = range(0, 9);
+  order.erase(order.begin() + missed);
+  return order;
+}
+const RatedTracing kRatedB[] = {
+    {"0", withoutCheckpoint(1), "A AW THAT'S NOT RIGHT .mp3"},  // 1 in order
+    {"1", withoutCheckpoint(4), "App_vocal_3.mp3"},             // 4 in order
+    {"2", withoutCheckpoint(6), "App_vocal_2.mp3"},             // 6 in order
+    {"3", range(0, 9), "App_vocal_1.mp3"},
+};
+
+TEST(Completion, EachRatingHasItsStarsVoiceAndUnlock) {
+  for (const RatedTracing& c : kRatedB) {
+    SCOPED_TRACE(c.rating);
+    Board b;
+    engine::TextureCache& cache = engine::Director::shared().textureCache();
+    TracingScene* s = b.enter<DrawCapitalA>(2);
+    traceCheckpoints(b, c.order);
+    ASSERT_TRUE(s->drawingLocked);
+    b.wait(1.2);
+    EXPECT_EQ(b.store().getString("StarRating_CapitalLetter_1"), c.rating);
+    const int stars = c.rating[0] - '0';
+    engine::Sprite* popupStars[] = {s->popupStar1, s->popupStar2, s->popupStar3};
+    for (int i = 0; i < 3; ++i)
+      EXPECT_EQ(popupStars[i]->getTexture(), cache.addImage(i < stars ? "StarFill_3.png" : "Star_1.png")) << i;
+    for (const RatedTracing& other : kRatedB) EXPECT_EQ(b.played(other.voice), &other == &c) << other.voice;
+    EXPECT_EQ(b.store().getString("CapitalLetter_Lock_2"), stars > 0 ? "1" : "");
+  }
+}
+
+// Tracing again overwrites the rating, also with a lower one; a next glyph that any earlier
+// rating above "0" unlocked stays unlocked.
+TEST(Completion, LaterRatingOverwritesAndTheUnlockStays) {
+  struct Case {
+    std::vector<int> ratings;  // indices into kRatedB, traced one after the other
+  } cases[] = {{{3, 1}}, {{3, 0}}, {{1, 0}}, {{2, 0}}, {{2, 1, 0}}, {{0, 2}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.ratings));
+    Board b;
+    bool unlocked = false;
+    for (int r : c.ratings) {
+      TracingScene* s = b.enter<DrawCapitalA>(2);
+      traceCheckpoints(b, kRatedB[r].order);
+      ASSERT_TRUE(s->drawingLocked);
+      b.wait(1.2);
+      unlocked = unlocked || r > 0;
+      EXPECT_EQ(b.store().getString("StarRating_CapitalLetter_1"), kRatedB[r].rating);
+      EXPECT_EQ(b.store().getString("CapitalLetter_Lock_2"), unlocked ? "1" : "");
+      EXPECT_EQ(b.store().getString("CapitalLetter_Lock_1"), "1");
+    }
+  }
 }
 
 TEST(Completion, GlyphVoiceHalfASecondAfterEntry) {

@@ -194,8 +194,8 @@ TEST(FamilyData, NamesAndKeys) {
   EXPECT_EQ(num.glyphVoice(1), "Number_1.mp3");
   EXPECT_EQ(cap.checkpointDoneSize, 50);
   EXPECT_EQ(small.checkpointDoneSize, 51);
-  EXPECT_TRUE(cap.logsWhilePainting);
-  EXPECT_FALSE(small.logsWhilePainting || num.logsWhilePainting);
+  EXPECT_TRUE(cap.hitsOnTouchBegan && cap.logsWhilePainting);
+  EXPECT_FALSE(small.hitsOnTouchBegan || small.logsWhilePainting || num.hitsOnTouchBegan || num.logsWhilePainting);
   EXPECT_EQ(cap.lastGlyph, 26);
   EXPECT_EQ(num.lastGlyph, 11);
   EXPECT_EQ(num.topBarNextWhileAtMost, 10);

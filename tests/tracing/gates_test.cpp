@@ -106,19 +106,63 @@ TEST(Gates, CapitalQInOrderOpensOneGateAtATime) {
   EXPECT_FALSE(s->checkpointDone[9]);
 }
 
-TEST(Gates, TouchBeganHitsCheckpointsInEveryFamily) {
-  for (int family : {1, 2, 3}) {
-    SCOPED_TRACE(family);
+// A touch that begins on a checkpoint hits it in the capitals, and elsewhere only where the
+// checkpoint is its stroke's only one (the dots of i and j); the first move there hits the rest.
+TEST(Gates, TouchBeganHitsCapitalsAndDotsOnly) {
+  struct Case {
+    const char* name;
+    int family;
+    int glyph;
+    int checkpoint;
+    bool hitsOnDown;
+  } cases[] = {
+      {"capital C", 1, 3, 0, true},   {"capital I", 1, 9, 2, true},  {"small c", 2, 3, 0, false},
+      {"small l", 2, 12, 0, false},   {"small i stem", 2, 9, 0, false}, {"small i dot", 2, 9, 3, true},
+      {"small j dot", 2, 10, 4, true}, {"number 2", 3, 3, 0, false},  {"number 1", 3, 2, 2, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
     Board b;
-    TracingScene* s = enterFamily(b, family, 3);
-    const Point at0 = b.marker(0);
-    b.downAt(at0);
+    TracingScene* s = enterFamily(b, c.family, c.glyph);
+    const Point at = b.marker(c.checkpoint);
+    b.downAt(at);
+    EXPECT_EQ(s->hitCount, c.hitsOnDown ? 1 : 0);
+    b.moveTo(at + Point{0.3f, 0});  // too short to paint, still tests checkpoints
     EXPECT_EQ(s->hitCount, 1);
-    EXPECT_EQ(s->getChildByTag(1)->getPosition(), (Point{1e8f, 1e8f}));
-    b.moveTo(at0 + Point{0.3f, 0});
-    b.moveTo(at0);
-    b.upAt(at0);
+    EXPECT_EQ(b.hits(), std::vector<int>{c.checkpoint});
+    EXPECT_EQ(s->getChildByTag(c.checkpoint + 1)->getPosition(), (Point{1e8f, 1e8f}));
+    b.moveTo(at);
+    b.upAt(at);
     EXPECT_EQ(s->hitCount, 1) << "a checkpoint is hit once";
+  }
+}
+
+// Taps alone, one on every checkpoint in the taught order, finish a capital as before; a small
+// letter or a number has to be traced.
+TEST(Gates, TapsOnEveryCheckpointFinishOnlyCapitals) {
+  struct Case {
+    const char* name;
+    int family;
+    int glyph;
+    bool finishes;
+  } cases[] = {
+      {"capital I", 1, 9, true}, {"capital L", 1, 12, true}, {"small l", 2, 12, false},
+      {"small i", 2, 9, false},  {"number 1", 3, 2, false},  {"number 0", 3, 1, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Board b;
+    TracingScene* s = enterFamily(b, c.family, c.glyph);
+    std::vector<Point> at;
+    for (int i = 0; i < s->checkpointCount; ++i) at.push_back(b.marker(i));
+    for (int round = 0; round < 2; ++round)
+      for (Point p : at) {
+        b.downAt(p);
+        b.upAt(p);
+      }
+    EXPECT_EQ(s->drawingLocked, c.finishes);
+    b.wait(1.2);
+    EXPECT_EQ(b.store().getString(s->family().ratingKey(c.glyph - 1)), c.finishes ? "3" : "");
   }
 }
 

@@ -2,10 +2,12 @@
 // that it only ever looks.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <vector>
 
 #include "board.h"
+#include "platform/app/host_input.h"
 #include "guide_geometry.h"
 #include "shell/native_entry_testing.h"
 #include "tracing/stroke_guide.h"
@@ -16,6 +18,11 @@ namespace {
 using tracing::StrokeGuide;
 
 constexpr double kFrame = game_test::GameHarness::kFrame;
+// The guide's timing as docs/architecture.md gives it, not as the code names it.
+constexpr double kFirstShowingAfter = 1.5;  // seconds from the board opening
+constexpr double kSpeed = 250;              // design units a second
+constexpr double kPauseAfterStroke = 0.4;   // seconds resting at each stroke's end
+constexpr double kIdleBeforeHint = 5.0;     // seconds from the last lift
 
 void traceStroke(Board& b, std::span<const Point> line) { tracing_test::traceStroke(b, {line.begin(), line.end()}); }
 
@@ -28,9 +35,9 @@ struct Expected {
 std::optional<Expected> expectedAt(tracing::GlyphCentreLines glyph, const std::vector<int>& strokes, double t) {
   for (int s : strokes) {
     const auto line = glyph[size_t(s)].points;
-    const double travel = lineLength(line) / StrokeGuide::kSpeed;
-    if (t < travel + StrokeGuide::kPauseAfterStroke) return Expected{s, pointAlong(line, float(t * StrokeGuide::kSpeed))};
-    t -= travel + StrokeGuide::kPauseAfterStroke;
+    const double travel = lineLength(line) / kSpeed;
+    if (t < travel + kPauseAfterStroke) return Expected{s, pointAlong(line, float(t * kSpeed))};
+    t -= travel + kPauseAfterStroke;
   }
   return std::nullopt;
 }
@@ -112,12 +119,12 @@ TEST(StrokeGuide, DemonstrationFollowsEveryStrokeInOrderAndEndsAtTheLastStrokesE
 
       const auto startedAfter = waitForStar(b, 3.0);
       ASSERT_TRUE(startedAfter);
-      EXPECT_NEAR(*startedAfter, StrokeGuide::kFirstShowingAfter, kFrame / 2);
+      EXPECT_NEAR(*startedAfter, kFirstShowingAfter, kFrame / 2);
       const auto lines = family.strokesOf(n);
       const int frames = followShowing(b, family, n, allStrokesOf(family, n));
       double expectedLength = 0;
       for (const auto& line : lines)
-        expectedLength += lineLength(line.points) / StrokeGuide::kSpeed + StrokeGuide::kPauseAfterStroke;
+        expectedLength += lineLength(line.points) / kSpeed + kPauseAfterStroke;
       EXPECT_NEAR(frames * kFrame, expectedLength, 2 * kFrame);
 
       EXPECT_EQ(s->hitCount, 0);
@@ -153,7 +160,7 @@ TEST(StrokeGuide, ATouchStopsTheGuideAtOnceAndTheHintWaitsForFiveIdleSeconds) {
     StrokeGuide* guide = s->strokeGuide;
     b.wait(c.at);
     const bool wasShowing = guide->star()->isVisible();
-    EXPECT_EQ(wasShowing, c.at > StrokeGuide::kFirstShowingAfter);
+    EXPECT_EQ(wasShowing, c.at > kFirstShowingAfter);
     if (wasShowing) { EXPECT_GT(guide->visibleTrailDots(), 3); }
     b.downDesign(c.where);
     EXPECT_FALSE(guide->star()->isVisible());
@@ -163,9 +170,48 @@ TEST(StrokeGuide, ATouchStopsTheGuideAtOnceAndTheHintWaitsForFiveIdleSeconds) {
     b.upDesign(c.where);
     const auto hintAfter = waitForStar(b, 8.0);
     ASSERT_TRUE(hintAfter);
-    EXPECT_NEAR(*hintAfter, StrokeGuide::kIdleBeforeHint, kFrame / 2);
+    EXPECT_NEAR(*hintAfter, kIdleBeforeHint, kFrame / 2);
     EXPECT_EQ(guide->strokeShown(), 0);  // nothing traced yet: the first stroke
     EXPECT_EQ(s->hitCount, 0);
+  }
+}
+
+// A finger resting on the board holds the hint back however long it stays; the 5 s start when
+// the last finger leaves, by a lift or by the platform cancelling the touch.
+TEST(StrokeGuide, NoHintUnderAFingerThatRests) {
+  struct RestCase {
+    const char* what;
+    std::vector<int> fingers;  // touch ids put down, in order
+    std::vector<int> lifted;   // lifted before the rest ends; the others leave after it
+    bool cancelled;            // the last fingers leave by a cancel rather than a lift
+  };
+  const RestCase cases[] = {
+      {"one finger", {0}, {}, false},
+      {"two fingers, one lifted early", {0, 1}, {1}, false},
+      {"one finger, cancelled", {0}, {}, true},
+  };
+  for (const RestCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    Board b;
+    TracingScene* s = b.enter<DrawSmallA>(3);
+    StrokeGuide* guide = s->strokeGuide;
+    const Point rest{990, 300};  // beside the board: nothing to hit or paint
+    for (int id : c.fingers) b.downDesign(rest, id);
+    for (int id : c.lifted) b.upDesign(rest, id);
+    EXPECT_FALSE(waitForStar(b, 8.0)) << "a hint under a resting finger";
+    for (int id : c.fingers) {
+      if (std::find(c.lifted.begin(), c.lifted.end(), id) != c.lifted.end()) continue;
+      if (c.cancelled) {
+        const auto v = b.designToView(rest);
+        const engine::host::TouchInput in{id, v.x, v.y};
+        engine::host::touchesCancelled(std::span(&in, 1));
+      } else {
+        b.upDesign(rest, id);
+      }
+    }
+    const auto hintAfter = waitForStar(b, 6.0);
+    ASSERT_TRUE(hintAfter);
+    EXPECT_NEAR(*hintAfter, kIdleBeforeHint, kFrame / 2);
   }
 }
 
@@ -199,7 +245,7 @@ TEST(StrokeGuide, IdleHintShowsTheFirstStrokeNotTracedYet) {
       SCOPED_TRACE(testing::Message() << "round " << round);
       const auto after = waitForStar(b, 6.0);
       ASSERT_TRUE(after);
-      EXPECT_NEAR(*after, StrokeGuide::kIdleBeforeHint, kFrame / 2);
+      EXPECT_NEAR(*after, kIdleBeforeHint, kFrame / 2);
       followShowing(b, family, c.glyph, {c.hinted});
     }
     EXPECT_EQ(s->hitCount, hitsBefore);

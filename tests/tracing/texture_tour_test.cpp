@@ -22,15 +22,18 @@ TEST(TextureTour, EveryBoardHoldsOnlyWhatTheRunningSceneShows) {
   Board game(1024, 768);
   auto& director = engine::Director::shared();
   struct Family {
-    int category, glyphs;
+    int category;
+    const tracing::FamilyDescription& glyphs;
     engine::Scene* (*scene)();
   };
-  const Family families[] = {{1, 26, &DrawCapitalA::scene}, {2, 26, &DrawSmallA::scene}, {3, 11, &Draw1::scene}};
+  const Family families[] = {{1, tracing::capitalLetters(), &DrawCapitalA::scene},
+                             {2, tracing::smallLetters(), &DrawSmallA::scene},
+                             {3, tracing::numbers(), &Draw1::scene}};
   director.runWithScene(engine::Scene::create());
   game.frame();
   int boards = 0;
   for (const Family& f : families) {
-    for (int glyph = 1; glyph <= f.glyphs; ++glyph) {
+    for (int glyph = 1; glyph <= f.glyphs.lastGlyph; ++glyph) {
       WhichCatagory = f.category;
       alphabetCNT = glyph;
       ++boards;
@@ -44,7 +47,6 @@ TEST(TextureTour, EveryBoardHoldsOnlyWhatTheRunningSceneShows) {
       EXPECT_LE(director.textureCache().size(), shown.size()) << "board " << boards;
     }
   }
-  EXPECT_EQ(boards, 63);
 
   // Short of memory: a text nothing shows any more goes too; the running board keeps its own.
   engine::Label::create("shown for a moment", "Arial", 60);

@@ -32,10 +32,6 @@ TEST(TracingRobot, StrokeFileCoversEveryGlyph) {
   EXPECT_EQ(perFamily["cursive_small"], 26);
 }
 
-// Centre lines whose first stroke ends inside a checkpoint marker of the next stroke, so a finger
-// that follows them takes that checkpoint early: small a (the bowl runs into the stem's 9 and 8)
-// and small u (the first stroke runs into the stem's 8). An asset matter; until the lines are
-// mended these glyphs are held to a finished trace of at least two stars.
 // The taught order earns three stars, the praise line and the next glyph, also with the
 // finger up to 10 units to either side of the line.
 TEST(TracingRobot, TaughtOrderEarnsThreeStarsOnEveryGlyph) {

@@ -1,5 +1,6 @@
 # The monkey test's long form: a million events over every screen under the sanitizers, in
-# parallel shards with seeds of their own (MONKEY_EVENTS and MONKEY_SHARDS change the run).
+# parallel shards with seeds of their own (MONKEY_EVENTS and MONKEY_SHARDS change the run;
+# STRESS_RUN_SECONDS, from scripts/test-stress, ends each shard on the clock).
 set -euo pipefail
 events=${MONKEY_EVENTS:-1000000}
 shards=${MONKEY_SHARDS:-$(nproc)}
@@ -8,7 +9,7 @@ logs=build-sanitize/monkey
 mkdir -p "$logs"
 pids=()
 for s in $(seq 1 "$shards"); do
-  TRACEGAME_MONKEY_EVENTS=$per TRACEGAME_MONKEY_SEED=$((1000 + s)) \
+  TRACEGAME_MONKEY_EVENTS=$per TRACEGAME_MONKEY_SEED=$((1000 + s)) TRACEGAME_MONKEY_SECONDS=${STRESS_RUN_SECONDS:-0} \
     build-sanitize/bin/tests_stress --gtest_filter='Monkey.*' >"$logs/shard-$s.log" 2>&1 &
   pids+=($!)
 done

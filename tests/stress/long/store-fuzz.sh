@@ -17,11 +17,12 @@ trap 'rm -rf "$work"' EXIT
 cp tests/stress/store/corpus/* "$work/"
 runs=${STORE_FUZZ_RUNS:-100000}
 status=0
-"$out/store_file_fuzzer" -runs="$runs" -max_len=65536 -artifact_prefix="$out/store-" "$work" \
+"$out/store_file_fuzzer" -runs="$runs" -max_total_time="${STRESS_RUN_SECONDS:-0}" -max_len=65536 -artifact_prefix="$out/store-" "$work" \
   >"$out/store-fuzz.log" 2>&1 || status=$?
 grep -E "^Done|ERROR|store fuzz|SUMMARY|log:" "$out/store-fuzz.log" || true
 if [ "$status" -ne 0 ]; then
   echo "store fuzz: failed (status $status); see $out/store-fuzz.log, the input is in $out/store-*"
   exit 1
 fi
-echo "store fuzz (libFuzzer): inputs: $runs, crashes: 0"
+executed=$(sed -n "s/^Done \([0-9]*\) runs.*/\1/p" "$out/store-fuzz.log" | tail -n 1)
+echo "store fuzz (libFuzzer): inputs: ${executed:-$runs} (at most $runs), crashes: 0"

@@ -3,4 +3,4 @@
 set -euo pipefail
 cd "$(dirname "$0")/../../.."
 /usr/bin/python3 tests/stress/store/two_instances.py --player build-sanitize/bin/tracegame-headless \
-  --trials "${STORE_PAIRS:-50}"
+  --trials "${STORE_PAIRS:-50}" --seconds "${STRESS_RUN_SECONDS:-0}"

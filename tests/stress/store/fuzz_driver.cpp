@@ -3,12 +3,14 @@
 // repeated exactly by its seed. A failure aborts the process, as under libFuzzer, and the
 // input that failed is written to "crash-input" in the working folder.
 //
-//   store_file_fuzzer [--runs N] [--seed S] CORPUS...   (files or folders)
+//   store_file_fuzzer [--runs N] [--seconds T] [--seed S] CORPUS...   (files or folders)
+// --seconds ends the mutated inputs early on the wall clock, for runs budgeted by time.
 #include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -118,11 +120,13 @@ void run(const Bytes& input) {
 
 int main(int argc, char** argv) {
   long runs = 1000;
+  double seconds = 0;
   uint64_t seed = std::random_device{}();
   std::vector<fs::path> paths;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     if (a == "--runs" && i + 1 < argc) runs = std::atol(argv[++i]);
+    else if (a == "--seconds" && i + 1 < argc) seconds = std::atof(argv[++i]);
     else if (a == "--seed" && i + 1 < argc) seed = std::strtoull(argv[++i], nullptr, 10);
     else paths.emplace_back(a);
   }
@@ -149,10 +153,13 @@ int main(int argc, char** argv) {
   if (__sanitizer_set_death_callback) __sanitizer_set_death_callback(saveCurrentInput);
   for (const Bytes& input : corpus) run(input);
   std::mt19937_64 rng(seed);
-  for (long i = 0; i < runs; ++i) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  long done = 0;
+  for (; done < runs; ++done) {
+    if (seconds > 0 && std::chrono::steady_clock::now() >= deadline) break;
     const Bytes input = mutate(corpus[rng() % corpus.size()], corpus, rng);
     run(input);
   }
-  std::printf("inputs: %zu, crashes: 0\n", corpus.size() + size_t(runs));
+  std::printf("inputs: %zu, crashes: 0\n", corpus.size() + size_t(done));
   return 0;
 }

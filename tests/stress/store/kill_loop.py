@@ -11,6 +11,7 @@ import random
 import subprocess
 import sys
 import tempfile
+import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import store_attack as sa  # noqa: E402
@@ -130,13 +131,17 @@ def main():
     parser.add_argument("--player", required=True, help="the tracegame-headless program")
     parser.add_argument("--scripts", default=sa.SCRIPTS, help="the folder of the tracing scripts")
     parser.add_argument("--kills", type=int, default=20, help="how many kills to make")
+    parser.add_argument("--seconds", type=float, default=0,
+                        help="stop making kills once this much time has gone (0: no limit); --kills still caps")
     parser.add_argument("--seed", type=int, default=random.randrange(1 << 30))
     args = parser.parse_args()
+    deadline = time.monotonic() + args.seconds if args.seconds > 0 else float("inf")
     with tempfile.TemporaryDirectory(prefix="store-kill-") as work:
         loop = Loop(args, work)
         loop.calibrate()
         n = 0
-        while loop.figures["kills"] < args.kills and n < 2 * args.kills:
+        # At least one kill, so a run that is out of time still proves something.
+        while loop.figures["kills"] < args.kills and n < 2 * args.kills and (n == 0 or time.monotonic() < deadline):
             loop.trial(n)
             n += 1
         f = loop.figures

@@ -10,6 +10,7 @@ import random
 import subprocess
 import sys
 import tempfile
+import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import store_attack as sa  # noqa: E402
@@ -37,8 +38,11 @@ def main():
     parser.add_argument("--player", required=True, help="the tracegame-headless program")
     parser.add_argument("--scripts", default=sa.SCRIPTS, help="the folder of the tracing scripts")
     parser.add_argument("--trials", type=int, default=8)
+    parser.add_argument("--seconds", type=float, default=0,
+                        help="start no trial once this much time has gone (0: no limit); --trials still caps")
     parser.add_argument("--seed", type=int, default=random.randrange(1 << 30))
     args = parser.parse_args()
+    deadline = time.monotonic() + args.seconds if args.seconds > 0 else float("inf")
     rng = random.Random(args.seed)
     figures = dict(trials=0, moved=0, lost=0, memory=0, damaged=0, damaged_once=0)
     per_condition = dict.fromkeys(CONDITIONS, 0)
@@ -49,6 +53,9 @@ def main():
         logs = [os.path.join(work, "events-%d.jsonl" % i) for i in range(2)]
         scripts = [os.path.join(args.scripts, script) for script, _ in INSTANCES]
         for n in range(args.trials):
+            # Every condition is tried once before the clock may stop the run.
+            if n >= len(CONDITIONS) and time.monotonic() >= deadline:
+                break
             condition = CONDITIONS[n % len(CONDITIONS)]
             sa.remove_store(store)
             if condition == "WAL of a killed run":
