@@ -19,6 +19,7 @@ const FamilyDescription& cursiveCapitalLetters() {
       .storeFamily = shell::Family::CapitalLetterCursive,
       .glyphVoice = {"Alpha_vocal_", ".mp3"},
       .checkpointDoneSize = 51,
+      .hitsOnTouchBegan = false,
       .logsWhilePainting = false,
       .glyphs = {
       // A (1)
@@ -120,6 +121,7 @@ const FamilyDescription& cursiveSmallLetters() {
       .storeFamily = shell::Family::SmallLetterCursive,
       .glyphVoice = {"Alpha_vocal_", ".mp3"},
       .checkpointDoneSize = 51,
+      .hitsOnTouchBegan = false,
       .logsWhilePainting = false,
       .glyphs = {
       // a (1)

@@ -138,9 +138,13 @@ def play(glyph, strokes, off=0.0, half=HALF_BOX):
                 done[r] = False
             return
 
+    # A touch that begins takes only a checkpoint that is alone on its stroke (a dot).
+    alone = {c[0] for c in glyph.stroke_checkpoints if len(c) == 1}
     for line in strokes:
-        for f in finger_path(line, off):
+        for step, f in enumerate(finger_path(line, off)):
             for i, m in enumerate(markers):
+                if step == 0 and i not in alone:
+                    continue
                 if not done[i] and abs(f[0] - m[0]) <= half and abs(f[1] - m[1]) <= half:
                     done[i] = True
                     hits.append(i)

@@ -52,6 +52,7 @@ def _family(family, glyphs):
            f"      .storeFamily = shell::Family::{store},",
            '      .glyphVoice = {"Alpha_vocal_", ".mp3"},',
            "      .checkpointDoneSize = 51,",
+           "      .hitsOnTouchBegan = false,",
            "      .logsWhilePainting = false,",
            "      .glyphs = {"]
     for g in glyphs:
