@@ -71,8 +71,7 @@ web: deps-web
 	@$(WEB_ENV) cmake --build build-web -j $(JOBS)
 
 play-web: web
-	@echo "The game is at http://127.0.0.1:$(WEB_PORT)/ (Ctrl-C stops the server)"
-	@python3 -m http.server $(WEB_PORT) --bind 127.0.0.1 --directory build-web
+	@scripts/serve-web --port $(WEB_PORT) --directory build-web
 
 test-web: web
 	@cd tests/web && npm test

@@ -1,7 +1,9 @@
 # The browser build (make web): the same engine and game sources compiled with Emscripten,
 # with the browser's back ends (*.web.cpp: localStorage store, Web Audio) in place of SQLite,
 # SDL2_mixer and EGL, and the web host in apps/web. Output: build-web/ with index.html,
-# tracegame.js, tracegame.wasm and tracegame.data (the assets, preloaded into /assets).
+# tracegame.js, tracegame.wasm and tracegame.data (the assets, preloaded into /assets), with
+# page.js, the service worker sw.js, manifest.webmanifest and icons/ that make it an app
+# which plays offline.
 include(cmake/jni_headers.cmake)
 include(cmake/assets.cmake)
 
@@ -25,13 +27,20 @@ set_target_properties(tracegame-web PROPERTIES OUTPUT_NAME tracegame SUFFIX .js
   RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 target_link_libraries(tracegame-web PRIVATE tracegame_core)
 add_dependencies(tracegame-web stage_assets)
+# The assets are packed at link time: a changed asset links again.
+file(GLOB WEB_ASSET_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/*)
+set_property(TARGET tracegame-web APPEND PROPERTY LINK_DEPENDS ${WEB_ASSET_FILES})
 target_link_options(tracegame-web PRIVATE
   -sENVIRONMENT=web
   -sMIN_WEBGL_VERSION=1 -sMAX_WEBGL_VERSION=1
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=33554432
   -sEXPORTED_FUNCTIONS=_main,_malloc,_free
   "SHELL:--preload-file ${TRACEGAME_ASSETS_DIR}@/assets")
-set(WEB_PAGE_FILES index.html page.js)
+# The page's files as they are; index.html and sw.js are written from their templates by
+# web_offline.cmake once everything else is in place, since they name the others' sizes and
+# hashes.
+file(GLOB WEB_ICONS RELATIVE ${CMAKE_SOURCE_DIR}/apps/web CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/apps/web/icons/*.png)
+set(WEB_PAGE_FILES page.js manifest.webmanifest ${WEB_ICONS})
 set(WEB_PAGE_OUTPUTS)
 foreach(file ${WEB_PAGE_FILES})
   add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/${file}
@@ -40,3 +49,11 @@ foreach(file ${WEB_PAGE_FILES})
   list(APPEND WEB_PAGE_OUTPUTS ${CMAKE_BINARY_DIR}/${file})
 endforeach()
 add_custom_target(web_page ALL DEPENDS ${WEB_PAGE_OUTPUTS})
+# Runs on every build: hashing the few megabytes takes a moment, and it sees every change,
+# an asset's included.
+add_custom_target(web_offline ALL
+  COMMAND ${CMAKE_COMMAND} -DWEB_SOURCE=${CMAKE_SOURCE_DIR}/apps/web -DWEB_DIR=${CMAKE_BINARY_DIR}
+          -P ${CMAKE_SOURCE_DIR}/cmake/web_offline.cmake
+  BYPRODUCTS ${CMAKE_BINARY_DIR}/index.html ${CMAKE_BINARY_DIR}/sw.js
+  COMMENT "Writing the page and its service worker")
+add_dependencies(web_offline tracegame-web web_page)

@@ -1,5 +1,7 @@
-// The page around the game: the "tap to play" screen, pointer input, and a small hook the
-// browser tests read (window.tracegame). Loaded before tracegame.js, which reads Module.
+// The page around the game: the first visit's downloads with their loading bar, the "tap to
+// play" screen, pointer input, offline play through the service worker, durable progress,
+// and a small hook the browser tests read (window.tracegame). It starts tracegame.js, which
+// reads Module, once the code and the assets are in.
 "use strict";
 (function () {
   const canvas = document.getElementById("canvas");
@@ -24,6 +26,8 @@
       hook.readyAt = performance.now();
       start.classList.remove("loading");
       label.textContent = "Tap to play";
+      note.textContent = "";
+      keepOffline();
     },
     onGameFailed: (why) => {
       hook.failure = why;
@@ -90,4 +94,140 @@
     });
   }
   canvas.addEventListener("contextmenu", (e) => e.preventDefault());
+
+  // The code and the assets, fetched here rather than by tracegame.js so that the family
+  // sees how far the download is and can try again when it fails. The build writes their sizes
+  // into the page; a host that compresses them changes what goes over the wire, not these.
+  const bar = start.querySelector(".bar .fill");
+  const retry = start.querySelector(".retry");
+  const DOWNLOADS = ["tracegame.wasm", "tracegame.data"];
+  const sizes = (() => {
+    try { return JSON.parse(document.body.dataset.downloads); } catch (e) { return {}; }
+  })();
+  const pending = {};  // name: its download, kept across tries until it fails
+  const loaded = {};  // name: bytes so far
+  const total = DOWNLOADS.reduce((n, name) => n + (sizes[name] || 0), 0);
+  hook.progress = [];
+  hook.loadFailures = 0;
+
+  async function download(name) {
+    const response = await fetch(name);
+    if (!response.ok) throw new Error(`${name}: HTTP ${response.status}`);
+    const reader = response.body.getReader();
+    const chunks = [];
+    let got = 0;
+    for (;;) {
+      const { done, value } = await reader.read();
+      if (done) break;
+      chunks.push(value);
+      got += value.length;
+      loaded[name] = got;
+      showProgress();
+    }
+    const whole = new Uint8Array(got);
+    let at = 0;
+    for (const chunk of chunks) {
+      whole.set(chunk, at);
+      at += chunk.length;
+    }
+    return whole.buffer;
+  }
+
+  function showProgress() {
+    if (!start.classList.contains("loading")) return;  // a failed try's other download
+    const sum = Object.values(loaded).reduce((a, b) => a + b, 0);
+    const megabytes = (n) => (n / 1e6).toFixed(1);
+    bar.style.width = total ? `${Math.min(100, (100 * sum) / total).toFixed(1)}%` : "0";
+    note.textContent = total ? `${megabytes(sum)} of ${megabytes(total)} MB` : `${megabytes(sum)} MB`;
+    hook.progress.push([sum, total]);
+  }
+
+  function runScript(src) {
+    return new Promise((resolve, reject) => {
+      const script = document.createElement("script");
+      script.src = src;
+      script.onload = resolve;
+      script.onerror = () => { script.remove(); reject(new Error(`${src} did not load`)); };
+      document.body.appendChild(script);
+    });
+  }
+
+  function fetchOnce(name) {
+    if (!pending[name]) {
+      loaded[name] = 0;
+      pending[name] = download(name).catch((e) => {
+        delete pending[name];
+        throw e;
+      });
+    }
+    return pending[name];
+  }
+
+  async function loadGame() {
+    start.classList.remove("failed");
+    start.classList.add("loading");
+    label.textContent = "Loading…";
+    showProgress();
+    try {
+      const [wasm, data] = await Promise.all(DOWNLOADS.map(fetchOnce));
+      Module.wasmBinary = wasm;
+      let assets = data;
+      // The game's file system holds the assets from here on.
+      Module.getPreloadedPackage = (name) => {
+        const handed = name.endsWith("tracegame.data") ? assets : null;
+        assets = null;
+        delete pending["tracegame.data"];
+        return handed;
+      };
+      await runScript("tracegame.js");
+      delete pending["tracegame.wasm"];
+    } catch (e) {
+      ++hook.loadFailures;
+      console.log(`download failed: ${e.message}`);
+      start.classList.remove("loading");
+      start.classList.add("failed");
+      label.textContent = "The game could not be downloaded";
+      note.textContent = "Check the internet connection, then try again.";
+    }
+  }
+  retry.onclick = (e) => {
+    e.stopPropagation();
+    loadGame();
+  };
+  loadGame();
+
+  // Offline play: the service worker keeps every file of this build. A new build's worker
+  // waits until all of its files are cached, and takes over only here, on the "tap to play"
+  // screen, with everything of the running page loaded and nothing played yet; once the child
+  // is playing, the switch waits for the next start.
+  function keepOffline() {
+    if (!("serviceWorker" in navigator)) return;  // a host without https: online only
+    const updating = !!navigator.serviceWorker.controller;
+    navigator.serviceWorker.addEventListener("controllerchange", () => {
+      if (updating && !hook.started) location.reload();
+    });
+    const offer = (registration) => {
+      if (updating && registration.waiting && !hook.started) registration.waiting.postMessage("activate");
+    };
+    navigator.serviceWorker.register("sw.js").then((registration) => {
+      const watch = (worker) => {
+        if (worker) worker.addEventListener("statechange", () => offer(registration));
+      };
+      watch(registration.installing);
+      registration.addEventListener("updatefound", () => watch(registration.installing));
+      offer(registration);
+    }, (e) => console.log(`no offline play: ${e.message}`));
+  }
+
+  // Durable progress: once the child has earned a first star, the page asks the browser not
+  // to clear the site's storage under pressure. A refusal changes nothing: the store works
+  // either way, and the child is never told.
+  let askedToKeep = false;
+  Module.onStoreWrite = (key, value) => {
+    if (askedToKeep || !key.startsWith("StarRating_") || !["1", "2", "3"].includes(value)) return;
+    askedToKeep = true;
+    const storage = navigator.storage;
+    if (!storage || !storage.persist) return;
+    storage.persisted().then((kept) => kept || storage.persist()).catch(() => {});
+  };
 })();

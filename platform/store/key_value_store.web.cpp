@@ -39,6 +39,9 @@ std::string KeyValueStore::getString(std::string_view key) const { return impl_-
 void KeyValueStore::setString(std::string_view key, std::string_view value) {
   trace("store", {{"key", std::string(key)}, {"value", std::string(value)}});
   impl_->data.set(key, value);
+  // The page listens, for one: it asks for durable storage once a first star is stored.
+  const std::string k(key), v(value);
+  EM_ASM({ if (Module.onStoreWrite) Module.onStoreWrite(UTF8ToString($0), UTF8ToString($1)); }, k.c_str(), v.c_str());
 }
 
 bool KeyValueStore::getBool(std::string_view key) const { return getString(key) == "true"; }

@@ -2,6 +2,7 @@
 // frame to page pixels), a tracing robot that follows the glyphs' stroke centre lines as the
 // headless screenshot tool does, and pixel analysis of screenshots.
 import fs from "node:fs";
+import os from "node:os";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
 import { after, before } from "node:test";
@@ -25,20 +26,32 @@ function chromiumPath() {
   return "/usr/bin/chromium";
 }
 
+const LAUNCH = {
+  headless: true,
+  // Chromium's sandbox cannot run as root; everyone else keeps it.
+  chromiumSandbox: process.getuid?.() !== 0,
+  args: [
+    "--use-angle=swiftshader", "--enable-unsafe-swiftshader", "--ignore-gpu-blocklist",
+    "--disable-background-networking", "--disable-component-update", "--no-first-run",
+    "--disable-sync", "--disable-quic",
+  ],
+};
+
 export async function start() {
   const server = await serve(path.join(ROOT, "build-web"));
-  const browser = await chromium.launch({
-    executablePath: chromiumPath(),
-    headless: true,
-    // Chromium's sandbox cannot run as root; everyone else keeps it.
-    chromiumSandbox: process.getuid?.() !== 0,
-    args: [
-      "--use-angle=swiftshader", "--enable-unsafe-swiftshader", "--ignore-gpu-blocklist",
-      "--disable-background-networking", "--disable-component-update", "--no-first-run",
-      "--disable-sync", "--disable-quic",
-    ],
-  });
+  const browser = await chromium.launch({ executablePath: chromiumPath(), ...LAUNCH });
   return { server, browser, close: async () => { await browser.close(); await server.close(); } };
+}
+
+// A browser with a profile of its own on disk (gone when closed): what Chromium requires of
+// a page before it offers to install it, which a test's private context never is.
+export async function startWithProfile(options = {}) {
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), "tracegame-profile-"));
+  const context = await chromium.launchPersistentContext(profile, { executablePath: chromiumPath(), ...LAUNCH, ...options });
+  return {
+    context,
+    close: async () => { await context.close(); fs.rmSync(profile, { recursive: true, force: true }); },
+  };
 }
 
 // One Chromium and one server for the tests of a file.
@@ -255,5 +268,39 @@ export function starRows(geometry) {
   return [0, 1, 2].map((k) => {
     const [cx, cy] = geometry.view(FIRST_CELL.letters[0] + 250 * k, FIRST_CELL.letters[1]);
     return { x0: Math.round(cx - 80), x1: Math.round(cx + 80), y0: Math.round(cy + 10), y1: Math.round(cy + 58) };
+  });
+}
+
+// Waits until the page's service worker is active with every file of its version cached;
+// returns that cache's name.
+export async function waitForOfflineCopy(page) {
+  return page.evaluate(async () => {
+    // A new registration has no worker at all while its script is being fetched.
+    let registration;
+    for (;;) {
+      registration = await navigator.serviceWorker.getRegistration();
+      if (registration && (registration.installing || registration.waiting || registration.active)) break;
+      await new Promise((r) => setTimeout(r, 50));
+    }
+    const pending = registration.installing || registration.waiting;
+    if (pending && !registration.active) {
+      await new Promise((resolve, reject) => {
+        const check = () => {
+          if (pending.state === "activated") resolve();
+          if (pending.state === "redundant") reject(new Error("the service worker did not install"));
+        };
+        pending.addEventListener("statechange", check);
+        check();
+      });
+    }
+    const worker = registration.active || pending;
+    const source = await (await fetch(worker.scriptURL, { cache: "no-store" })).text();
+    const version = source.match(/const VERSION = "([0-9a-f]+)"/)[1];
+    const cache = await caches.open("tracegame-" + version);
+    const names = JSON.parse(source.match(/const FILES = (\[[\s\S]*?\n\]);/)[1]).map((f) => f[0]);
+    for (const name of names) {
+      if (!(await cache.match(new URL(name, registration.scope).href))) throw new Error(`${name} is not cached`);
+    }
+    return "tracegame-" + version;
   });
 }
