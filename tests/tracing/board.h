@@ -11,6 +11,7 @@
 
 #include "platform/scene/director.h"
 #include "platform/scene/gl_view.h"
+#include "platform/store/key_value_store.h"
 #include "shell/device_profile.h"
 #include "shell/game_globals.h"
 #include "support/game_harness.h"
@@ -110,6 +111,15 @@ inline TracingScene* enterFamily(Board& b, const std::string& family, int glyph)
   if (family == "cursive_small") return b.enter<DrawCursiveSmallA>(glyph);
   ADD_FAILURE() << "no family named " << family;
   return nullptr;
+}
+
+// Glyph n of a family on a board that has shown other glyphs before, as on a fresh one: a new
+// in-memory store and none of the earlier events, but the pictures stay decoded, which keeps a
+// tour of every glyph quick.
+inline TracingScene* enterAfresh(Board& b, const std::string& family, int glyph) {
+  engine::Director::shared().setStore(engine::KeyValueStore::openInMemory());
+  b.clearEvents();
+  return enterFamily(b, family, glyph);
 }
 
 inline bool isCursive(const std::string& family) { return family.rfind("cursive_", 0) == 0; }

@@ -108,10 +108,10 @@ TEST(StrokeGuide, DemonstrationFollowsEveryStrokeInOrderAndEndsAtTheLastStrokesE
     std::vector<int> glyphs = c.glyphs;
     if (glyphs.empty())
       for (int n = 1; n <= family.lastGlyph; ++n) glyphs.push_back(n);
+    Board b(c.width, c.height, c.smallLayout);
     for (int n : glyphs) {
       SCOPED_TRACE(testing::Message() << c.family << " " << n << " at " << c.width << "x" << c.height);
-      Board b(c.width, c.height, c.smallLayout);
-      TracingScene* s = enterFamily(b, c.family, n);
+      TracingScene* s = enterAfresh(b, c.family, n);
       ASSERT_NE(s->strokeGuide, nullptr);
       const auto doneBefore = s->checkpointDone;
       b.clearEvents();

@@ -35,12 +35,12 @@ TEST(TracingRobot, StrokeFileCoversEveryGlyph) {
 // The taught order earns three stars, the praise line and the next glyph, also with the
 // finger up to 10 units to either side of the line.
 TEST(TracingRobot, TaughtOrderEarnsThreeStarsOnEveryGlyph) {
+  Board b;
   for (float offLine : {0.f, 10.f, -10.f}) {
     for (const auto& g : allStrokes()) {
       SCOPED_TRACE(testing::Message() << g.family << " " << g.glyph << " off line " << offLine);
       const auto& family = familyNamed(g.family);
-      Board b;
-      TracingScene* scene = enterFamily(b, g.family, g.glyph);
+      TracingScene* scene = enterAfresh(b, g.family, g.glyph);
       ASSERT_NE(scene, nullptr);
       for (const auto& stroke : g.strokes) traceStroke(b, stroke, offLine);
       ASSERT_TRUE(scene->drawingLocked) << "hits " << scene->hitCount << " of " << scene->checkpointCount;
@@ -97,12 +97,12 @@ TEST(TracingRobot, DotsGivenAsPlainTapsEarnThreeStars) {
 // On a 960 x 640 phone the layout is 480 x 320 and every axis is scaled on its own; the taught
 // order still earns three stars.
 TEST(TracingRobot, TaughtOrderEarnsThreeStarsOnASmallScreen) {
+  Board b(960, 640, true);
+  ASSERT_EQ(screenSize.width, 480);
+  const float sx = float(shell::layoutScaleX()), sy = float(shell::layoutScaleY());
   for (const auto& g : allStrokes()) {
     SCOPED_TRACE(testing::Message() << g.family << " " << g.glyph);
-    Board b(960, 640, true);
-    ASSERT_EQ(screenSize.width, 480);
-    const float sx = float(shell::layoutScaleX()), sy = float(shell::layoutScaleY());
-    TracingScene* scene = enterFamily(b, g.family, g.glyph);
+    TracingScene* scene = enterAfresh(b, g.family, g.glyph);
     for (const auto& stroke : g.strokes) {
       auto at = [&](Point p) { return Point{(p.x + kPaintOffset.x) * sx, (p.y + kPaintOffset.y) * sy}; };
       b.downDesign(at(stroke.front()));
@@ -127,10 +127,10 @@ TEST(TracingRobot, StrokeGuideChangesNoHitRatingOrStoreWrite) {
     std::vector<std::string> sounds;
     bool finished = false;
   };
-  auto play = [](const GlyphStrokes& g, bool reversed, bool withGuide) {
-    Board b;
+  Board b;
+  auto play = [&b](const GlyphStrokes& g, bool reversed, bool withGuide) {
     shell::setGameSettingsForTests({.strokeGuide = withGuide});
-    TracingScene* scene = enterFamily(b, g.family, g.glyph);
+    TracingScene* scene = enterAfresh(b, g.family, g.glyph);
     EXPECT_EQ(scene->strokeGuide != nullptr, withGuide);
     b.wait(2.3);
     if (withGuide) { EXPECT_EQ(scene->strokeGuide->strokeShown(), 0) << "the demonstration is on"; }
@@ -181,14 +181,14 @@ TEST(TracingRobot, ReverseStrokeOrderEarnsWhatTheTablesGive) {
     return "0";
   };
   int finished = 0, multiStroke = 0, lowered = 0;
+  Board b;
   for (const auto& g : allStrokes()) {
     if (g.strokes.size() < 2) continue;
     ++multiStroke;
     SCOPED_TRACE(testing::Message() << g.family << " " << g.glyph);
     const auto& family = familyNamed(g.family);
     const auto& data = *family.glyph(g.glyph);
-    Board b;
-    TracingScene* scene = enterFamily(b, g.family, g.glyph);
+    TracingScene* scene = enterAfresh(b, g.family, g.glyph);
     for (auto s = g.strokes.rbegin(); s != g.strokes.rend(); ++s) traceStroke(b, *s, 0);
     int inOrder = 0;
     for (int i = 0; i < scene->checkpointCount; ++i) inOrder += scene->hitOrder[i] == i;
@@ -212,10 +212,10 @@ TEST(TracingRobot, ReverseStrokeOrderEarnsWhatTheTablesGive) {
 // The whole glyph traced backwards, last stroke first and each from its end: it earns no star,
 // or does not finish where a gate keeps a checkpoint closed.
 TEST(TracingRobot, GlyphTracedBackwardsEarnsNoStar) {
+  Board b;
   for (const auto& g : allStrokes()) {
     SCOPED_TRACE(testing::Message() << g.family << " " << g.glyph);
-    Board b;
-    TracingScene* scene = enterFamily(b, g.family, g.glyph);
+    TracingScene* scene = enterAfresh(b, g.family, g.glyph);
     for (auto s = g.strokes.rbegin(); s != g.strokes.rend(); ++s)
       traceStroke(b, std::vector<Point>(s->rbegin(), s->rend()), 0);
     b.wait(1.2);
