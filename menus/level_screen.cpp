@@ -20,10 +20,6 @@ namespace {
 
 constexpr float kDragThreshold = 15.f;
 
-// The letter pictures of the cursive cells, drawn at a third of a design unit per pixel: this
-// scale gives them about the height of the print cells' text.
-constexpr float kCursiveLabelScale = 1.0f;
-
 bool isNumbers() { return WhichCatagory == 3; }
 
 std::string cellLabel(int index) {
@@ -109,8 +105,9 @@ void LevelScreen::addCell(int i, float y0) {
   const float w = s.width, h = s.height;
 
   if (const tracing::FamilyDescription* cursive = cursiveFamily()) {
+    // Drawn at a third of a design unit per pixel, the picture is about as tall as the print
+    // cells' text.
     engine::Sprite* letter = engine::Sprite::create(cursive->labelPicture(i + 1));
-    letter->setScale(kCursiveLabelScale);
     letter->setPosition(w * 0.5f, h / 1.4f);
     cell->addChild(letter);
   } else {

@@ -28,7 +28,9 @@ TEST(TextureTour, EveryBoardHoldsOnlyWhatTheRunningSceneShows) {
   };
   const Family families[] = {{1, tracing::capitalLetters(), &DrawCapitalA::scene},
                              {2, tracing::smallLetters(), &DrawSmallA::scene},
-                             {3, tracing::numbers(), &Draw1::scene}};
+                             {3, tracing::numbers(), &Draw1::scene},
+                             {4, tracing::cursiveCapitalLetters(), &DrawCursiveCapitalA::scene},
+                             {5, tracing::cursiveSmallLetters(), &DrawCursiveSmallA::scene}};
   director.runWithScene(engine::Scene::create());
   game.frame();
   int boards = 0;
