@@ -24,38 +24,75 @@ std::optional<Image> frameNow(Board& b) {
   return engine::Director::shared().renderer().readFrame();
 }
 
-// One touch that sweeps the canvas and a margin around it in rows 60 units apart (the brush is
-// 50 wide), moving 8 units at a time; the finger stays down, so the glyph is never judged.
+// One touch that zigzags over the canvas and a margin around it in rows 100 units apart,
+// moving 8 units at a time; the finger stays down, so the glyph is not judged.
 void scribbleOverTheCanvas(Board& b) {
   const float left = kCanvasLeft - 20, right = kCanvasRight + 20;
   bool rightwards = true;
   b.downDesign({left, kCanvasTop + 10});
-  for (float y = kCanvasTop + 10; y >= kCanvasBottom - 10; y -= 60, rightwards = !rightwards) {
-    for (float x = left; x <= right; x += 8) b.moveDesign({rightwards ? x : left + right - x, y});
+  for (float y = kCanvasTop + 10; y >= kCanvasBottom - 10; y -= 100, rightwards = !rightwards) {
+    for (float x = left; x <= right; x += 8) b.moveDesign({rightwards ? x : left + right - x, y - (x - left) / 10});
   }
 }
 
-// Whether the fill picture, placed where the board puts it, covers the design point (within a
-// pixel of the picture, for the smoothing of its edge when it is scaled).
-bool insideFill(const Image& fill, const tracing::FamilyDescription& family, float x, float y) {
-  const float u = (x - 512) / float(family.glyphScaleX) + fill.width / 2.f;
-  const float v = (482 - y) / float(family.glyphScaleY) + fill.height / 2.f;
-  for (int dv = -1; dv <= 1; ++dv)
-    for (int du = -1; du <= 1; ++du) {
-      const int pu = int(std::floor(u)) + du, pv = int(std::floor(v)) + dv;
-      if (pu < 0 || pv < 0 || pu >= fill.width || pv >= fill.height) continue;
-      if (fill.pixels[(size_t(pv) * fill.width + pu) * 4 + 3] > 0) return true;
+// Whether a glyph picture, placed where the board puts it, has ink at a design point: any
+// within `reach` pixels of the picture, or (`all`) full ink at every one of them.
+bool inkAt(const Image& picture, const tracing::FamilyDescription& family, float x, float y, int reach, bool all) {
+  const int u = int(std::floor((x - 512) / float(family.glyphScaleX) + picture.width / 2.f));
+  const int v = int(std::floor((482 - y) / float(family.glyphScaleY) + picture.height / 2.f));
+  for (int dv = -reach; dv <= reach; ++dv)
+    for (int du = -reach; du <= reach; ++du) {
+      const int pu = u + du, pv = v + dv;
+      const bool in = pu >= 0 && pv >= 0 && pu < picture.width && pv < picture.height;
+      const int a = in ? picture.pixels[(size_t(pv) * picture.width + pu) * 4 + 3] : 0;
+      if (all && a < 255) return false;
+      if (!all && a > 0) return true;
     }
-  return false;
+  return all;
+}
+
+struct PaintCount {
+  int painted = 0;
+  int outside = 0;     // painted where the glyph is not (a pixel of the picture away from it)
+  int insideBare = 0;  // not painted well inside the glyph, where its outline does not cover it
+};
+
+// The board is drawn at half the design frame's size, so that a window pixel is two design
+// units wide and the frames cost a quarter.
+constexpr int kWindowWidth = 512, kWindowHeight = 384;
+constexpr float kUnitsPerPixel = 2;
+
+// Compares two frames over the canvas (paint cannot land beyond it) and a margin.
+PaintCount countPaint(const Image& before, const Image& after, const Image& fill, const Image& outline,
+                      const tracing::FamilyDescription& family) {
+  PaintCount count;
+  for (int y = int((768 - kCanvasTop) / kUnitsPerPixel) - 4; y < int((768 - kCanvasBottom) / kUnitsPerPixel) + 4; ++y)
+    for (int x = int(kCanvasLeft / kUnitsPerPixel) - 4; x < int(kCanvasRight / kUnitsPerPixel) + 4; ++x) {
+      const size_t i = (size_t(y) * after.width + x) * 4;
+      int change = 0;
+      for (int c = 0; c < 3; ++c) change = std::max(change, std::abs(int(after.pixels[i + c]) - int(before.pixels[i + c])));
+      // Row 0 is the top of the window.
+      const float dx = (x + 0.5f) * kUnitsPerPixel, dy = 768 - (y + 0.5f) * kUnitsPerPixel;
+      if (change > 24) {
+        ++count.painted;
+        if (!inkAt(fill, family, dx, dy, 2, false)) ++count.outside;
+      } else if (inkAt(fill, family, dx, dy, 4, true) && !inkAt(outline, family, dx, dy, 2, false)) {
+        ++count.insideBare;
+      }
+    }
+  return count;
 }
 
 class Scribble : public ::testing::TestWithParam<const char*> {};
 
+// A scribble over the board and beyond it shows only inside the glyph; so does paint over the
+// whole canvas (what the board lays down when the glyph is finished), which shows everywhere
+// inside it.
 TEST_P(Scribble, PaintStaysInsideTheGlyph) {
   auto context = engine::EglHeadlessContext::create();
   ASSERT_TRUE(context) << "no EGL surfaceless GLES2 context on this machine";
   const auto assets = game_test::GameHarness::assetRoot();
-  Board b;
+  Board b(kWindowWidth, kWindowHeight);
   shell::setGameSettingsForTests({.strokeGuide = false});
   engine::Director::shared().setRenderer(engine::makeGlRenderer({.offscreenScreen = true}));
   const std::string name = GetParam();
@@ -64,28 +101,27 @@ TEST_P(Scribble, PaintStaysInsideTheGlyph) {
   for (int n = 1; n <= family.lastGlyph; n += isCursive(name) ? 1 : family.lastGlyph - 1) {
     SCOPED_TRACE(testing::Message() << name << " " << n);
     ++glyphs;
-    enterFamily(b, name, n);
+    TracingScene* scene = enterAfresh(b, name, n);
+    const auto fill = engine::loadImageFile(assets / family.fillPicture(n));
+    const auto outline = engine::loadImageFile(assets / family.outlinePicture(n));
     const auto before = frameNow(b);
     scribbleOverTheCanvas(b);
-    const auto after = frameNow(b);
+    const auto scribbled = frameNow(b);
     b.upDesign({0, 0});
-    const auto fill = engine::loadImageFile(assets / family.fillPicture(n));
-    ASSERT_TRUE(before && after && fill);
-    ASSERT_EQ(before->width, 1024);
-    int painted = 0, outside = 0;
-    // Paint cannot land beyond the canvas: only its rectangle (and a margin) is compared.
-    for (int y = 768 - int(kCanvasTop) - 8; y < 768 - int(kCanvasBottom) + 8; ++y)
-      for (int x = int(kCanvasLeft) - 8; x < int(kCanvasRight) + 8; ++x) {
-        const size_t i = (size_t(y) * after->width + x) * 4;
-        int change = 0;
-        for (int c = 0; c < 3; ++c) change = std::max(change, std::abs(int(after->pixels[i + c]) - int(before->pixels[i + c])));
-        if (change <= 24) continue;
-        ++painted;
-        // Row 0 is the top of the window; at 1024 x 768 a pixel is a design point.
-        if (!insideFill(*fill, family, x + 0.5f, 768 - y - 0.5f)) ++outside;
-      }
-    EXPECT_GT(painted, 5000) << "the scribble painted the glyph";
-    EXPECT_EQ(outside, 0);
+    scene->canvasTexture->begin();
+    scene->canvasTexture->drawNode(scene->colorFillLayer);
+    scene->canvasTexture->end();
+    const auto covered = frameNow(b);
+    ASSERT_TRUE(before && scribbled && covered && fill && outline);
+    ASSERT_EQ(before->width, kWindowWidth);
+
+    const PaintCount scribble = countPaint(*before, *scribbled, *fill, *outline, family);
+    EXPECT_GT(scribble.painted, 750) << "the scribble painted the glyph";
+    EXPECT_EQ(scribble.outside, 0);
+    const PaintCount all = countPaint(*before, *covered, *fill, *outline, family);
+    EXPECT_EQ(all.outside, 0);
+    EXPECT_EQ(all.insideBare, 0);
+    EXPECT_GT(all.painted, scribble.painted);
   }
   EXPECT_EQ(glyphs, isCursive(name) ? 26 : 2);
 }
