@@ -16,7 +16,7 @@ namespace {
 
 using engine::Image;
 
-// The render texture that receives paint, in design points (Part of the board's layout).
+// The render texture that receives paint, in design points, as the board lays it out.
 constexpr float kCanvasLeft = 274.5f, kCanvasBottom = 265.f, kCanvasRight = 749.5f, kCanvasTop = 685.f;
 
 std::optional<Image> frameNow(Board& b) {
