@@ -16,6 +16,7 @@
 #include "platform/scene/director.h"
 #include "platform/scene/gl_view.h"
 #include "platform/store/key_value_store.h"
+#include "platform/store/sqlite_store.h"
 #include "shell/game_globals.h"
 #include "shell/native_entry.h"
 #include "shell/native_entry_testing.h"
@@ -111,7 +112,7 @@ void launchFromFileSystem(const fs::path& dir) {
   auto& d = engine::Director::shared();
   d.setAssetRoot(TRACEGAME_BENCH_ASSETS_DIR);
   d.setAudio(std::make_unique<engine::Audio>(std::make_unique<engine::RecordingAudio>(), d.assets()));
-  d.setStore(engine::KeyValueStore::open(dir / "progress.db"));
+  d.setStore(engine::SqliteStore::open(dir / "progress.db"));
   shell::nativeInit(1280, 720);
   d.mainLoop(1.0 / 60);
 }

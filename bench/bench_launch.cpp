@@ -14,6 +14,8 @@
 #include "platform/scene/director.h"
 #include "platform/scene/gl_view.h"
 #include "platform/store/key_value_store.h"
+#include "platform/store/memory_store.h"
+#include "platform/store/sqlite_store.h"
 #include "shell/game_globals.h"
 #include "shell/native_entry.h"
 #include "shell/native_entry_testing.h"
@@ -49,7 +51,7 @@ void BM_FirstLaunchWithSeeding(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     freshEngine();
-    engine::Director::shared().setStore(engine::KeyValueStore::open(dir / ("store-" + std::to_string(run++) + ".db")));
+    engine::Director::shared().setStore(engine::SqliteStore::open(dir / ("store-" + std::to_string(run++) + ".db")));
     state.ResumeTiming();
 
     shell::nativeInit(1280, 720);
@@ -68,7 +70,7 @@ BENCHMARK(BM_FirstLaunchWithSeeding)->Unit(benchmark::kMillisecond)->Iterations(
 void BM_EnterLevelScreen(benchmark::State& state) {
   freshEngine();
   installServices();
-  engine::Director::shared().setStore(engine::KeyValueStore::openInMemory());
+  engine::Director::shared().setStore(engine::MemoryStore::create());
   shell::nativeInit(1280, 720);
   engine::Director::shared().mainLoop(1.0 / 60);
   WhichCatagory = int(state.range(0));

@@ -30,6 +30,7 @@
 #include "platform/scene/director.h"
 #include "platform/scene/gl_view.h"
 #include "platform/store/key_value_store.h"
+#include "platform/store/memory_store.h"
 #include "shell/game_globals.h"
 #include "shell/native_entry.h"
 #include "shell/native_entry_testing.h"
@@ -60,7 +61,7 @@ class Tour {
     d.setAssetRoot(assetRoot());
     d.setRenderer(engine::makeNullRenderer());
     d.setAudio(std::make_unique<engine::Audio>(std::make_unique<engine::RecordingAudio>(), d.assets()));
-    d.setStore(engine::KeyValueStore::openInMemory());
+    d.setStore(engine::MemoryStore::create());
     shell::nativeInit(kWidth, kHeight);
     engine::host::frame(1.0 / 60);
   }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/store/key_value_store.h"
+#include "platform/store/sqlite_store.h"
 
 namespace {
 
@@ -20,7 +21,7 @@ void BM_StoreWriteFlush340(benchmark::State& state) {
   int run = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    auto store = engine::KeyValueStore::open(dir / ("progress-" + std::to_string(run++) + ".db"));
+    auto store = engine::SqliteStore::open(dir / ("progress-" + std::to_string(run++) + ".db"));
     state.ResumeTiming();
     for (int i = 0; i < 340; ++i) {
       store->setString("StarRating_CapitalLetter_" + std::to_string(i), "0");

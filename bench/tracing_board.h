@@ -15,6 +15,7 @@
 #include "platform/scene/director.h"
 #include "platform/scene/gl_view.h"
 #include "platform/store/key_value_store.h"
+#include "platform/store/memory_store.h"
 #include "shell/device_profile.h"
 #include "shell/game_globals.h"
 #include "shell/game_settings.h"
@@ -50,7 +51,7 @@ class TracingBoard {
     d.setRenderer(std::move(renderer));
     d.setAssetRoot(assetRoot());
     d.setAudio(std::make_unique<engine::Audio>(std::make_unique<engine::RecordingAudio>(), d.assets()));
-    d.setStore(engine::KeyValueStore::openInMemory());
+    d.setStore(engine::MemoryStore::create());
     auto& view = engine::GLView::shared();
     view.setFrameSize(1024, 768);
     view.setDesignResolutionSize(1024, 768, engine::ResolutionPolicy::ExactFit);

@@ -5,7 +5,14 @@ file(GLOB_RECURSE GAME_SOURCES CONFIGURE_DEPENDS
   ${CMAKE_SOURCE_DIR}/menus/*.cpp
   ${CMAKE_SOURCE_DIR}/tracing/*.cpp
   ${CMAKE_SOURCE_DIR}/host/*.cpp)
-add_library(tracegame_core STATIC ${GAME_SOURCES})
+# The family table (written by tools/assetgen from families.json) apart from the code that
+# reads it, so that a build can put another table in its place (tests/families/).
+set(FAMILY_TABLE_SOURCE ${CMAKE_SOURCE_DIR}/tracing/family_table.cpp)
+list(REMOVE_ITEM GAME_SOURCES ${FAMILY_TABLE_SOURCE})
+add_library(tracegame_game OBJECT ${GAME_SOURCES})
+target_include_directories(tracegame_game PUBLIC ${CMAKE_SOURCE_DIR})
+target_link_libraries(tracegame_game PUBLIC engine)
+add_library(tracegame_core STATIC $<TARGET_OBJECTS:tracegame_game> ${FAMILY_TABLE_SOURCE})
 target_include_directories(tracegame_core PUBLIC ${CMAKE_SOURCE_DIR})
 target_link_libraries(tracegame_core PUBLIC engine)
 

@@ -1,5 +1,5 @@
 # The browser build (make web): the same engine and game sources compiled with Emscripten,
-# with the browser's back ends (*.web.cpp: localStorage store, Web Audio) in place of SQLite,
+# with the browser's back ends (the JSON-slot store on localStorage, Web Audio) in place of SQLite,
 # SDL2_mixer and EGL, and the web host in apps/web. Output: build-web/ with index.html,
 # tracegame.js, tracegame.wasm and tracegame.data (the assets, preloaded into /assets), with
 # page.js, the service worker sw.js, manifest.webmanifest and icons/ that make it an app
@@ -15,7 +15,7 @@ file(COPY /usr/include/stb/stb_image.h /usr/include/stb/stb_image_write.h /usr/i
      DESTINATION ${WEB_THIRD_PARTY}/stb)
 
 file(GLOB_RECURSE ENGINE_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/platform/*.cpp)
-list(FILTER ENGINE_SOURCES EXCLUDE REGEX "/(key_value_store|store_file|sdl_mixer_audio|egl_headless)\\.cpp$")
+list(FILTER ENGINE_SOURCES EXCLUDE REGEX "/(sqlite_store|store_file|sdl_mixer_audio|egl_headless)\\.cpp$")
 add_library(engine STATIC ${ENGINE_SOURCES})
 target_include_directories(engine PUBLIC ${CMAKE_SOURCE_DIR} ${JNI_INCLUDE_DIRS})
 target_include_directories(engine SYSTEM PUBLIC ${WEB_THIRD_PARTY} ${WEB_THIRD_PARTY}/stb)

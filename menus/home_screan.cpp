@@ -2,16 +2,16 @@
 
 #include "host/android_social.h"
 #include "host/interstitial_pacing.h"
-#include "menus/back_key.h"
-#include "menus/level_screen.h"
 #include "platform/base/log.h"
 #include "platform/scene/actions.h"
 #include "platform/scene/director.h"
 #include "platform/scene/label.h"
+#include "shell/back_key.h"
 #include "shell/device_profile.h"
+#include "shell/family.h"
 #include "shell/game_globals.h"
 #include "shell/game_settings.h"
-#include "tracing/family.h"
+#include "shell/screen_registry.h"
 #include "shell/screen_support.h"
 
 namespace {
@@ -21,23 +21,25 @@ engine::Point centreOf(const engine::Node* node) {
   return {s.width * 0.5f, s.height * 0.5f};
 }
 
-// A cursive letter's picture is drawn at a third of a design unit per pixel; this scale gives
-// it about the size of the print buttons' text.
-constexpr float kCursiveLetterScale = 1.9f;
+// A glyph's picture on a button is drawn at a third of a design unit per pixel; this scale
+// gives it about the size of the buttons' text.
+constexpr float kLabelPictureScale = 1.9f;
 
-engine::Sprite* categoryButton(engine::Node* parent, const char* picture, double x, double y, bool flipped) {
-  engine::Sprite* button = engine::Sprite::create(picture);
-  button->setFlipX(flipped);
+engine::Sprite* categoryButton(engine::Node* parent, const shell::HomeButton& look) {
+  engine::Sprite* button = engine::Sprite::create(look.picture);
+  button->setFlipX(look.flipped);
   shell::setDesignScale(button, 0.5, 0.6);
-  button->setPosition(shell::designPoint(x, y));
+  button->setPosition(shell::designPoint(look.at.x, look.at.y));
   parent->addChild(button);
-  return button;
-}
 
-engine::Sprite* categoryButton(engine::Node* parent, const char* picture, const char* text,
-                               double x, double y, bool flipped) {
-  engine::Sprite* button = categoryButton(parent, picture, x, y, flipped);
-  engine::Label* label = engine::Label::create(text, "Arial", 100);
+  if (*look.labelPicture) {
+    engine::Sprite* glyph = engine::Sprite::create(look.labelPicture);
+    glyph->setScale(kLabelPictureScale);
+    glyph->setPosition(centreOf(button));
+    button->addChild(glyph);
+    return button;
+  }
+  engine::Label* label = engine::Label::create(look.label, "Arial", 100);
   label->setScale(2.0f);
   label->setPosition(centreOf(button));
   // Colour first: each change re-rasterises, and only the last one needs the outline.
@@ -46,19 +48,6 @@ engine::Sprite* categoryButton(engine::Node* parent, const char* picture, const 
   button->addChild(label);
   return button;
 }
-
-// A letter button of the cursive families: the first letter's picture in place of the text.
-engine::Sprite* cursiveButton(engine::Node* parent, const char* picture, const tracing::FamilyDescription& family,
-                              double x, double y) {
-  engine::Sprite* button = categoryButton(parent, picture, x, y, false);
-  engine::Sprite* letter = engine::Sprite::create(family.labelPicture(1));
-  letter->setScale(kCursiveLetterScale);
-  letter->setPosition(centreOf(button));
-  button->addChild(letter);
-  return button;
-}
-
-bool cursiveLetters() { return shell::gameSettings().letters == shell::GameSettings::Letters::Cursive; }
 
 void addMoreAppsLabel(engine::Sprite* button, const char* text, float yDivisor) {
   const engine::Size s = button->getContentSize();
@@ -101,14 +90,17 @@ bool HomeScrean::init() {
   badgeStar->setPosition(centreOf(starBadge));
   starBadge->addChild(badgeStar);
 
-  if (cursiveLetters()) {
-    capitalButton = cursiveButton(this, "Select_A.png", tracing::cursiveCapitalLetters(), 512, 534);
-    smallButton = cursiveButton(this, "Select_B.png", tracing::cursiveSmallLetters(), 262, 234);
-  } else {
-    capitalButton = categoryButton(this, "Select_A.png", "A", 512, 534, false);
-    smallButton = categoryButton(this, "Select_B.png", "a", 262, 234, false);
+  const shell::GameSettings::Letters letters = shell::gameSettings().letters;
+  for (const shell::FamilyDescription& family : shell::families()) {
+    if (family.category <= 0 || !family.offeredWith(letters)) continue;
+    categoryButtons.push_back({categoryButton(this, family.homeButton), family.category});
   }
-  numberButton = categoryButton(this, "Select_B.png", "1", 762, 234, true);
+  // The capital and small letters' buttons: the print ones or, when the run has chosen them,
+  // the cursive ones in their place.
+  const bool cursive = letters == shell::GameSettings::Letters::Cursive;
+  capitalButton = buttonOf(cursive ? 4 : 1);
+  smallButton = buttonOf(cursive ? 5 : 2);
+  numberButton = buttonOf(3);
 
   moreAppsButton = engine::Sprite::create("btn5.png");
   moreAppsButton->setFlipX(true);
@@ -145,16 +137,23 @@ void HomeScrean::onTouchesBegan(const engine::TouchSet& touches) {
   if (starBadge->boundingBox().containsPoint(touchPoint)) {
     tapSound();
     starBadge->runAction(shell::designBounce(0.16, 0.16, 0.26, 0.26));
-  } else if (capitalButton->boundingBox().containsPoint(touchPoint)) {
-    chooseCategory(capitalButton, cursiveLetters() ? 4 : 1);
-  } else if (smallButton->boundingBox().containsPoint(touchPoint)) {
-    chooseCategory(smallButton, cursiveLetters() ? 5 : 2);
-  } else if (numberButton->boundingBox().containsPoint(touchPoint)) {
-    chooseCategory(numberButton, 3);
-  } else if (moreAppsButton->boundingBox().containsPoint(touchPoint)) {
+    return;
+  }
+  for (const CategoryButton& choice : categoryButtons) {
+    if (!choice.button->boundingBox().containsPoint(touchPoint)) continue;
+    chooseCategory(choice.button, choice.category);
+    return;
+  }
+  if (moreAppsButton->boundingBox().containsPoint(touchPoint)) {
     tapSound();
     AndroidSocial::shared()->showMoregame();
   }
+}
+
+engine::Sprite* HomeScrean::buttonOf(int category) const {
+  for (const CategoryButton& choice : categoryButtons)
+    if (choice.category == category) return choice.button;
+  return nullptr;
 }
 
 void HomeScrean::chooseCategory(engine::Sprite* button, int category) {
@@ -170,7 +169,7 @@ void HomeScrean::onBackKey() {
   engine::Director::shared().end();
 }
 
-void HomeScrean::replaceLevelScene() { engine::Director::shared().replaceScene(LevelScreen::scene(), 1.0); }
+void HomeScrean::replaceLevelScene() { shell::replaceSceneWith(shell::kLevelScreen, 1.0); }
 void HomeScrean::startingVocal() { engine::Director::shared().audio().playEffect("StartVocalMain.mp3"); }
 void HomeScrean::tapSound() { engine::Director::shared().audio().playEffect("Other button.mp3"); }
 void HomeScrean::stopTouch() { setTouchEnabled(false); }

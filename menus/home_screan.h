@@ -1,5 +1,8 @@
 #pragma once
-// The home screen: three category buttons, the more-games button and the star badge.
+// The home screen: a category button per family the family table offers, the more-games
+// button and the star badge.
+#include <vector>
+
 #include "platform/base/geometry.h"
 #include "platform/scene/layer.h"
 #include "platform/scene/sprite.h"
@@ -24,6 +27,13 @@ class HomeScrean : public engine::Layer {
   engine::Sprite* moreAppsButton = nullptr;
   engine::Sprite* starBadge = nullptr;
   engine::Sprite* backgroundSprite = nullptr;
+  struct CategoryButton {
+    engine::Sprite* button;
+    int category;  // the WhichCatagory value it sets
+  };
+  // In the family table's order, which is also the order of the hit test.
+  std::vector<CategoryButton> categoryButtons;
+  // The first three families' buttons.
   engine::Sprite* capitalButton = nullptr;
   engine::Sprite* smallButton = nullptr;
   engine::Sprite* numberButton = nullptr;
@@ -32,4 +42,5 @@ class HomeScrean : public engine::Layer {
  private:
   void storeTouch(const engine::TouchSet& touches);
   void chooseCategory(engine::Sprite* button, int category);
+  engine::Sprite* buttonOf(int category) const;
 };

@@ -3,37 +3,25 @@
 #include <string>
 
 #include "host/interstitial_pacing.h"
-#include "menus/back_key.h"
-#include "menus/home_screan.h"
 #include "platform/base/log.h"
 #include "platform/scene/actions.h"
 #include "platform/scene/director.h"
 #include "platform/scene/label.h"
+#include "shell/back_key.h"
 #include "shell/device_profile.h"
 #include "shell/game_globals.h"
 #include "shell/progress_store.h"
-#include "tracing/family.h"
-#include "tracing/tracing_scene.h"
+#include "shell/screen_registry.h"
 #include "shell/screen_support.h"
 
 namespace {
 
 constexpr float kDragThreshold = 15.f;
 
-bool isNumbers() { return WhichCatagory == 3; }
-
-std::string cellLabel(int index) {
-  if (WhichCatagory == 3) return std::to_string(index);
-  const char first = WhichCatagory == 2 ? 'a' : 'A';
-  return std::string(1, char(first + index));
-}
-
-// The cursive family of the category, whose cells show their letters as pictures; none for
-// the print categories.
-const tracing::FamilyDescription* cursiveFamily() {
-  if (WhichCatagory == 4) return &tracing::cursiveCapitalLetters();
-  if (WhichCatagory == 5) return &tracing::cursiveSmallLetters();
-  return nullptr;
+// The chosen category's family; the capital letters for a category no family has.
+const shell::FamilyDescription& chosenFamily() {
+  if (const auto* family = shell::familyOfCategory(WhichCatagory)) return *family;
+  return shell::families().front();
 }
 
 }  // namespace
@@ -68,27 +56,28 @@ bool LevelScreen::init() {
 void LevelScreen::buildGrid() {
   const double sy = shell::layoutScaleY();
   const float W = screenSize.width, H = screenSize.height;
-  const bool numbers = isNumbers();
+  const shell::FamilyDescription& family = chosenFamily();
+  // A grid that fits the screen stands still; a taller one scrolls in from its top row.
+  const bool scrolls = family.gridScrolls;
 
-  const float contentHeight = float(numbers ? H - 170 * sy : H + 580 * sy);
-  const float windowHeight = float(numbers ? H - 170 * sy : H - 150 * sy);
+  const float contentHeight = float(scrolls ? H + 580 * sy : H - 170 * sy);
+  const float windowHeight = float(scrolls ? H - 150 * sy : H - 170 * sy);
   gridLayer = engine::LayerColor::create({0, 0, 0, 0}, W, contentHeight);
   scrollView = engine::ScrollView::create({W, windowHeight}, gridLayer);
   scrollView->setDirection(engine::ScrollView::Direction::Vertical);
   scrollView->setBounceable(false);
   // The window's place and the entry scroll follow the layout scale like everything else, so
   // that on the small classes the grid stays below the back button (the same at sy = 1).
-  scrollView->setPosition(0, float((numbers ? 80 : 60) * sy));
+  scrollView->setPosition(0, float((scrolls ? 60 : 80) * sy));
   scrollView->setContentOffset({0, 0}, false);
   scrollView->updateInset();
   addChild(scrollView);
-  if (!numbers) scrollView->setContentOffsetInDuration({0, float(40 * sy - H)}, 1.0);
+  if (scrolls) scrollView->setContentOffsetInDuration({0, float(40 * sy - H)}, 1.0);
 
   // H is already in screen units: scaling it by sy again (as (H + 580) * sy would) puts the
   // rows below the grid on the small screen classes, where they can never be scrolled to.
-  const float y0 = float(82 * sy + H + (numbers ? -170 : 580) * sy);
-  const int cells = numbers ? 11 : 26;
-  for (int i = 0; i < cells; ++i) addCell(i, y0);
+  const float y0 = float(82 * sy + H + (scrolls ? 580 : -170) * sy);
+  for (int i = 0; i < family.glyphCount; ++i) addCell(i, y0);
 }
 
 void LevelScreen::addCell(int i, float y0) {
@@ -104,14 +93,13 @@ void LevelScreen::addCell(int i, float y0) {
   const engine::Size s = cell->getContentSize();
   const float w = s.width, h = s.height;
 
-  if (const tracing::FamilyDescription* cursive = cursiveFamily()) {
-    // Drawn at a third of a design unit per pixel, the picture is about as tall as the print
-    // cells' text.
-    engine::Sprite* letter = engine::Sprite::create(cursive->labelPicture(i + 1));
-    letter->setPosition(w * 0.5f, h / 1.4f);
-    cell->addChild(letter);
+  if (const shell::NamePattern& pictures = chosenFamily().cellPictures; *pictures.prefix) {
+    // Drawn at a third of a design unit per pixel, the picture is about as tall as the text.
+    engine::Sprite* glyph = engine::Sprite::create(pictures(i + 1));
+    glyph->setPosition(w * 0.5f, h / 1.4f);
+    cell->addChild(glyph);
   } else {
-    engine::Label* label = engine::Label::create(cellLabel(i), "Arial", 130);
+    engine::Label* label = engine::Label::create(std::string(chosenFamily().cellLabel(i)), "Arial", 130);
     label->setPosition(w * 0.5f, h / 1.4f);
     // Colour first: each change re-rasterises, and only the last one needs the outline.
     label->setColor({0, 0, 0});
@@ -138,11 +126,11 @@ void LevelScreen::addCell(int i, float y0) {
   lock->setPosition(w * 0.5f, h * 0.5f);
   cell->addChild(lock);
 
-  const auto family = shell::familyOfCategory(WhichCatagory).value_or(shell::Family::CapitalLetter);
+  const shell::FamilyDescription& family = chosenFamily();
   auto& store = engine::Director::shared().store();
   if (shell::isUnlocked(store, family, i)) lock->setVisible(false);
 
-  const std::string rating = store.getString(shell::ratingKey(family, i));
+  const std::string rating = store.getString(family.ratingKey(i));
   int filled = 0;
   if (rating == "1") filled = 1;
   else if (rating == "2") filled = 2;
@@ -182,14 +170,13 @@ void LevelScreen::onTouchesEnded(const engine::TouchSet& touches) {
   engine::log("%f", double(d));
   if (!(d < kDragThreshold)) return;
 
-  const auto family = shell::familyOfCategory(WhichCatagory);
+  const shell::FamilyDescription* family = shell::familyOfCategory(WhichCatagory);
   if (!family) return;
   // Cells scrolled out of the window are hidden by its clipping; a tap there must not open them.
   if (!scrollView->viewRectInWorld().containsPoint(world)) return;
 
   auto& store = engine::Director::shared().store();
-  const int cells = shell::glyphCount(*family);
-  for (int t = 1; t <= cells; ++t) {
+  for (int t = 1; t <= family->glyphCount; ++t) {
     engine::Node* cell = gridLayer->getChildByTag(t);
     if (!cell || !cell->boundingBox().containsPoint(gridPoint)) continue;
     if (!shell::isUnlocked(store, *family, t - 1)) continue;
@@ -205,19 +192,12 @@ void LevelScreen::onBackKey() {
   replaceHomeScene();
 }
 
-void LevelScreen::replaceHomeScene() { engine::Director::shared().replaceScene(HomeScrean::scene(), 1.0); }
+void LevelScreen::replaceHomeScene() { shell::replaceSceneWith(shell::kHomeScreen, 1.0); }
 
 void LevelScreen::replacePlayArea() {
-  engine::Scene* next = nullptr;
-  switch (WhichCatagory) {
-    case 1: next = DrawCapitalA::scene(); break;
-    case 2: next = DrawSmallA::scene(); break;
-    case 3: next = Draw1::scene(); break;
-    case 4: next = DrawCursiveCapitalA::scene(); break;
-    case 5: next = DrawCursiveSmallA::scene(); break;
-    default: return;
-  }
-  engine::Director::shared().replaceScene(next, 1.0);
+  const shell::FamilyDescription* family = shell::familyOfCategory(WhichCatagory);
+  if (!family || !family->hasBoard()) return;
+  engine::Director::shared().replaceScene(family->boardScene(), 1.0);
 }
 
 void LevelScreen::tapSound() { engine::Director::shared().audio().playEffect("Other button.mp3"); }

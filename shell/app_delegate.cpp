@@ -1,11 +1,11 @@
 #include "shell/app_delegate.h"
 
-#include "menus/home_screan.h"
 #include "platform/base/log.h"
 #include "platform/scene/director.h"
 #include "platform/scene/gl_view.h"
 #include "shell/device_profile.h"
 #include "shell/progress_store.h"
+#include "shell/screen_registry.h"
 
 namespace shell {
 
@@ -43,7 +43,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
   audio.setEffectsVolume(1.0f);
 
   director.setAnimationInterval(1.0 / 60);
-  director.runWithScene(HomeScrean::scene());
+  director.runWithScene(sceneOf(kHomeScreen));
   return true;
 }
 

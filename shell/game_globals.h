@@ -2,13 +2,12 @@
 // The game's state that outlives a screen (besides the device profile and the progress store).
 #include "platform/base/geometry.h"
 
-extern int WhichCatagory;            // 1 capital letters, 2 small letters, 3 numbers,
-                                     // 4 cursive capitals, 5 cursive small letters
+extern int WhichCatagory;            // the chosen family's category: 1 capital letters, 2 small letters, 3 numbers (shell/family.h)
 extern int alphabetCNT;              // the 1-based current glyph
 extern engine::Color3B pencilColor;  // the brush colour of every tracing scene
 
 namespace shell {
 // Puts every game global (device profile, selection, pencil, ad pacing) back to its value at
-// process start. For tests.
+// process start: for tests, and for a host that starts the game again after it ended.
 void resetGameGlobals();
 }  // namespace shell

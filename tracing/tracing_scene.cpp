@@ -1,51 +1,31 @@
+// The board and its layout: building the scene, the top bar, the voice line on entry.
 #include "tracing/tracing_scene.h"
 
-#include <stdlib.h>
-
-#include <cmath>
 #include <string>
 
 #include "host/interstitial_pacing.h"
-#include "menus/back_key.h"
 #include "platform/audio/audio.h"
 #include "platform/base/log.h"
 #include "platform/scene/actions.h"
 #include "platform/scene/director.h"
 #include "platform/store/key_value_store.h"
+#include "shell/back_key.h"
 #include "shell/device_profile.h"
 #include "shell/game_globals.h"
 #include "shell/game_settings.h"
+#include "shell/screen_support.h"
+#include "tracing/board_support.h"
 #include "tracing/family.h"
 #include "tracing/stroke_guide.h"
-#include "shell/screen_support.h"
 
 using engine::Color3B;
 using engine::Color4B;
 using engine::Director;
 using engine::Point;
 using engine::Sprite;
+using namespace tracing::board;
 
 namespace {
-
-constexpr uint8_t kDimmed = 150;
-constexpr uint8_t kActiveAbove = 223;
-constexpr int kPencils = 12;
-constexpr float kFarAway = 100000000.f;
-
-constexpr Color3B kPencilColors[kPencils] = {
-    {100, 173, 69}, {205, 220, 57}, {246, 235, 57}, {248, 186, 21}, {248, 153, 29}, {239, 85, 34},
-    {236, 51, 35},  {166, 29, 75},  {124, 54, 146}, {70, 46, 144},  {62, 92, 169},  {7, 145, 204},
-};
-
-double sx() { return shell::layoutScaleX(); }
-double sy() { return shell::layoutScaleY(); }
-
-engine::KeyValueStore& store() { return Director::shared().store(); }
-
-void writeAndFlush(const std::string& key, const std::string& value) {
-  store().setString(key, value);
-  store().flush();
-}
 
 // A sprite at a design point with a design scale pair, added to `parent` at z.
 Sprite* placeSprite(engine::Node* parent, const std::string& file, double x, double y, double kx,
@@ -65,9 +45,7 @@ Sprite* placeButton(engine::Node* parent, const std::string& file, double x, dou
 }
 
 }  // namespace
-
-TracingScene::TracingScene(const tracing::FamilyDescription& family, SceneFactory sameClassScene)
-    : family_(family), sameClassScene_(sameClassScene) {}
+TracingScene::TracingScene(const tracing::FamilyDescription& family) : family_(family) {}
 
 TracingScene::~TracingScene() = default;
 
@@ -84,7 +62,7 @@ bool TracingScene::init() {
   if (alphabetCNT == 1) {
     popupPrevButton->setOpacity(kDimmed);
     prevButton->setOpacity(kDimmed);
-  } else if (alphabetCNT == family_.lastGlyph) {
+  } else if (alphabetCNT == family_.glyphCount) {
     popupNextButton->setOpacity(kDimmed);
     nextButton->setOpacity(kDimmed);
   }
@@ -147,88 +125,6 @@ void TracingScene::mainAreaCreate() {
   boardCutSprite = nullptr;
 }
 
-void TracingScene::createDummyPoint() {
-  checkpoints = engine::PointArray::create(255);
-  const tracing::GlyphData* glyph = family_.glyph(alphabetCNT);
-  if (!glyph) return;
-  for (Point p : glyph->points) checkpoints->append({float(p.x * sx()), float(p.y * sy())});
-  for (int g : glyph->gated)
-    if (g >= 0 && g < family_.checkpointDoneSize) checkpointDone[g] = true;
-
-  const int n = std::min<int>(int(checkpoints->count()), int(hitOrder.size()));
-  for (int i = 0; i < n; ++i) {
-    const Point p = checkpoints->at(i);
-    checkpointMarker = Sprite::create("close.png");
-    checkpointMarker->setScaleX(float(1.2 * sx()));
-    checkpointMarker->setScaleY(float(1.2 * sy()));
-    checkpointMarker->setPosition(float(p.x + 82 * sx()), float(p.y - 30 * sy()));
-    checkpointMarker->setTag(i + 1);
-    addChild(checkpointMarker, 0, i + 1);
-    checkpointMarker->setVisible(false);
-    expectedOrder[i] = i;
-    hitOrder[i] = 0;
-    ++checkpointCount;
-  }
-}
-
-void TracingScene::StarRatting() {
-  const tracing::GlyphData* glyph = family_.glyph(alphabetCNT);
-  if (!glyph) return;
-  for (const tracing::Gate& gate : glyph->gates) {
-    bool& latch = gate.latch == 0 ? gateOpened : secondGateOpened;
-    if (latch) continue;
-    bool met = true;
-    for (int c : gate.condition) met = met && checkpointDone[c];
-    if (!met) continue;
-    latch = true;
-    for (int r : gate.releases) checkpointDone[r] = false;
-    return;  // one call opens at most one gate
-  }
-}
-
-void TracingScene::onTouchesBegan(const engine::TouchSet& touches) {
-  engine::Touch* touch = touches.any();
-  if (!touch) return;
-  if (strokeGuide) strokeGuide->fingersDown(touches);
-  const Point screen = touch->getLocation();
-  touchPoint = convertToNodeSpace(screen).value_or(touchPoint);
-  if (drawingLocked) {
-    popupTap(screen);
-    return;
-  }
-  topBarTap(touchPoint);
-  pencilTap(touchPoint);
-  checkpointTest(touchPoint, true);
-}
-
-void TracingScene::onTouchesMoved(const engine::TouchSet& touches) {
-  engine::Touch* touch = touches.any();
-  if (!touch) return;
-  if (strokeGuide) strokeGuide->fingersMoved();
-  touchPoint = convertToNodeSpace(touch->getLocation()).value_or(touchPoint);
-  if (drawingLocked) return;
-  const Point current = touch->getLocation(), previous = touch->getPreviousLocation();
-  const float dx = current.x - previous.x, dy = current.y - previous.y;
-  strokeLength = std::sqrt(dx * dx + dy * dy);
-  if (strokeLength > 1.0f) {
-    if (family_.logsWhilePainting) engine::log("ppppppppppppppppppppp  ==> %f", double(strokeLength));
-    paintSegment(current, previous);
-  }
-  checkpointTest(touchPoint);
-}
-
-void TracingScene::onTouchesEnded(const engine::TouchSet& touches) {
-  engine::Touch* touch = touches.any();
-  if (!touch) return;
-  if (strokeGuide) strokeGuide->fingersUp(touches);
-  touchPoint = convertToNodeSpace(touch->getLocation()).value_or(touchPoint);
-  if (!drawingLocked) checkDraw();
-}
-
-void TracingScene::onTouchesCancelled(const engine::TouchSet& touches) {
-  if (strokeGuide) strokeGuide->fingersUp(touches);
-}
-
 void TracingScene::onBackKey() {
   engine::log("%s", kBackKeyLogLine);
   replaceLevelScene();
@@ -247,7 +143,7 @@ bool TracingScene::topBarTap(Point point) {
   } else if (prevButton->boundingBox().containsPoint(point) && alphabetCNT >= 2) {
     --alphabetCNT;
     pressed = prevButton, target = &TracingScene::replacePlayArea;
-  } else if (nextButton->boundingBox().containsPoint(point) && alphabetCNT <= family_.topBarNextWhileAtMost) {
+  } else if (nextButton->boundingBox().containsPoint(point) && alphabetCNT <= family_.glyphCount - 1) {
     ++alphabetCNT;
     pressed = nextButton, target = &TracingScene::replacePlayArea;
   }
@@ -256,171 +152,10 @@ bool TracingScene::topBarTap(Point point) {
   return true;
 }
 
-void TracingScene::pencilTap(Point point) {
-  for (int i = 0; i < kPencils; ++i) {
-    Sprite* pencil = pencilSprites[i];
-    if (!pencil->boundingBox().containsPoint(point) || pencil->numberOfRunningActions() != 0) continue;
-    tapSound();
-    pencil->runAction(shell::designBounce(0.3, 0.4, 0.4, 0.5));
-    pencilColor = pencilColors[i];
-    brushSprite->setColor(pencilColors[i]);
-    colorFillLayer->setColor(pencilColors[i]);
-  }
-}
-
-void TracingScene::paintSegment(Point current, Point previous) {
-  const float fx = float(sx()), fy = float(sy());
-  const float baseX = current.x + (-200) * fx - 82 * fx;
-  const float baseY = current.y + (-310) * fy - float(i5Height) + 30 * fy;
-  const int n = int(strokeLength);
-  canvasTexture->begin();
-  for (int i = 0; i < n; ++i) {
-    const float t = float(i) / strokeLength;
-    brushSprite->setPosition(baseX + (previous.x - current.x) * t, baseY + (previous.y - current.y) * t);
-    brushSprite->setRotation(float(lrand48() % 360));
-    canvasTexture->drawNode(brushSprite.get());
-  }
-  canvasTexture->end();
-}
-
-void TracingScene::checkpointTest(Point point, bool touchBegan) {
-  for (int i = 0; i < checkpointCount; ++i) {
-    engine::Node* marker = getChildByTag(i + 1);
-    if (!marker || checkpointDone[i] || !marker->boundingBox().containsPoint(point)) continue;
-    if (touchBegan && !hitsOnTouchBegan(i)) continue;
-    checkpointDone[i] = true;
-    marker->setPosition(kFarAway, kFarAway);
-    hitOrder[hitCount] = i;  // each checkpoint is hit once, so hitCount < checkpointCount <= 20
-    ++hitCount;
-    StarRatting();
-  }
-}
-
-// A plain tap must be able to give the dots of i and j; anything longer is to be traced.
-bool TracingScene::hitsOnTouchBegan(int checkpoint) const {
-  if (family_.hitsOnTouchBegan) return true;
-  for (const tracing::CentreLine& stroke : family_.strokesOf(alphabetCNT))
-    if (stroke.checkpoints.size() == 1 && stroke.checkpoints.front() == checkpoint) return true;
-  return false;
-}
-
-void TracingScene::checkDraw() {
-  const tracing::GlyphData* glyph = family_.glyph(alphabetCNT);
-  if (!glyph || !glyph->completion.isMet(hitCount)) return;
-  for (int i = 0; i < checkpointCount; ++i)
-    if (hitOrder[i] == expectedOrder[i]) ++inOrderCount;
-  engine::log("%d", inOrderCount);
-  drawingLocked = true;
-  canvasTexture->begin();
-  canvasTexture->drawNode(colorFillLayer);
-  canvasTexture->end();
-  scheduleOnce(&TracingScene::popupShow, 0.4);
-}
-
-void TracingScene::StarShow() {
-  const tracing::GlyphData* glyph = family_.glyph(alphabetCNT);
-  if (!glyph) return;
-  const std::optional<int> rating = glyph->stars.ratingFor(inOrderCount);
-  if (!rating) return;
-  Sprite* stars[] = {popupStar1, popupStar2, popupStar3};
-  engine::Texture* filled = *rating > 0 ? Director::shared().textureCache().addImage("StarFill_3.png") : nullptr;
-  for (int i = 0; i < *rating; ++i) stars[i]->setTexture(filled);
-  writeAndFlush(family_.ratingKey(alphabetCNT - 1), std::to_string(*rating));
-}
-
-void TracingScene::createPopup() {
-  drawingLocked = false;
-  popupShade = engine::LayerColor::create(Color4B{0, 0, 0, 170});
-  addChild(popupShade);
-  popupShade->setScale(0);
-  if (isiPhone5) popupShade->setPositionY(-float(i5Height));
-
-  popupBoard = Sprite::create("GoodJobPopupBg.png");
-  popupBoard->setScaleX(float(sx()));
-  popupBoard->setScaleY(float(sy() * 1.15));
-  const engine::Size shade = popupShade->getContentSize();
-  popupBoard->setPosition(shade.width / 2, shade.height / 2);
-  popupShade->addChild(popupBoard);
-
-  const engine::Size board = popupBoard->getContentSize();
-  const float w = board.width, h = board.height;
-  auto add = [&](const char* file, float x, float y, float scale) {
-    Sprite* sprite = Sprite::create(file);
-    sprite->setScale(scale);
-    sprite->setPosition(x, y);
-    popupBoard->addChild(sprite);
-    return sprite;
-  };
-  popupPrevButton = add("Setting_prev.png", w / 2 - 130, h / 2.3f, 0.9f);
-  popupReplayButton = add("Reply.png", w / 2, h / 2.3f, 0.9f);
-  popupNextButton = add("Setting_next.png", w / 2 + 130, h / 2.3f, 0.9f);
-  popupHomeButton = add("main_Home.png", w / 2 - 70, h / 4, 0.9f);
-  popupMenuButton = add("Setting_menu.png", w / 2 + 70, h / 4, 0.9f);
-  popupStar1 = add("Star_1.png", w / 2 - 80, h / 1.5f, 1);
-  popupStar2 = add("Star_1.png", w / 2, h / 1.4f, 1);
-  popupStar3 = add("Star_1.png", w / 2 + 80, h / 1.5f, 1);
-}
-
-void TracingScene::popupShow() {
-  ratedGlyph_ = alphabetCNT;
-  StarShow();
-  popupShade->runAction(engine::ScaleTo::create(0.5, 1.0f));
-  bool unlocked = false;
-  if (!isLastGlyph() && store().getString(family_.ratingKey(alphabetCNT - 1)) != "0") {
-    writeAndFlush(family_.lockKey(alphabetCNT), "1");
-    unlocked = true;
-  }
-  if (!unlocked) {
-    popupNextButton->setOpacity(kDimmed);
-    nextButton->setOpacity(kDimmed);
-  }
-  scheduleOnce(&TracingScene::lastVocal, 0.6);
-}
-
-void TracingScene::popupTap(Point screenPoint) {
-  // Through the board's frame, then once more through the shade's; a shade at scale 0 gives
-  // no point, so nothing is hit before the popup has started to grow.
-  const std::optional<Point> inBoard = popupBoard->convertToNodeSpace(screenPoint);
-  const std::optional<Point> hit = inBoard ? popupShade->convertToNodeSpace(*inBoard) : std::nullopt;
-  if (!hit) return;
-
-  using Target = void (TracingScene::*)();
-  Sprite* pressed = nullptr;
-  Target target = &TracingScene::replacePlayArea;
-  if (popupHomeButton->boundingBox().containsPoint(hit)) {
-    pressed = popupHomeButton, target = &TracingScene::replaceHomeScene;
-  } else if (popupMenuButton->boundingBox().containsPoint(hit)) {
-    pressed = popupMenuButton, target = &TracingScene::replaceLevelScene;
-  } else if (popupReplayButton->boundingBox().containsPoint(hit)) {
-    pressed = popupReplayButton;
-  } else if (popupPrevButton->boundingBox().containsPoint(hit) && alphabetCNT > 1) {
-    --alphabetCNT;
-    pressed = popupPrevButton;
-  } else if (popupNextButton->boundingBox().containsPoint(hit) && !isLastGlyph() &&
-             popupNextButton->getOpacity() > kActiveAbove) {
-    ++alphabetCNT;
-    pressed = popupNextButton;
-  }
-  if (!pressed) return;
-  shell::leaveByButton(this, pressed,
-                       engine::Sequence::create(engine::ScaleTo::create(0.2, 0.7f), engine::ScaleTo::create(0.2, 0.8f)),
-                       target);
-}
-
-bool TracingScene::isLastGlyph() const { return alphabetCNT >= family_.lastGlyph; }
+bool TracingScene::isLastGlyph() const { return alphabetCNT >= family_.glyphCount; }
 
 void TracingScene::fistVocal() {
   Director::shared().audio().playEffect(family_.glyphVoice(alphabetCNT));
-}
-
-void TracingScene::lastVocal() {
-  const std::string rating = store().getString(family_.ratingKey(ratedGlyph_ - 1));
-  const char* file = rating == "0"   ? "A AW THAT'S NOT RIGHT .mp3"
-                     : rating == "1" ? "App_vocal_3.mp3"
-                     : rating == "2" ? "App_vocal_2.mp3"
-                     : rating == "3" ? "App_vocal_1.mp3"
-                                     : nullptr;
-  if (file) Director::shared().audio().playEffect(file);
 }
 
 void TracingScene::tapSound() { Director::shared().audio().playEffect("Other button.mp3"); }

@@ -1,6 +1,10 @@
 #pragma once
-// The tracing board: one implementation shared by the glyph families, each family a thin
-// class that hands its description (tracing/family.h) to the shared scene.
+// The tracing board: one implementation shared by every glyph family, each family's descriptor
+// (shell/family.h) handed to the shared scene. The three first families have classes of their
+// own; any other family plays on FamilyBoard. Its members are defined by concern: the board and
+// its layout (tracing_scene.cpp), stroke input and painting (stroke_input.cpp), checkpoints and
+// gates (checkpoints.cpp), completion and rating (completion.cpp), the result popup
+// (result_popup.cpp), and where it leads (navigation.cpp).
 #include <array>
 #include <cstdint>
 
@@ -11,15 +15,16 @@
 #include "platform/scene/render_texture.h"
 #include "platform/scene/sprite.h"
 
-namespace tracing {
+namespace shell {
 struct FamilyDescription;
+}
+namespace tracing {
+using shell::FamilyDescription;
 class StrokeGuide;
 }
 
 class TracingScene : public engine::Layer {
  public:
-  using SceneFactory = engine::Scene* (*)();
-
   bool init() override;
 
   void onTouchesBegan(const engine::TouchSet& touches) override;
@@ -94,7 +99,7 @@ class TracingScene : public engine::Layer {
   tracing::StrokeGuide* strokeGuide = nullptr;
 
  protected:
-  TracingScene(const tracing::FamilyDescription& family, SceneFactory sameClassScene);
+  explicit TracingScene(const tracing::FamilyDescription& family);
   ~TracingScene() override;
 
  private:
@@ -106,7 +111,6 @@ class TracingScene : public engine::Layer {
   bool hitsOnTouchBegan(int checkpoint) const;
 
   const tracing::FamilyDescription& family_;
-  SceneFactory sameClassScene_;
   // The glyph the popup rated: a previous or next tap changes alphabetCNT before the rating's
   // voice line plays.
   int ratedGlyph_ = 0;
@@ -130,24 +134,6 @@ class DrawSmallA : public TracingScene {
   DrawSmallA();
 };
 
-// Cursive capital letters A to Z.
-class DrawCursiveCapitalA : public TracingScene {
- public:
-  static engine::Scene* scene();
-  static DrawCursiveCapitalA* create();
-  std::string_view typeName() const override { return "DrawCursiveCapitalA"; }
-  DrawCursiveCapitalA();
-};
-
-// Cursive small letters a to z.
-class DrawCursiveSmallA : public TracingScene {
- public:
-  static engine::Scene* scene();
-  static DrawCursiveSmallA* create();
-  std::string_view typeName() const override { return "DrawCursiveSmallA"; }
-  DrawCursiveSmallA();
-};
-
 // The numbers 0 to 10.
 class Draw1 : public TracingScene {
  public:
@@ -155,4 +141,12 @@ class Draw1 : public TracingScene {
   static Draw1* create();
   std::string_view typeName() const override { return "Draw1"; }
   Draw1();
+};
+
+// A family without a class of its own, under its board name from the family table.
+class FamilyBoard : public TracingScene {
+ public:
+  static engine::Scene* sceneFor(const tracing::FamilyDescription& family);
+  std::string_view typeName() const override;
+  explicit FamilyBoard(const tracing::FamilyDescription& family) : TracingScene(family) {}
 };

@@ -19,6 +19,7 @@
 #include "platform/scene/director.h"
 #include "platform/sdl/sdl_mixer_audio.h"
 #include "platform/store/key_value_store.h"
+#include "platform/store/sqlite_store.h"
 #include "shell/native_entry.h"
 
 namespace fs = std::filesystem;
@@ -109,11 +110,13 @@ int main(int argc, char** argv) {
     std::cerr << "tracegame: the GL renderer could not start\n";
     return 1;
   }
+  // A still board draws nothing and the window keeps its last frame.
+  renderer->setSkipUnchangedFrames(true);
   director.setRenderer(std::move(renderer));
   std::unique_ptr<AudioBackend> audioBackend = makeSdlMixerAudio(director.assets());
   if (!audioBackend) audioBackend = std::make_unique<RecordingAudio>();
   director.setAudio(std::make_unique<Audio>(std::move(audioBackend), director.assets()));
-  director.setStore(KeyValueStore::open(options->store ? *options->store : KeyValueStore::defaultDesktopPath()));
+  director.setStore(SqliteStore::open(options->store ? *options->store : SqliteStore::defaultDesktopPath()));
 
   shell::nativeInit(options->width, options->height, options->settings);
 
@@ -163,6 +166,10 @@ int main(int argc, char** argv) {
             host::backKey();
           break;
         case SDL_WINDOWEVENT:
+          // What the window showed may be gone.
+          if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_RESTORED ||
+              e.window.event == SDL_WINDOWEVENT_SHOWN || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+            director.renderer().invalidateFrame();
           if (e.window.event == SDL_WINDOWEVENT_MINIMIZED && !minimised) {
             minimised = true;
             host::enterBackground();
@@ -180,7 +187,7 @@ int main(int argc, char** argv) {
     const double dt = double(now - last) / ticks;
     last = now;
     host::frame(dt);
-    SDL_GL_SwapWindow(window);
+    if (director.frameDrawn()) SDL_GL_SwapWindow(window);
     if (minimised || !director.isAnimating()) {
       SDL_Delay(50);
       continue;

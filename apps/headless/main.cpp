@@ -21,6 +21,8 @@
 #include "platform/render/gl_renderer.h"
 #include "platform/scene/director.h"
 #include "platform/store/key_value_store.h"
+#include "platform/store/memory_store.h"
+#include "platform/store/sqlite_store.h"
 #include "shell/native_entry.h"
 
 namespace fs = std::filesystem;
@@ -118,22 +120,22 @@ int main(int argc, char** argv) {
   }
 
   double now = 0;
-  std::ofstream events;
+  EventLogFile events;
   if (options->events) {
-    events.open(*options->events, std::ios::trunc);
-    if (!events) {
-      std::cerr << "tracegame-headless: cannot write events to " << *options->events << "\n";
+    if (!events.open(*options->events)) {
+      std::cerr << "tracegame-headless: " << events.failure() << "\n";
       return 2;
     }
-    // Line by line, so that a run that is killed leaves every event up to the kill.
-    setTraceSink([&](std::string_view kind, const TraceFields& fields) {
-      writeEventJson(events, now, kind, fields);
-      events.flush();
-    });
+    setTraceSink([&](std::string_view kind, const TraceFields& fields) { events.write(now, kind, fields); });
   }
   if (options->shots) {
     std::error_code ec;
     fs::create_directories(*options->shots, ec);
+    if (ec) {
+      std::cerr << "tracegame-headless: cannot make the shots folder " << options->shots->string() << ": "
+                << ec.message() << "\n";
+      return 2;
+    }
   }
 
   auto& director = Director::shared();
@@ -151,8 +153,13 @@ int main(int argc, char** argv) {
     if (!gl) log("headless: no GL context; drawing nothing (shots will be empty)");
   }
   if (!gl) director.setRenderer(makeNullRenderer());
+  // As the desktop and the browser: a frame that shows nothing new leaves the last one.
+  director.renderer().setSkipUnchangedFrames(true);
   director.setAudio(std::make_unique<Audio>(std::make_unique<RecordingAudio>(), director.assets()));
-  director.setStore(options->store ? KeyValueStore::open(*options->store) : KeyValueStore::openInMemory());
+  if (options->store)
+    director.setStore(SqliteStore::open(*options->store));
+  else
+    director.setStore(MemoryStore::create());
 
   constexpr double kFrame = 1.0 / 60;
   shell::nativeInit(options->width, options->height, options->settings);
@@ -196,7 +203,7 @@ int main(int argc, char** argv) {
         host::frame(0);
         const auto frame = director.renderer().readFrame();
         if (!frame || !writePng(*options->shots / c.name, *frame)) {
-          std::cerr << "tracegame-headless: could not write shot " << c.name << "\n";
+          std::cerr << "tracegame-headless: could not write shot " << (*options->shots / c.name).string() << "\n";
           status = 1;
         }
       }
@@ -207,8 +214,12 @@ int main(int argc, char** argv) {
     director.store().flush();
     for (const auto& [key, value] : director.store().all()) std::cout << key << "=" << value << "\n";
   }
-  if (events.is_open()) events.flush();
   setTraceSink({});
+  events.close();
+  if (!events.failure().empty()) {
+    std::cerr << "tracegame-headless: " << events.failure() << "\n";
+    status = 1;
+  }
   // GL objects go while their context is still current.
   director.reset();
   director.setRenderer(makeNullRenderer());

@@ -11,6 +11,8 @@
 #include "platform/jni/jni_helper.h"
 #include "platform/scene/director.h"
 #include "platform/store/key_value_store.h"
+#include "platform/store/memory_store.h"
+#include "platform/store/sqlite_store.h"
 
 namespace host_kit {
 namespace {
@@ -69,7 +71,7 @@ void installStore(const std::string& filesDir) {
     engine::log("host: the game was launched before GameLib.install; progress is kept for this run only");
     return;
   }
-  director.setStore(engine::KeyValueStore::open(path));
+  director.setStore(engine::SqliteStore::open(path));
   state().store = true;
 }
 
@@ -121,7 +123,7 @@ void ensureInstalled() {
   }
   if (!s.store && !director.view()) {
     engine::log("host: no files directory was installed (GameLib.install); progress is kept for this run only");
-    director.setStore(engine::KeyValueStore::openInMemory());
+    director.setStore(engine::MemoryStore::create());
     s.store = true;
   }
 }

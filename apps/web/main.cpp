@@ -22,6 +22,8 @@
 #include "platform/scene/director.h"
 #include "platform/scene/gl_view.h"
 #include "platform/store/key_value_store.h"
+#include "platform/store/json_slot_store.h"
+#include "shell/game_globals.h"
 #include "shell/native_entry.h"
 
 using namespace engine;
@@ -30,6 +32,21 @@ namespace {
 
 constexpr const char* kCanvas = "#canvas";
 constexpr const char* kStoreSlot = "tracegame.progress";
+
+// The progress in localStorage, with the page told of each write: it asks for durable
+// storage, for one, once a first star is stored.
+class PageStore : public JsonSlotStore {
+ public:
+  using JsonSlotStore::JsonSlotStore;
+
+ protected:
+  void write(std::string_view key, std::string_view value) override {
+    JsonSlotStore::write(key, value);
+    const std::string k(key), v(value);
+    EM_ASM({ if (Module.onStoreWrite) Module.onStoreWrite(UTF8ToString($0), UTF8ToString($1)); }, k.c_str(), v.c_str());
+  }
+};
+
 // The game's layouts are landscape: the design frame's shape, used to letterbox a portrait
 // window across its width.
 constexpr double kLandscapeAspect = 768.0 / 1024.0;
@@ -86,6 +103,9 @@ void frame() {
   if (director.hasEnded()) {
     emscripten_cancel_main_loop();
     director.store().flush();
+    // The page stays when the game has ended: nothing of it may go on sounding.
+    director.audio().stopBackgroundMusic();
+    silenceWebAudio();
     EM_ASM({ if (Module.onGameEnded) Module.onGameEnded(); });
   }
 }
@@ -106,6 +126,8 @@ EM_BOOL onVisibility(int, const EmscriptenVisibilityChangeEvent* e, void*) {
   } else {
     p.hidden = false;
     p.lastFrameMs = nowMs();
+    // The page may have dropped the canvas's pixels while it was hidden.
+    Director::shared().renderer().invalidateFrame();
     host::enterForeground();
   }
   return EM_FALSE;
@@ -183,12 +205,26 @@ EMSCRIPTEN_KEEPALIVE void tracegame_start(int cursive) {
   emscripten_set_main_loop(frame, 0, 0);
 }
 
+// Called by the page's "play again" tap after the game ended: the game starts afresh, as a new
+// launch of the app would, on the same page, canvas, store and sound.
+EMSCRIPTEN_KEEPALIVE void tracegame_restart() {
+  PageState& p = page();
+  auto& director = Director::shared();
+  if (!p.started || !director.hasEnded() || p.contextLost) return;
+  director.reset();
+  shell::resetGameGlobals();
+  GLView::shared().setFrameSize(float(p.width), float(p.height));
+  shell::nativeInit(p.width, p.height);
+  p.lastFrameMs = nowMs();
+  emscripten_set_main_loop(frame, 0, 0);
+}
+
 // One pointer event in canvas pixels: 0 down, 1 move, 2 up, 3 cancel.
 EMSCRIPTEN_KEEPALIVE void tracegame_pointer(int phase, int id, float x, float y) {
   PageState& p = page();
   if (!p.started) return;
-  // Nothing can be painted while the context is gone; a lift still counts.
-  if (p.contextLost && phase < 2) return;
+  // A lost context still takes every event: the checkpoints count, and what is painted
+  // meanwhile is kept and drawn once the context is back.
   const host::TouchInput touch{id, x, y};
   switch (phase) {
     case 0: host::touchesBegan({&touch, 1}); break;
@@ -230,9 +266,11 @@ int main() {
     EM_ASM({ if (Module.onGameFailed) Module.onGameFailed("WebGL shaders do not build"); });
     return 1;
   }
+  // A frame that shows nothing new draws nothing, and the page keeps the canvas as it was.
+  renderer->setSkipUnchangedFrames(true);
   director.setRenderer(std::move(renderer));
   director.setAudio(std::make_unique<Audio>(makeWebAudio(director.assets()), director.assets()));
-  director.setStore(KeyValueStore::open(kStoreSlot));
+  director.setStore(std::make_unique<PageStore>(makeLocalStorage(), kStoreSlot));
 
   emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, onKeyDown);
   emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, onVisibility);

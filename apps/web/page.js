@@ -39,7 +39,14 @@
       hook.ended = true;
       start.classList.remove("hidden");
       label.textContent = "Tap to play again";
-      start.onclick = () => location.reload();
+      start.onclick = () => {
+        // A new launch, greeting and all, inside the gesture that lets the sound start.
+        hook.ended = false;
+        if (Module.tgAudio) Module.tgAudio.unlock();
+        start.classList.add("hidden");
+        Module._tracegame_restart();
+        canvas.focus();
+      };
     },
   };
   if (testing) {
@@ -50,6 +57,7 @@
 
   hook.events = () => Module.tgEvents || [];
   hook.sounds = () => (Module.tgAudio ? Module.tgAudio.started.slice() : []);
+  hook.playing = () => (Module.tgAudio ? Module.tgAudio.playing.size : 0);
   hook.firstFrameAt = () => Module.tgFirstFrameAt || 0;
   hook.frames = () => Module.tgFrames || [];
   hook.contextRestores = () => Module.tgContextRestores || 0;

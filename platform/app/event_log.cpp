@@ -1,7 +1,9 @@
 #include "platform/app/event_log.h"
 
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 #include "platform/base/utf8.h"
 
@@ -84,6 +86,39 @@ void writeEventJson(std::ostream& out, double t, std::string_view kind, const Tr
     }
   }
   out << "}\n";
+}
+
+bool EventLogFile::open(const std::filesystem::path& path) {
+  path_ = path;
+  errno = 0;
+  out_.open(path, std::ios::trunc);
+  check("cannot write events to");
+  return failure_.empty();
+}
+
+void EventLogFile::write(double t, std::string_view kind, const TraceFields& fields) {
+  if (!out_.is_open() || !failure_.empty()) return;
+  errno = 0;
+  writeEventJson(out_, t, kind, fields);
+  out_.flush();
+  check("could not write events to");
+}
+
+void EventLogFile::close() {
+  if (!out_.is_open()) return;
+  if (failure_.empty()) {
+    errno = 0;
+    out_.flush();
+    check("could not write events to");
+  }
+  out_.close();
+}
+
+void EventLogFile::check(const char* what) {
+  if (out_ && out_.is_open()) return;
+  if (!failure_.empty()) return;
+  failure_ = std::string(what) + " " + path_.string();
+  if (errno != 0) failure_ += std::string(": ") + std::strerror(errno);
 }
 
 }  // namespace engine

@@ -94,5 +94,8 @@ class RecordingAudio : public AudioBackend {
 // music and effects each go through their own gain. Sound starts once the page has had a
 // user gesture.
 std::unique_ptr<AudioBackend> makeWebAudio(std::shared_ptr<const AssetSource> assets);
+// Stops the music and every effect still sounding or about to (browser build only): the page
+// outlives the game, which has ended.
+void silenceWebAudio();
 
 }  // namespace engine

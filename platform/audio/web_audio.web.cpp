@@ -17,6 +17,8 @@ EM_JS(void, tg_audio_init, (), {
     bytes: new Map(), buffers: new Map(), started: [],
     // The looping music: its source while it plays, and where it is in its buffer.
     music: null, musicToken: 0,
+    // Every source that is sounding now, and a token that effects still decoding must match.
+    playing: new Set(), effectsToken: 0,
   };
   audio.unlock = function() {
     if (!audio.ctx) {
@@ -53,6 +55,8 @@ EM_JS(void, tg_audio_init, (), {
     source.loop = loop;
     source.connect(gain);
     source.start(0, offset || 0);
+    audio.playing.add(source);
+    source.onended = function() { audio.playing.delete(source); };
     audio.started.push({ kind: kind, file: name, loop: loop, t: performance.now() });
     if (audio.started.length > 100) audio.started.shift();
     return { source: source, buffer: buffer, name: name, loop: loop, startedAt: audio.ctx.currentTime - (offset || 0) };
@@ -61,6 +65,12 @@ EM_JS(void, tg_audio_init, (), {
     ++audio.musicToken;  // a decode still on its way is no longer wanted
     if (audio.music && audio.music.source) audio.music.source.stop();
     audio.music = null;
+  };
+  audio.stopAll = function() {
+    audio.stopMusic();
+    ++audio.effectsToken;
+    for (const source of audio.playing) source.stop();
+    audio.playing.clear();
   };
   Module.tgAudio = audio;
 });
@@ -79,7 +89,10 @@ EM_JS(void, tg_audio_effect, (const char* name), {
   const pending = audio.decode(UTF8ToString(name));
   if (!pending) return;
   const key = UTF8ToString(name);
-  pending.then(function(buffer) { audio.start("effect", key, buffer, false, audio.effectsGain); }, function() {});
+  const token = audio.effectsToken;
+  pending.then(function(buffer) {
+    if (token === audio.effectsToken) audio.start("effect", key, buffer, false, audio.effectsGain);
+  }, function() {});
 });
 
 EM_JS(void, tg_audio_music, (const char* name, int loop), {
@@ -157,5 +170,7 @@ class WebAudio : public AudioBackend {
 std::unique_ptr<AudioBackend> makeWebAudio(std::shared_ptr<const AssetSource> assets) {
   return std::make_unique<WebAudio>(std::move(assets));
 }
+
+void silenceWebAudio() { EM_ASM({ if (Module.tgAudio) Module.tgAudio.stopAll(); }); }
 
 }  // namespace engine

@@ -1,8 +1,11 @@
 #include "platform/render/batching_renderer.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "platform/base/log.h"
+#include "platform/render/quad_culling.h"
 
 namespace engine {
 
@@ -16,6 +19,34 @@ const BatchingRenderer::TargetInfo* BatchingRenderer::findTarget(RenderTargetId 
   return it == targets_.end() ? nullptr : &it->second;
 }
 
+BatchingRenderer::TargetInfo* BatchingRenderer::findTarget(RenderTargetId id) {
+  auto it = targets_.find(id);
+  return it == targets_.end() ? nullptr : &it->second;
+}
+
+std::optional<UvBox> BatchingRenderer::pictureContent(const Image& image) {
+  const PixelBox box = nonZeroBox(image);
+  if (box.empty()) return UvBox{0, 0, 0, 0};
+  if (box.x0 == 0 && box.y0 == 0 && box.x1 == image.width && box.y1 == image.height) return std::nullopt;
+  // A texel more on every side: filtering reaches half a texel past the last one drawn.
+  const float w = float(image.width), h = float(image.height);
+  return UvBox{float(box.x0 - 1) / w, float(box.y0 - 1) / h, float(box.x1 + 1) / w, float(box.y1 + 1) / h};
+}
+
+std::optional<UvBox> BatchingRenderer::contentOf(TextureId texture) const {
+  const TextureInfo* info = texture ? findTexture(texture) : nullptr;
+  if (!info) return std::nullopt;
+  if (!info->target) return info->content;
+  const TargetInfo* target = findTarget(info->target);
+  if (!target) return std::nullopt;
+  if (!target->painted) return UvBox{0, 0, 0, 0};
+  // Target points run up from the bottom; its texture's v runs down from the top.
+  const float w = float(target->width), h = float(target->height);
+  const QuadBounds& b = target->paintedBounds;
+  return UvBox{(std::floor(b.minX) - 1) / w, 1 - (std::ceil(b.maxY) + 1) / h, (std::ceil(b.maxX) + 1) / w,
+               1 - (std::floor(b.minY) - 1) / h};
+}
+
 TextureId BatchingRenderer::createTexture(const Image& image, ImageSource source) {
   const int limit = maxTextureSide();
   if (image.empty() || image.width > limit || image.height > limit ||
@@ -26,7 +57,8 @@ TextureId BatchingRenderer::createTexture(const Image& image, ImageSource source
   }
   const TextureId id = nextTexture_++;
   if (!uploadTexture(id, image)) return 0;
-  textures_[id] = TextureInfo{Size(float(image.width), float(image.height)), std::move(source), 0};
+  textures_[id] = TextureInfo{Size(float(image.width), float(image.height)), std::move(source), 0,
+                              isOpaque(image), pictureContent(image)};
   return id;
 }
 
@@ -39,6 +71,8 @@ void BatchingRenderer::destroyTexture(TextureId id) {
     return;
   }
   if (!pending_.empty() && pendingTexture_ == id) flush();
+  if (std::any_of(frameQuads_.begin(), frameQuads_.end(), [id](const FrameQuad& q) { return q.texture == id; }))
+    drawHeldScreenQuads();
   releaseTexture(id);
   textures_.erase(id);
 }
@@ -64,7 +98,7 @@ RenderTargetId BatchingRenderer::createRenderTarget(int width, int height) {
   const TextureId texture = nextTexture_++;
   if (!allocateTarget(id, texture, width, height)) return 0;
   targets_[id] = TargetInfo{width, height, texture};
-  textures_[texture] = TextureInfo{Size(float(width), float(height)), {}, id};
+  textures_[texture] = TextureInfo{Size(float(width), float(height)), {}, id, false, std::nullopt};
   return id;
 }
 
@@ -74,6 +108,9 @@ void BatchingRenderer::destroyRenderTarget(RenderTargetId id) {
   const TextureId texture = info->texture;
   // Quads already queued may sample it or be meant for it.
   flush();
+  if (std::any_of(frameQuads_.begin(), frameQuads_.end(),
+                  [texture](const FrameQuad& q) { return q.texture == texture; }))
+    drawHeldScreenQuads();
   bool wasBound = false;
   for (Destination& d : targetStack_) {
     if (d.target == id && d.valid) {
@@ -113,12 +150,23 @@ BatchingRenderer::Destination BatchingRenderer::destinationFor(RenderTargetId id
 void BatchingRenderer::rebindCurrent() {
   const Destination* d = current();
   if (!d) destinationsClosed();
-  else if (d->valid) bindDestination(*d);
+  // The screen is bound when its held quads are drawn.
+  else if (d->valid && !drawsOnScreen()) bindDestination(*d);
+}
+
+void BatchingRenderer::discardPending() {
+  pending_.clear();
+  frameQuads_.clear();
+  drawnFrameValid_ = false;
 }
 
 void BatchingRenderer::beginFrame(int viewportWidth, int viewportHeight, Size designSize) {
   flush();
-  if (inFrame_) log("renderer: beginFrame while a frame is open; the open frame ends here");
+  if (inFrame_) {
+    log("renderer: beginFrame while a frame is open; the open frame ends here");
+    if (!frameQuads_.empty()) drawHeldScreenQuads();
+    drawnFrameValid_ = false;
+  }
   if (!targetStack_.empty()) {
     log("renderer: beginFrame with %zu render target(s) still open; they are closed",
         targetStack_.size());
@@ -137,8 +185,8 @@ void BatchingRenderer::beginFrame(int viewportWidth, int viewportHeight, Size de
         viewportHeight, double(designSize.width), double(designSize.height));
   inFrame_ = true;
   frameSeen_ = true;
-  frameStarted(screen_);
-  if (screen_.valid) bindDestination(screen_);
+  screenStarted_ = false;
+  frameQuads_.clear();
 }
 
 void BatchingRenderer::endFrame() {
@@ -152,12 +200,80 @@ void BatchingRenderer::endFrame() {
         targetStack_.size());
     targetStack_.clear();
   }
+  lastFrameDrawn_ = frameChanged();
+  if (!lastFrameDrawn_) {
+    inFrame_ = false;
+    frameQuads_.clear();
+    ++stats_.framesSkipped;
+    return;
+  }
+  const bool whole = !screenStarted_;
+  drawHeldScreenQuads();
   inFrame_ = false;
+  // A frame drawn in parts (a target drawn in its middle) is not one to compare with.
+  drawnFrameValid_ = whole;
+  drawnScreen_ = screen_;
+  redrawnTargets_.clear();
+  ++stats_.framesDrawn;
   frameFinished();
+}
+
+bool BatchingRenderer::frameChanged() const {
+  if (!skipUnchanged_ || !drawnFrameValid_ || screenStarted_) return true;
+  const Destination& a = screen_;
+  const Destination& b = drawnScreen_;
+  if (a.valid != b.valid || a.pixelWidth != b.pixelWidth || a.pixelHeight != b.pixelHeight || a.points != b.points)
+    return true;
+  static_assert(sizeof(FrameQuad) == sizeof(TextureId) + sizeof(BlendFunc) + sizeof(Quad), "compared as bytes");
+  if (frameQuads_.size() != drawnQuads_.size() ||
+      (!frameQuads_.empty() &&
+       std::memcmp(frameQuads_.data(), drawnQuads_.data(), frameQuads_.size() * sizeof(FrameQuad)) != 0))
+    return true;
+  return std::any_of(frameQuads_.begin(), frameQuads_.end(), [this](const FrameQuad& q) {
+    return std::find(redrawnTargets_.begin(), redrawnTargets_.end(), q.texture) != redrawnTargets_.end();
+  });
+}
+
+void BatchingRenderer::drawHeldScreenQuads() {
+  if (!screenStarted_) {
+    screenStarted_ = true;
+    frameStarted(screen_);
+  }
+  // Walking back from the last quad: what an opaque rectangle drawn later covers is not drawn.
+  Occluders occluders;
+  std::vector<bool> hidden(frameQuads_.size(), false);
+  for (size_t i = frameQuads_.size(); i-- > 0;) {
+    const FrameQuad& q = frameQuads_[i];
+    if (occluders.hides(quadBounds(q.quad))) {
+      hidden[i] = true;
+      ++stats_.quadsCulled;
+      continue;
+    }
+    if (hidesWhatIsUnder(q.texture, q.blend, q.quad)) occluders.add(q.quad);
+  }
+  if (screen_.valid) {
+    bindDestination(screen_);
+    for (size_t i = 0; i < frameQuads_.size(); ++i)
+      if (!hidden[i]) enqueue(frameQuads_[i].texture, frameQuads_[i].blend, frameQuads_[i].quad, screen_);
+    flush();
+  }
+  drawnQuads_.swap(frameQuads_);
+  frameQuads_.clear();
+  // Back to what was being drawn into.
+  if (!drawsOnScreen()) rebindCurrent();
+}
+
+bool BatchingRenderer::hidesWhatIsUnder(TextureId texture, BlendFunc blend, const Quad& quad) const {
+  if (!replacesWhatIsUnder(blend, quad)) return false;
+  if (texture == 0) return true;
+  const TextureInfo* info = findTexture(texture);
+  return info && info->opaque;
 }
 
 void BatchingRenderer::beginTarget(RenderTargetId id) {
   flush();
+  // The screen's quads so far sample the target as it was.
+  if (drawsOnScreen() && !frameQuads_.empty()) drawHeldScreenQuads();
   Destination d = destinationFor(id);
   if (!d.valid) log("renderer: beginTarget on unknown render target %u; its drawing is dropped", id);
   targetStack_.push_back(d);
@@ -180,20 +296,109 @@ void BatchingRenderer::drawQuad(TextureId texture, BlendFunc blend, const Quad& 
   const Destination* d = current();
   if (!d || !d->valid) return;
   if (texture != 0 && !findTexture(texture)) return;
+  if (changesNoPixel(blend, quad, d->points)) {
+    ++stats_.quadsCulled;
+    return;
+  }
+  if (drawsOnScreen()) {
+    frameQuads_.push_back({texture, blend, quad});
+    return;
+  }
+  enqueue(texture, blend, quad, *d);
+}
+
+void BatchingRenderer::enqueue(TextureId texture, BlendFunc blend, const Quad& quad, const Destination& d) {
+  // Only where the quad shows something of its texture can it change a pixel.
+  QuadBounds changed = quadBounds(quad);
+  changed = {std::max(changed.minX, 0.f), std::max(changed.minY, 0.f), std::min(changed.maxX, d.points.width),
+             std::min(changed.maxY, d.points.height)};
+  bool trimmed = false;
+  if (const auto content = contentOf(texture)) {
+    if (content->empty()) {
+      ++stats_.quadsCulled;
+      return;
+    }
+    if (const auto shown = boundsOfShownPart(quad, *content)) {
+      changed = {std::max(changed.minX, shown->minX), std::max(changed.minY, shown->minY),
+                 std::min(changed.maxX, shown->maxX), std::min(changed.maxY, shown->maxY)};
+      trimmed = true;
+      if (!(changed.maxX > changed.minX && changed.maxY > changed.minY)) {
+        ++stats_.quadsCulled;
+        return;
+      }
+    }
+  }
   if (!pending_.empty() &&
       (texture != pendingTexture_ || blend != pendingBlend_ || pending_.size() >= kMaxBatchQuads))
     flush();
   if (pending_.empty()) {
     pendingTexture_ = texture;
     pendingBlend_ = blend;
+    pendingBlended_ = false;
+    pendingTarget_ = d.target;
+    pendingScissor_.reset();
+    pendingUnscissored_ = false;
+  }
+  pendingBlended_ = pendingBlended_ || !hidesWhatIsUnder(texture, blend, quad);
+  const float sx = float(d.pixelWidth) / d.points.width, sy = float(d.pixelHeight) / d.points.height;
+  if (trimmed) {
+    // Whole pixels, one more on every side.
+    const PixelBox box{std::max(0, int(std::floor(changed.minX * sx)) - 1),
+                       std::max(0, int(std::floor(changed.minY * sy)) - 1),
+                       std::min(d.pixelWidth, int(std::ceil(changed.maxX * sx)) + 1),
+                       std::min(d.pixelHeight, int(std::ceil(changed.maxY * sy)) + 1)};
+    if (!pendingScissor_) pendingScissor_ = box;
+    else
+      pendingScissor_ = PixelBox{std::min(pendingScissor_->x0, box.x0), std::min(pendingScissor_->y0, box.y0),
+                                 std::max(pendingScissor_->x1, box.x1), std::max(pendingScissor_->y1, box.y1)};
+  } else {
+    pendingUnscissored_ = true;
   }
   pending_.push_back(quad);
+  const double area = trimmed ? std::min(double(quadArea(quad)), double(changed.maxX - changed.minX) *
+                                                                      double(changed.maxY - changed.minY))
+                              : double(quadArea(quad));
+  if (std::isfinite(area)) stats_.pixelsFilled += uint64_t(std::llround(area * sx * sy));
+  if (d.target) notePaint(d, blend, quad, changed);
+}
+
+void BatchingRenderer::notePaint(const Destination& d, BlendFunc blend, const Quad& quad, const QuadBounds& changed) {
+  TargetInfo* target = findTarget(d.target);
+  if (!target) return;
+  const QuadBounds b = quadBounds(quad);
+  if (blend == BlendFunc{gl::ONE, gl::ZERO} && b.minX <= 0 && b.minY <= 0 && b.maxX >= d.points.width &&
+      b.maxY >= d.points.height) {
+    // Replaces everything: a clear, or a fill.
+    const bool clear = std::all_of(std::begin(quad.v), std::end(quad.v), [](const Vertex& v) {
+      return v.r == 0 && v.g == 0 && v.b == 0 && v.a == 0;
+    });
+    target->painted = !clear;
+    target->paintedBounds = {0, 0, d.points.width, d.points.height};
+    return;
+  }
+  // A source multiplied by nothing only takes away.
+  if (blend.src == gl::ZERO) return;
+  if (!target->painted) {
+    target->painted = true;
+    target->paintedBounds = changed;
+    return;
+  }
+  QuadBounds& p = target->paintedBounds;
+  p = {std::min(p.minX, changed.minX), std::min(p.minY, changed.minY), std::max(p.maxX, changed.maxX),
+       std::max(p.maxY, changed.maxY)};
 }
 
 void BatchingRenderer::flush() {
   if (pending_.empty()) return;
-  submitBatch(pendingTexture_, pendingBlend_, pending_);
+  const std::optional<PixelBox> scissor = pendingUnscissored_ ? std::nullopt : pendingScissor_;
+  submitBatch(pendingTexture_, pendingBlend_, pendingBlended_, scissor, pending_);
+  if (pendingTarget_) {
+    const TextureId shown = renderTargetTexture(pendingTarget_);
+    if (std::find(redrawnTargets_.begin(), redrawnTargets_.end(), shown) == redrawnTargets_.end())
+      redrawnTargets_.push_back(shown);
+  }
   ++stats_.drawCalls;
+  if (pendingBlended_) ++stats_.blendedDrawCalls;
   stats_.quads += pending_.size();
   pending_.clear();
 }

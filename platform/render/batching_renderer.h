@@ -1,11 +1,13 @@
 #pragma once
 // What every renderer shares: the texture and render-target registry, the frame and target
-// stack, and the batching of consecutive quads. Back ends only move pixels, so the null
-// renderer counts exactly the draw calls the GL one makes.
+// stack, the culling of quads nothing would show, the skipping of unchanged screen frames and
+// the batching of consecutive quads. Back ends only move pixels, so the null renderer counts
+// exactly the draw calls the GL one makes.
 #include <map>
 #include <span>
 #include <vector>
 
+#include "platform/render/quad_culling.h"
 #include "platform/render/renderer.h"
 
 namespace engine {
@@ -32,17 +34,26 @@ class BatchingRenderer : public Renderer {
   void endTarget() final;
   void drawQuad(TextureId texture, BlendFunc blend, const Quad& quad) final;
   void flush() final;
+  void setSkipUnchangedFrames(bool skip) final { skipUnchanged_ = skip; }
+  bool lastFrameDrawn() const final { return lastFrameDrawn_; }
+  void invalidateFrame() final { drawnFrameValid_ = false; }
 
  protected:
   struct TextureInfo {
     Size size;
     ImageSource source;
     RenderTargetId target = 0;  // the render target whose pixels this texture shows
+    bool opaque = false;        // every pixel has full alpha
+    // A picture's part that is not all zero, with a texel around it; none: all of it.
+    std::optional<UvBox> content;
   };
   struct TargetInfo {
     int width = 0;
     int height = 0;
     TextureId texture = 0;
+    // What has been drawn into it since it was made or cleared, in its points.
+    bool painted = false;
+    QuadBounds paintedBounds{};
   };
   // Where quads go: the screen frame (target 0) or a render target. `valid` is false for a
   // target that does not exist or a frame with an empty viewport; quads sent there are dropped.
@@ -64,7 +75,11 @@ class BatchingRenderer : public Renderer {
   virtual void bindDestination(const Destination& destination) = 0;
   // The last open target closed outside a frame: nothing is being drawn into.
   virtual void destinationsClosed() {}
-  virtual void submitBatch(TextureId texture, BlendFunc blend, std::span<const Quad> quads) = 0;
+  // `blended` is false when every quad is opaque, so blending would leave the source as it is.
+  // `scissor`, in the destination's pixels (origin bottom left), holds every pixel the quads
+  // can change: what lies outside would only have sampled transparent texels.
+  virtual void submitBatch(TextureId texture, BlendFunc blend, bool blended, const std::optional<PixelBox>& scissor,
+                           std::span<const Quad> quads) = 0;
   // A back end with a smaller limit than kMaxTextureSide says so.
   virtual int maxTextureSide() const { return kMaxTextureSide; }
 
@@ -72,17 +87,46 @@ class BatchingRenderer : public Renderer {
   std::map<TextureId, TextureInfo>& textures() { return textures_; }
   const std::map<RenderTargetId, TargetInfo>& targets() const { return targets_; }
   const TextureInfo* findTexture(TextureId id) const;
+  // The part of a picture worth drawing (none when that is all of it).
+  static std::optional<UvBox> pictureContent(const Image& image);
   const TargetInfo* findTarget(RenderTargetId id) const;
+  TargetInfo* findTarget(RenderTargetId id);
   // The last screen frame begun (its size is what readFrame returns).
   const Destination& screen() const { return screen_; }
   bool frameSeen() const { return frameSeen_; }
-  // Forgets queued quads without drawing them (the context is gone).
-  void discardPending() { pending_.clear(); }
+  // Forgets queued quads without drawing them (the context is gone); the next frame is drawn.
+  void discardPending();
 
  private:
+  // A quad of the screen frame, held until the frame ends.
+  struct FrameQuad {
+    TextureId texture;
+    BlendFunc blend;
+    Quad quad;
+  };
+
   const Destination* current() const;
   Destination destinationFor(RenderTargetId id) const;
   void rebindCurrent();
+  bool drawsOnScreen() const { return inFrame_ && targetStack_.empty(); }
+  bool hidesWhatIsUnder(TextureId texture, BlendFunc blend, const Quad& quad) const;
+  void enqueue(TextureId texture, BlendFunc blend, const Quad& quad, const Destination& d);
+  std::optional<UvBox> contentOf(TextureId texture) const;
+  void notePaint(const Destination& d, BlendFunc blend, const Quad& quad, const QuadBounds& changed);
+  bool frameChanged() const;
+  // Draws the screen quads held so far (something must happen between them and the rest).
+  void drawHeldScreenQuads();
+
+  bool skipUnchanged_ = false;
+  bool lastFrameDrawn_ = false;
+  std::vector<FrameQuad> frameQuads_;
+  bool screenStarted_ = false;  // this frame's clear has been done
+  // What the last drawn frame showed, and whether the screen still shows exactly that.
+  std::vector<FrameQuad> drawnQuads_;
+  Destination drawnScreen_;
+  bool drawnFrameValid_ = false;
+  // Render-target textures drawn into since the last drawn frame.
+  std::vector<TextureId> redrawnTargets_;
 
   std::map<TextureId, TextureInfo> textures_;
   std::map<RenderTargetId, TargetInfo> targets_;
@@ -97,6 +141,10 @@ class BatchingRenderer : public Renderer {
   std::vector<Quad> pending_;
   TextureId pendingTexture_ = 0;
   BlendFunc pendingBlend_;
+  bool pendingBlended_ = false;
+  RenderTargetId pendingTarget_ = 0;
+  std::optional<PixelBox> pendingScissor_;
+  bool pendingUnscissored_ = false;  // a quad of the batch needs the whole of its area
 };
 
 }  // namespace engine

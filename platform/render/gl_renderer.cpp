@@ -40,6 +40,15 @@ void main() {
 }
 )";
 
+// Solid colour quads: what the textured program gives with a white texel, without the fetch.
+constexpr const char* kSolidFragmentShader = R"(
+precision mediump float;
+varying vec4 v_color;
+void main() {
+  gl_FragColor = v_color;
+}
+)";
+
 enum Attribute : GLuint { kPosition = 0, kTexCoord = 1, kColor = 2 };
 
 GLuint compile(GLenum type, const char* source) {
@@ -131,7 +140,9 @@ class GlRenderer final : public BatchingRenderer {
   void contextLost() override {
     // The context that owned these names is gone; deleting them would hit the new one.
     discardPending();
-    program_ = whiteTexture_ = vertexBuffer_ = indexBuffer_ = screenFbo_ = screenRenderbuffer_ = 0;
+    textured_ = solid_ = Program{};
+    currentProgram_ = 0;
+    whiteTexture_ = vertexBuffer_ = indexBuffer_ = screenFbo_ = screenRenderbuffer_ = 0;
     screenFboWidth_ = screenFboHeight_ = 0;
     for (auto& [id, name] : gpuTextures_) name = 0;
     for (auto& [id, target] : gpuTargets_) target.fbo = 0;
@@ -154,6 +165,8 @@ class GlRenderer final : public BatchingRenderer {
         image = transparentImage(1, 1);
       }
       info.size = Size(float(image->width), float(image->height));
+      info.opaque = isOpaque(*image);
+      info.content = pictureContent(*image);
       gpuTextures_[id] = makeTexture(image->width, image->height, image->pixels.data());
     }
     for (auto& [id, target] : gpuTargets_) {
@@ -240,10 +253,16 @@ class GlRenderer final : public BatchingRenderer {
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glDisable(GL_SCISSOR_TEST);
+    scissoring_ = false;
     glDisable(GL_STENCIL_TEST);
     glEnable(GL_BLEND);
-    glUseProgram(program_);
-    glUniform4f(projectionLocation_, 2.f / d.points.width, 2.f / d.points.height, -1.f, -1.f);
+    blending_ = true;
+    glBlendFunc(blendFunc_.src, blendFunc_.dst);
+    for (const Program* p : {&solid_, &textured_}) {
+      glUseProgram(p->name);
+      glUniform4f(p->projection, 2.f / d.points.width, 2.f / d.points.height, -1.f, -1.f);
+    }
+    currentProgram_ = textured_.name;
     glActiveTexture(GL_TEXTURE0);
     glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_);
@@ -258,17 +277,33 @@ class GlRenderer final : public BatchingRenderer {
                           reinterpret_cast<const void*>(offsetof(Vertex, r)));
   }
 
-  void submitBatch(TextureId texture, BlendFunc blend, std::span<const Quad> quads) override {
+  void submitBatch(TextureId texture, BlendFunc blend, bool blended, const std::optional<PixelBox>& scissor,
+                   std::span<const Quad> quads) override {
     const TextureInfo* info = texture ? findTexture(texture) : nullptr;
-    GLuint name = whiteTexture_;
     if (info) {
       auto it = gpuTextures_.find(texture);
-      if (it != gpuTextures_.end()) name = it->second;
+      useProgram(textured_);
+      glBindTexture(GL_TEXTURE_2D, it != gpuTextures_.end() ? it->second : whiteTexture_);
+      const float flip = info->target ? -1.f : 1.f;
+      if (textured_.vMapScale != flip) {
+        glUniform2f(textured_.vMap, flip, info->target ? 1.f : 0.f);
+        textured_.vMapScale = flip;
+      }
+    } else {
+      useProgram(solid_);
     }
-    glBindTexture(GL_TEXTURE_2D, name);
-    if (info && info->target) glUniform2f(vMapLocation_, -1.f, 1.f);
-    else glUniform2f(vMapLocation_, 1.f, 0.f);
-    glBlendFunc(blend.src, blend.dst);
+    setBlending(blended);
+    if (blended && blend != blendFunc_) {
+      glBlendFunc(blend.src, blend.dst);
+      blendFunc_ = blend;
+    }
+    if (scissor) {
+      if (!scissoring_) glEnable(GL_SCISSOR_TEST);
+      glScissor(scissor->x0, scissor->y0, scissor->x1 - scissor->x0, scissor->y1 - scissor->y0);
+    } else if (scissoring_) {
+      glDisable(GL_SCISSOR_TEST);
+    }
+    scissoring_ = scissor.has_value();
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(quads.size_bytes()), quads.data(), GL_STREAM_DRAW);
     glDrawElements(GL_TRIANGLES, GLsizei(quads.size() * 6), GL_UNSIGNED_SHORT, nullptr);
     if (boundTarget_) {
@@ -291,36 +326,10 @@ class GlRenderer final : public BatchingRenderer {
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSide);
     maxTextureSide_ = std::clamp(int(maxSide), 1, kMaxTextureSide);
 
-    GLuint vs = compile(GL_VERTEX_SHADER, kVertexShader);
-    GLuint fs = compile(GL_FRAGMENT_SHADER, kFragmentShader);
-    if (!vs || !fs) {
-      if (vs) glDeleteShader(vs);
-      if (fs) glDeleteShader(fs);
-      return false;
-    }
-    program_ = glCreateProgram();
-    glAttachShader(program_, vs);
-    glAttachShader(program_, fs);
-    glBindAttribLocation(program_, kPosition, "a_position");
-    glBindAttribLocation(program_, kTexCoord, "a_texCoord");
-    glBindAttribLocation(program_, kColor, "a_color");
-    glLinkProgram(program_);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
-    GLint linked = GL_FALSE;
-    glGetProgramiv(program_, GL_LINK_STATUS, &linked);
-    if (!linked) {
-      char info[512] = {};
-      glGetProgramInfoLog(program_, sizeof info, nullptr, info);
-      log("gl: shader program does not link: %s", info);
-      glDeleteProgram(program_);
-      program_ = 0;
-      return false;
-    }
-    projectionLocation_ = glGetUniformLocation(program_, "u_projection");
-    vMapLocation_ = glGetUniformLocation(program_, "u_vMap");
-    glUseProgram(program_);
-    glUniform1i(glGetUniformLocation(program_, "u_texture"), 0);
+    if (!buildProgram(kFragmentShader, textured_) || !buildProgram(kSolidFragmentShader, solid_)) return false;
+    glUseProgram(textured_.name);
+    glUniform1i(glGetUniformLocation(textured_.name, "u_texture"), 0);
+    currentProgram_ = textured_.name;
 
     const uint8_t white[4] = {255, 255, 255, 255};
     whiteTexture_ = makeTexture(1, 1, white);
@@ -339,6 +348,56 @@ class GlRenderer final : public BatchingRenderer {
                  indices.data(), GL_STATIC_DRAW);
     glGenBuffers(1, &vertexBuffer_);
     return true;
+  }
+
+  struct Program {
+    GLuint name = 0;
+    GLint projection = -1;
+    GLint vMap = -1;
+    float vMapScale = 0;  // what u_vMap was last set to (0: not yet)
+  };
+
+  bool buildProgram(const char* fragmentSource, Program& program) {
+    GLuint vs = compile(GL_VERTEX_SHADER, kVertexShader);
+    GLuint fs = compile(GL_FRAGMENT_SHADER, fragmentSource);
+    if (!vs || !fs) {
+      if (vs) glDeleteShader(vs);
+      if (fs) glDeleteShader(fs);
+      return false;
+    }
+    GLuint name = glCreateProgram();
+    glAttachShader(name, vs);
+    glAttachShader(name, fs);
+    glBindAttribLocation(name, kPosition, "a_position");
+    glBindAttribLocation(name, kTexCoord, "a_texCoord");
+    glBindAttribLocation(name, kColor, "a_color");
+    glLinkProgram(name);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint linked = GL_FALSE;
+    glGetProgramiv(name, GL_LINK_STATUS, &linked);
+    if (!linked) {
+      char info[512] = {};
+      glGetProgramInfoLog(name, sizeof info, nullptr, info);
+      log("gl: shader program does not link: %s", info);
+      glDeleteProgram(name);
+      return false;
+    }
+    program = Program{name, glGetUniformLocation(name, "u_projection"), glGetUniformLocation(name, "u_vMap")};
+    return true;
+  }
+
+  void useProgram(const Program& program) {
+    if (currentProgram_ == program.name) return;
+    glUseProgram(program.name);
+    currentProgram_ = program.name;
+  }
+
+  void setBlending(bool on) {
+    if (blending_ == on) return;
+    if (on) glEnable(GL_BLEND);
+    else glDisable(GL_BLEND);
+    blending_ = on;
   }
 
   bool createTargetObjects(RenderTargetId id, TextureId texture, int width, int height,
@@ -408,14 +467,18 @@ class GlRenderer final : public BatchingRenderer {
     if (whiteTexture_) glDeleteTextures(1, &whiteTexture_);
     if (vertexBuffer_) glDeleteBuffers(1, &vertexBuffer_);
     if (indexBuffer_) glDeleteBuffers(1, &indexBuffer_);
-    if (program_) glDeleteProgram(program_);
+    if (textured_.name) glDeleteProgram(textured_.name);
+    if (solid_.name) glDeleteProgram(solid_.name);
   }
 
   GlRendererOptions options_;
   int maxTextureSide_ = kMaxTextureSide;
-  GLuint program_ = 0;
-  GLint projectionLocation_ = -1;
-  GLint vMapLocation_ = -1;
+  Program textured_;
+  Program solid_;
+  GLuint currentProgram_ = 0;
+  bool blending_ = true;
+  BlendFunc blendFunc_;
+  bool scissoring_ = false;
   GLuint whiteTexture_ = 0;
   GLuint vertexBuffer_ = 0;
   GLuint indexBuffer_ = 0;

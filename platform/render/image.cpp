@@ -4,6 +4,7 @@
 #include <stb_image_write.h>
 
 #include <algorithm>
+#include <cstring>
 #include <fstream>
 
 #include "platform/base/log.h"
@@ -178,12 +179,51 @@ bool writePng(const std::filesystem::path& path, const Image& image) {
     for (size_t c = 0; c < 3; ++c)
       straight[i + c] = a == 0 ? 0 : uint8_t(std::min(255u, (image.pixels[i + c] * 255u + a / 2) / a));
   }
-  if (!stbi_write_png(path.string().c_str(), image.width, image.height, 4, straight.data(),
-                      image.width * 4)) {
+  // Encoded in memory and written here: stbi_write_png does not notice a write that fails.
+  std::string png;
+  const auto append = [](void* to, void* data, int size) {
+    static_cast<std::string*>(to)->append(static_cast<const char*>(data), size_t(size));
+  };
+  if (!stbi_write_png_to_func(append, &png, image.width, image.height, 4, straight.data(), image.width * 4)) {
+    log("image: cannot encode %s", path.string().c_str());
+    return false;
+  }
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(png.data(), std::streamsize(png.size()));
+  out.close();
+  if (!out) {
     log("image: cannot write %s", path.string().c_str());
     return false;
   }
   return true;
+}
+
+bool isOpaque(const Image& image) {
+  for (size_t i = 3; i < image.pixels.size(); i += 4)
+    if (image.pixels[i] != 255) return false;
+  return !image.empty();
+}
+
+PixelBox nonZeroBox(const Image& image) {
+  PixelBox box{image.width, image.height, 0, 0};
+  for (int y = 0; y < image.height; ++y) {
+    const uint8_t* row = image.pixels.data() + size_t(y) * size_t(image.width) * 4;
+    auto zero = [row](int x) {
+      uint32_t p;
+      std::memcpy(&p, row + size_t(x) * 4, 4);
+      return p == 0;
+    };
+    int x = 0;
+    while (x < image.width && zero(x)) ++x;
+    if (x == image.width) continue;
+    int last = image.width - 1;
+    while (zero(last)) --last;
+    box.x0 = std::min(box.x0, x);
+    box.x1 = std::max(box.x1, last + 1);
+    box.y0 = std::min(box.y0, y);
+    box.y1 = y + 1;
+  }
+  return box.empty() ? PixelBox{} : box;
 }
 
 }  // namespace engine

@@ -25,6 +25,17 @@ std::optional<Image> loadImageFile(const std::filesystem::path& path);
 // A fully transparent image of the given size.
 Image transparentImage(int width, int height);
 
+// True when every pixel has full alpha (a JPEG, a PNG without transparency).
+bool isOpaque(const Image& image);
+
+// The smallest rectangle of pixels (columns x0 .. x1 - 1, rows y0 .. y1 - 1, top row 0) outside
+// which every pixel is zero; empty (x0 == x1) when all of them are.
+struct PixelBox {
+  int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  bool empty() const { return x1 <= x0 || y1 <= y0; }
+};
+PixelBox nonZeroBox(const Image& image);
+
 // Writes premultiplied RGBA rows (top to bottom) as a straight-alpha PNG.
 bool writePng(const std::filesystem::path& path, const Image& image);
 

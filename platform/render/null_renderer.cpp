@@ -32,7 +32,7 @@ class NullRenderer final : public BatchingRenderer {
   void frameStarted(const Destination&) override {}
   void frameFinished() override {}
   void bindDestination(const Destination&) override {}
-  void submitBatch(TextureId, BlendFunc, std::span<const Quad>) override {}
+  void submitBatch(TextureId, BlendFunc, bool, const std::optional<PixelBox>&, std::span<const Quad>) override {}
 };
 
 }  // namespace

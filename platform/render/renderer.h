@@ -1,6 +1,8 @@
 #pragma once
 // The drawing back end. Nodes turn themselves into textured quads; the renderer batches
-// consecutive quads of one texture and one blend state into one draw call.
+// consecutive quads of one texture and one blend state into one draw call, leaves out quads
+// that cannot change a pixel, and can leave out a whole screen frame that shows what the last
+// one showed.
 // Implementations: NullRenderer (no pixels, for logic tests) and GlRenderer (OpenGL ES 2.0).
 #include <cstdint>
 #include <functional>
@@ -53,7 +55,13 @@ using ImageSource = std::function<std::optional<Image>()>;
 struct RenderStats {
   uint64_t drawCalls = 0;
   uint64_t quads = 0;
+  uint64_t quadsCulled = 0;  // asked for but left out: they could not change a pixel
   uint64_t targetSwitches = 0;
+  uint64_t blendedDrawCalls = 0;
+  // Pixels covered by the quads drawn, counted once per quad (screen and render targets).
+  uint64_t pixelsFilled = 0;
+  uint64_t framesDrawn = 0;
+  uint64_t framesSkipped = 0;  // screen frames left out as they showed nothing new
 };
 
 class Renderer {
@@ -83,8 +91,19 @@ class Renderer {
   virtual void endTarget() = 0;
 
   // Queues one quad; flushes the batch first when the texture or the blend state changes.
+  // Quads with no area, wholly transparent or wholly outside the target are dropped; on the
+  // screen, so are quads wholly under an opaque one drawn later in the same frame.
   virtual void drawQuad(TextureId texture, BlendFunc blend, const Quad& quad) = 0;
   virtual void flush() = 0;
+
+  // With this on, a screen frame whose quads, textures and render targets are those of the
+  // last drawn frame draws nothing (not even its clear), and lastFrameDrawn() says so: the
+  // host then keeps showing the last frame (it must not swap buffers). Off by default, for
+  // hosts that swap after every frame whatever happened.
+  virtual void setSkipUnchangedFrames(bool skip) = 0;
+  virtual bool lastFrameDrawn() const = 0;
+  // The next screen frame is drawn even if nothing changed (the host's window was exposed).
+  virtual void invalidateFrame() = 0;
 
   // Pixels of the last finished frame (or of a render target), top row first, premultiplied.
   virtual std::optional<Image> readFrame() = 0;

@@ -61,6 +61,9 @@ class ReplayingRenderer final : public Renderer {
     if (!open_.empty()) keep(open_.back(), texture, blend, quad);
   }
   void flush() override { inner_->flush(); }
+  void setSkipUnchangedFrames(bool skip) override { inner_->setSkipUnchangedFrames(skip); }
+  bool lastFrameDrawn() const override { return inner_->lastFrameDrawn(); }
+  void invalidateFrame() override { inner_->invalidateFrame(); }
 
   std::optional<Image> readFrame() override { return inner_->readFrame(); }
   std::optional<Image> readRenderTarget(RenderTargetId id) override { return inner_->readRenderTarget(id); }

@@ -8,6 +8,7 @@
 #include "platform/base/log.h"
 #include "platform/base/trace.h"
 #include "platform/scene/label.h"
+#include "platform/store/memory_store.h"
 
 namespace engine {
 
@@ -66,7 +67,7 @@ Audio& Director::audio() {
 }
 
 KeyValueStore& Director::store() {
-  if (!store_) store_ = KeyValueStore::openInMemory();
+  if (!store_) store_ = MemoryStore::create();
   return *store_;
 }
 
@@ -159,6 +160,7 @@ void Director::advanceTransition(double dt) {
 }
 
 void Director::mainLoop(double dt) {
+  frameDrawn_ = false;
   if (ended_ || !animating_) return;
   if (!std::isfinite(dt) || dt < 0) dt = 0;
   dt = std::min(dt, 0.25);
@@ -207,6 +209,7 @@ void Director::drawFrame() {
   }
   if (displayStats_) drawStats(ctx);
   r.endFrame();
+  frameDrawn_ = r.lastFrameDrawn();
 }
 
 // A small frame-rate readout in the lower-left corner, refreshed twice a second.
@@ -279,6 +282,7 @@ void Director::reset() {
   displayStats_ = false;
   animationInterval_ = 1.0 / 60;
   frames_ = 0;
+  frameDrawn_ = false;
   elapsed_ = 0;
   sceneLeft_ = false;
   statsLabel_ = nullptr;

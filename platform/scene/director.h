@@ -73,6 +73,10 @@ class Director {
 
   // One frame of dt seconds (clamped to 0 .. 0.25).
   void mainLoop(double dt);
+  // Whether the last mainLoop drew a new screen frame. With the renderer skipping unchanged
+  // frames, a frame that showed nothing new draws nothing: the host keeps the last one on
+  // screen and must not swap.
+  bool frameDrawn() const { return frameDrawn_; }
   uint64_t frameCount() const { return frames_; }
   // Time that has run (not while paused), in seconds: the clock of timers and actions.
   double elapsedTime() const { return elapsed_; }
@@ -131,6 +135,7 @@ class Director {
   bool displayStats_ = false;
   double animationInterval_ = 1.0 / 60;
   uint64_t frames_ = 0;
+  bool frameDrawn_ = false;
   double elapsed_ = 0;
   bool sceneLeft_ = false;  // a scene has exited; its textures go once it is released
   RefPtr<Node> statsLabel_;

@@ -24,7 +24,7 @@ std::string parse(const std::string& text, std::map<std::string, std::string, st
 }  // namespace
 
 JsonSlotStore::JsonSlotStore(std::unique_ptr<SlotStorage> storage, std::string slot)
-    : storage_(std::move(storage)), slot_(std::move(slot)) {
+    : storage_(std::move(storage)), slot_(std::move(slot)), path_(slot_) {
   load();
 }
 
@@ -58,12 +58,12 @@ void JsonSlotStore::load() {
   persists_ = false;
 }
 
-std::string JsonSlotStore::get(std::string_view key) const {
+std::string JsonSlotStore::read(std::string_view key) const {
   auto it = entries_.find(key);
   return it == entries_.end() ? std::string() : it->second;
 }
 
-void JsonSlotStore::set(std::string_view key, std::string_view value) {
+void JsonSlotStore::write(std::string_view key, std::string_view value) {
   auto it = entries_.find(key);
   if (it == entries_.end())
     entries_.emplace(std::string(key), std::string(value));
@@ -74,7 +74,7 @@ void JsonSlotStore::set(std::string_view key, std::string_view value) {
   dirty_ = true;
 }
 
-void JsonSlotStore::flush() {
+void JsonSlotStore::commit() {
   if (!dirty_ || !persists_) return;
   // Written entry by entry, without building a document: the launch flushes a few hundred
   // times. Bytes that are not UTF-8 are replaced, not thrown on.

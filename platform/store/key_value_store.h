@@ -1,9 +1,10 @@
 #pragma once
-// The persistent key-value store: SQLite in WAL mode, one table of text keys and values.
-// Writes go into an open transaction; flush commits it. A flushed write survives the
-// process being killed. Every write and flush is traced ("store" {key, value}, "flush").
+// The persistent key-value store, as the game sees it: text keys and values, writes kept until
+// flush. A seam like the renderer and audio: each host's entry code installs a back end on
+// the Director (SqliteStore on the desktop and Android, JsonSlotStore in the browser,
+// MemoryStore in tests and when none is installed). Every write and flush is traced
+// ("store" {key, value}, "flush") here, whichever back end keeps it.
 #include <filesystem>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -13,38 +14,26 @@ namespace engine {
 
 class KeyValueStore {
  public:
-  // Opens (or creates) the store at `path`, waiting out a lock that another instance holds
-  // for a moment. Only a file proved damaged (not an SQLite database, corrupt, not our schema)
-  // is moved aside to "<path>.corrupt-<n>" (never deleted), and a fresh store started, with a
-  // log line. Anything else leaves the path alone, with a log line: a store that can be read
-  // but not written (read-only file or folder) is copied into memory for the session; one
-  // that cannot be used at all (busy past the timeout, an I/O error, no permission, not a
-  // regular file) gives an empty store in memory. Returns null only when SQLite cannot even
-  // open an in-memory database.
-  static std::unique_ptr<KeyValueStore> open(const std::filesystem::path& path);
-  static std::unique_ptr<KeyValueStore> openInMemory();
-
-  ~KeyValueStore();
+  KeyValueStore() = default;
+  virtual ~KeyValueStore() = default;
   KeyValueStore(const KeyValueStore&) = delete;
   KeyValueStore& operator=(const KeyValueStore&) = delete;
 
-  std::string getString(std::string_view key) const;  // "" when absent
+  std::string getString(std::string_view key) const { return read(key); }  // "" when absent
   void setString(std::string_view key, std::string_view value);
-  bool getBool(std::string_view key) const;  // false when absent
-  void setBool(std::string_view key, bool value);
-  void flush();  // commits every write since the last flush
+  bool getBool(std::string_view key) const { return getString(key) == "true"; }  // false when absent
+  void setBool(std::string_view key, bool value) { setString(key, value ? "true" : "false"); }
+  void flush();  // makes every write since the last flush last
 
   // Every key with its value, sorted by key (for --dump-store and tests).
-  std::vector<std::pair<std::string, std::string>> all() const;
-  const std::filesystem::path& path() const;
+  virtual std::vector<std::pair<std::string, std::string>> all() const = 0;
+  // Where the data lives: a file, a browser storage slot; empty for a store in memory.
+  virtual const std::filesystem::path& path() const = 0;
 
-  // The default store path on the desktop: $XDG_DATA_HOME (or ~/.local/share)/tracegame/progress.db
-  static std::filesystem::path defaultDesktopPath();
-
- private:
-  struct Impl;
-  explicit KeyValueStore(std::unique_ptr<Impl> impl);
-  std::unique_ptr<Impl> impl_;
+ protected:
+  virtual std::string read(std::string_view key) const = 0;
+  virtual void write(std::string_view key, std::string_view value) = 0;
+  virtual void commit() = 0;
 };
 
 }  // namespace engine

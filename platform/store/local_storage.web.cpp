@@ -9,11 +9,11 @@
 namespace engine {
 namespace {
 
+// Reads only: storage filled to its quota refuses every write, and what it holds must still be
+// read. A write the quota refuses is the store's to handle.
 EM_JS(int, tg_storage_available, (), {
   try {
-    const probe = "tracegame.probe";
-    window.localStorage.setItem(probe, "1");
-    window.localStorage.removeItem(probe);
+    window.localStorage.getItem("tracegame.progress");
     return 1;
   } catch (e) {
     return 0;

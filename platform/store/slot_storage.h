@@ -12,7 +12,8 @@ namespace engine {
 class SlotStorage {
  public:
   virtual ~SlotStorage() = default;
-  // False when the storage cannot be used at all (turned off, a sandboxed frame).
+  // False when the storage cannot even be read (turned off, a sandboxed frame); a full one
+  // is available and refuses writes.
   virtual bool available() = 0;
   virtual std::optional<std::string> read(const std::string& slot) = 0;  // none when absent
   // False when the storage refused the text (its quota is full, or it is turned off).

@@ -24,6 +24,7 @@ constexpr const char* kCompanions[] = {"-wal", "-shm", "-journal"};
 struct Finding {
   Verdict verdict = Verdict::Sound;
   std::string why;
+  int sqliteCode = 0;
 };
 
 fs::path withSuffix(const fs::path& p, const std::string& suffix) {
@@ -53,7 +54,8 @@ Verdict verdictOf(int code) {
 }
 
 Finding sqliteFailure(sqlite3* db, std::string why = {}) {
-  return {verdictOf(sqlite3_extended_errcode(db)), why.empty() ? sqlite3_errmsg(db) : why};
+  const int code = sqlite3_extended_errcode(db);
+  return {verdictOf(code), why.empty() ? sqlite3_errmsg(db) : why, code};
 }
 
 // Looks at the path without SQLite: handing SQLite a file that is not a database can make it
@@ -178,8 +180,18 @@ Inspection inspect(const fs::path& path, Access access) {
   }
   r.verdict = finding.verdict;
   r.why = std::move(finding.why);
+  r.sqliteCode = finding.sqliteCode;
   if (r.verdict != Verdict::Sound) r.db = Connection();
   return r;
+}
+
+bool isStorageFailure(int sqliteCode) {
+  switch (sqliteCode & 0xff) {
+    case SQLITE_IOERR:
+    case SQLITE_FULL:
+    case SQLITE_CANTOPEN: return true;
+    default: return false;
+  }
 }
 
 fs::path moveAside(const fs::path& path) {

@@ -23,12 +23,17 @@ enum class Access {
 struct Inspection {
   Verdict verdict = Verdict::Unavailable;
   std::string why;  // empty when sound
+  int sqliteCode = 0;  // SQLite's extended result code when SQLite found the problem
   Connection db;    // open when sound
 };
 
 // Checks the file without SQLite first (type, header), then through an SQLite connection
 // opened with `access`, the busy timeout set before its first read.
 Inspection inspect(const std::filesystem::path& path, Access access);
+
+// The storage under the file failed (I/O error, disk full, a companion that cannot be made):
+// the bytes may well be readable without writing anything.
+bool isStorageFailure(int sqliteCode);
 
 // Moves a regular file and its regular companions ("-wal", "-shm", "-journal") to the first
 // free "<path>.corrupt-<n>". Returns the new main path, or empty when nothing was moved.

@@ -2,6 +2,7 @@
 
 Usage: check_glyphs.py REPO_ROOT
 """
+import json
 import math
 import os
 import sys
@@ -16,22 +17,16 @@ ASSETS = os.path.join(ROOT, "assets")
 
 MARKER_OFFSET = (82.0, -30.0)
 CENTRE = (512.0, 482.0)
-SCALE = {"capital": (1.25, 1.25), "small": (1.2, 1.2), "number": (1.0, 0.95),
-         "cursive_capital": (1.25, 1.25), "cursive_small": (1.25, 1.25)}
 CANVAS = (274.5, 265.0, 749.5, 685.0)
-FILL = {"capital": "ph2_Fill_alphabet_%d.png", "small": "ph2_Fill_alphabet_Small_%d.png",
-        "number": "ph2_Fill_number_%d.png", "cursive_capital": "ph2_Fill_alphabet_Cursive_%d.png",
-        "cursive_small": "ph2_Fill_alphabet_Small_Cursive_%d.png"}
-OUTLINE = {"capital": "ph2_alphabet_%d.png", "small": "ph2_alphabet_Small_%d.png",
-           "number": "ph2_number_%d.png", "cursive_capital": "ph2_alphabet_Cursive_%d.png",
-           "cursive_small": "ph2_alphabet_Small_Cursive_%d.png"}
-ARROWS = {"capital": "ph2_alphabet_Arraw_%d.png", "small": "ph2_alphabet_Small_Arraw_%d.png",
-          "number": "ph2_number_Arraw_%d.png", "cursive_capital": "ph2_alphabet_Cursive_Arraw_%d.png",
-          "cursive_small": "ph2_alphabet_Small_Cursive_Arraw_%d.png"}
-LABEL = {"cursive_capital": "ph2_Label_alphabet_Cursive_%d.png",
-         "cursive_small": "ph2_Label_alphabet_Small_Cursive_%d.png"}
-COUNT = {"capital": 26, "small": 26, "number": 11}
-CURSIVE_COUNT = {"cursive_capital": 26, "cursive_small": 26}
+# Names, scales and sizes of the families that have pictures, from the one family list.
+with open(os.path.join(GEN, "families.json")) as _f:
+    _PLAYABLE = [f for f in json.load(_f)["families"] if f.get("board")]
+SCALE = {f["id"]: tuple(f["pictureScale"]) for f in _PLAYABLE}
+FILL = {f["id"]: f["fillPicture"] for f in _PLAYABLE}
+OUTLINE = {f["id"]: f["outlinePicture"] for f in _PLAYABLE}
+ARROWS = {f["id"]: f["arrowPicture"] for f in _PLAYABLE}
+COUNT = {f["id"]: f["glyphs"] for f in _PLAYABLE}
+CELL_PICTURES = {f["id"]: f["cellPictures"] for f in _PLAYABLE if "cellPictures" in f}
 
 # (points, sum of x, sum of y) per glyph, counted from the printed tables by hand-independent
 # means, so a slip in checkpoints.txt shows up here.
@@ -77,14 +72,20 @@ def read_records(path):
     return records
 
 
-def read_cursive_tables(path):
-    """{(family, n): [(x, y), ...]}: the checkpoint groups of the generated cursive file,
-    before its gated and gate groups."""
+def read_checkpoint_points(path):
+    """{(family, n): [(x, y), ...]}: the points of each glyph line of checkpoints.txt, without
+    its rule, gated checkpoints and gates."""
     tables = {}
-    for head, *groups in (l.strip().split("|") for l in open(path) if l.strip() and not l.startswith("#")):
-        family, number = head.split()
-        points = [g for g in groups if not g.strip().startswith(("gated", "gate"))]
-        tables[(family, int(number))] = [tuple(float(v) for v in g.split()) for g in points]
+    with open(path) as f:
+        for line in f:
+            line = line.strip()
+            if not line or line.startswith("#") or line.startswith("rule "):
+                continue
+            head, *groups = line.split(";")[0].split("|")
+            family, number, _rule = head.split()
+            key = (family, int(number))
+            assert key not in tables, f"{key} listed twice in {path}"
+            tables[key] = [[float(v) for v in g.split()] for g in groups]
     return tables
 
 
@@ -131,13 +132,14 @@ def project(line, p):
 class GlyphData(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
-        cls.tables = read_records(os.path.join(GEN, "checkpoints.txt"))
-        cls.cursive_tables = read_cursive_tables(os.path.join(GEN, "cursive_checkpoints.txt"))
+        cls.tables = read_checkpoint_points(os.path.join(GEN, "checkpoints.txt"))
+        # The cursive letters' tables, derived from their centre lines in the same form.
+        cls.cursive_tables = read_checkpoint_points(os.path.join(GEN, "cursive_checkpoints.txt"))
         raw = read_records(os.path.join(GEN, "strokes.txt"))
         cls.strokes = {k: [list(zip(g[0::2], g[1::2])) for g in v] for k, v in raw.items()}
-        cls.print_glyphs = [(f, n) for f in COUNT for n in range(1, COUNT[f] + 1)]
-        cls.cursive = [(f, n) for f in CURSIVE_COUNT for n in range(1, CURSIVE_COUNT[f] + 1)]
-        cls.glyphs = cls.print_glyphs + cls.cursive
+        cls.glyphs = [(f, n) for f in COUNT for n in range(1, COUNT[f] + 1)]
+        cls.cursive = [key for key in cls.glyphs if key in cls.cursive_tables]
+        cls.print_glyphs = [key for key in cls.glyphs if key not in cls.cursive_tables]
 
     def markers(self, key):
         table = self.tables[key] if key in self.tables else self.cursive_tables[key]
@@ -156,8 +158,9 @@ class GlyphData(unittest.TestCase):
             self.assertEqual(tuple(self.tables[(family, n)][i]), point, (family, n, i))
 
     def test_cursive_tables_have_the_print_tables_density(self):
-        self.assertEqual(sorted(self.cursive_tables), sorted(self.cursive))
-        for key, points in self.cursive_tables.items():
+        self.assertEqual(len(self.cursive), 52)
+        for key in self.cursive:
+            points = self.cursive_tables[key]
             with self.subTest(glyph=key):
                 self.assertIn(len(points), (7, 10, 12))
                 strokes = self.strokes[key]
@@ -171,7 +174,7 @@ class GlyphData(unittest.TestCase):
 
     def test_cursive_labels_are_the_letters_in_black(self):
         for family, n in self.cursive:
-            alpha = load_alpha(LABEL[family] % n)
+            alpha = load_alpha(CELL_PICTURES[family] % n)
             with self.subTest(glyph=(family, n)):
                 self.assertGreater(int((alpha > 200).sum()), 500)
                 self.assertEqual(int(alpha[0].max()), 0, "the letter is cut at the top")
@@ -228,9 +231,9 @@ class GlyphData(unittest.TestCase):
                 self.assertEqual(fill.shape, outline.shape)
                 self.assertEqual(fill.shape, arrows.shape)
                 # Only the tips of acute notches between two strokes (a V's crotch) may
-                # reach a few pixels deep; anywhere else the inside stays clear. A cursive
-                # letter has more of them: two where a loop crosses its own stroke.
-                notches = 48 if family in CURSIVE_COUNT else 8
+                # reach a few pixels deep; anywhere else the inside stays clear.
+                # A cursive letter has more of them: two where a loop crosses its own stroke.
+                notches = 48 if (family, n) in self.cursive_tables else 8
                 self.assertLessEqual(int((outline & erode(fill, 3)).sum()), notches,
                                      "outline inside the shape")
                 self.assertFalse((outline & ~shift_or(fill, 8)).any(), "outline away from the shape")

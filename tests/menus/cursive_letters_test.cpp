@@ -7,6 +7,7 @@
 #include "menus/level_screen.h"
 #include "platform/scene/director.h"
 #include "platform/scene/label.h"
+#include "platform/store/memory_store.h"
 #include "shell/game_globals.h"
 #include "shell/progress_store.h"
 #include "support/game_harness.h"
@@ -56,7 +57,7 @@ class CursiveFamilyTest : public ::testing::TestWithParam<FamilyCase> {};
 // nothing, and the print grid keeps its own progress.
 TEST_P(CursiveFamilyTest, ButtonOpensTheCursiveGridOnTheSeededKeys) {
   const FamilyCase c = GetParam();
-  auto store = engine::KeyValueStore::openInMemory();
+  auto store = engine::MemoryStore::create();
   shell::seedProgress(*store);
   store->setString("StarRating_CapitalLetter_0", "3");
   store->setString("CapitalLetter_Lock_1", "1");

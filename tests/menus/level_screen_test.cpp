@@ -9,11 +9,14 @@
 #include "menus/level_screen.h"
 #include "platform/scene/director.h"
 #include "platform/scene/label.h"
+#include "platform/store/memory_store.h"
+#include "platform/store/sqlite_store.h"
 #include <cmath>
 #include <cstdio>
 #include "shell/device_profile.h"
 #include "shell/game_globals.h"
 #include "support/game_harness.h"
+#include "support/small_file_system.h"
 
 using game_test::GameHarness;
 
@@ -38,6 +41,21 @@ LevelScreen* enterLevel(GameHarness& game, int category, int w = 1280, int h = 7
 engine::Sprite* cell(LevelScreen* level, int tag) {
   return static_cast<engine::Sprite*>(level->gridLayer->getChildByTag(tag));
 }
+
+// A cell's stars as text: '*' filled, '.' empty.
+std::string starsOf(LevelScreen* level, int tag) {
+  auto& cache = engine::Director::shared().textureCache();
+  engine::Texture* filled = cache.addImage("StarFill_3.png");
+  engine::Texture* empty = cache.addImage("Star_1.png");
+  std::string out;
+  for (int k = 2; k <= 4; ++k) {
+    auto* star = static_cast<engine::Sprite*>(cell(level, tag)->getChildren()[k].get());
+    out += star->getTexture() == filled ? '*' : star->getTexture() == empty ? '.' : '?';
+  }
+  return out;
+}
+
+bool isLocked(LevelScreen* level, int tag) { return cell(level, tag)->getChildren()[5]->isVisible(); }
 
 // The part of a cell that shows through the scroll window, if any.
 bool showsInWindow(LevelScreen* level, int tag) {
@@ -96,17 +114,7 @@ TEST(Level, CellsShowTheirLabelsStarsAndLocksFromTheStore) {
     s.setString("CapitalLetter_Lock_2", "yes");
     s.flush();
   });
-  auto& cache = engine::Director::shared().textureCache();
-  engine::Texture* filled = cache.addImage("StarFill_3.png");
-  engine::Texture* empty = cache.addImage("Star_1.png");
-  auto stars = [&](int tag) {
-    std::string out;
-    for (int k = 2; k <= 4; ++k) {
-      auto* star = static_cast<engine::Sprite*>(cell(level, tag)->getChildren()[k].get());
-      out += star->getTexture() == filled ? '*' : star->getTexture() == empty ? '.' : '?';
-    }
-    return out;
-  };
+  auto stars = [&](int tag) { return starsOf(level, tag); };
   EXPECT_EQ(stars(1), "**.");
   EXPECT_EQ(stars(2), "***");
   EXPECT_EQ(stars(3), "*..");
@@ -129,6 +137,62 @@ TEST(Level, CellsShowTheirLabelsStarsAndLocksFromTheStore) {
   game.wait(0.6);
   EXPECT_EQ(game.scenes(), std::vector<std::string>{"DrawCapitalA"});
   EXPECT_EQ(alphabetCNT, 2);
+}
+
+// A store on a full disk: the grid still shows what was earned, what the session writes is
+// kept in memory, and with space freed the next launch shows the saved progress.
+TEST(Level, AFullDiskStillShowsTheStarsAndLocks) {
+  char pattern[] = "/tmp/level-full-disk-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const std::filesystem::path dir = pattern;
+  {
+    test_support::SmallFileSystem disk(dir / "disk", "512k");
+    if (!disk.unavailable().empty()) {
+      std::filesystem::remove_all(dir);
+      GTEST_SKIP() << "no small file system to fill: " << disk.unavailable();
+    }
+    const auto path = disk.path() / "progress.db";
+    {
+      GameHarness first(engine::SqliteStore::open(path));
+      first.launch();
+      first.store().setString("StarRating_NumberLetter_0", "3");
+      first.store().flush();
+      first.store().setString("NumberLetter_Lock_1", "1");
+      first.store().flush();
+      engine::Director::shared().setStore(engine::MemoryStore::create());  // closes the file
+    }
+    disk.fill();
+    std::vector<std::string> openLog;
+    engine::setTraceSink([&](std::string_view kind, const engine::TraceFields& fields) {
+      for (const auto& [name, value] : fields)
+        if (kind == "log" && name == "text") openLog.push_back(std::get<std::string>(value));
+    });
+    auto store = engine::SqliteStore::open(path);
+    engine::setTraceSink({});
+    ASSERT_FALSE(openLog.empty());
+    EXPECT_NE(openLog.back().find("kept in memory"), std::string::npos) << openLog.back();
+    {
+      GameHarness game(std::move(store));
+      LevelScreen* level = enterLevel(game, 3);
+      ASSERT_NE(level, nullptr);
+      EXPECT_EQ(starsOf(level, 1), "***");
+      EXPECT_FALSE(isLocked(level, 2));
+      EXPECT_TRUE(isLocked(level, 3));
+      game.tapNode(cell(level, 2));
+      game.wait(1.6);
+      EXPECT_EQ(game.scenes(), std::vector<std::string>{"Draw1"});
+      game.store().setString("NumberLetter_Lock_2", "1");
+      game.store().flush();
+      EXPECT_EQ(game.store().getString("NumberLetter_Lock_2"), "1");
+      engine::Director::shared().setStore(engine::MemoryStore::create());
+    }
+    disk.free();
+    auto next = engine::SqliteStore::open(path);
+    EXPECT_EQ(next->getString("StarRating_NumberLetter_0"), "3");
+    EXPECT_EQ(next->getString("NumberLetter_Lock_1"), "1");
+    EXPECT_EQ(next->getString("NumberLetter_Lock_2"), "0");
+  }
+  std::filesystem::remove_all(dir);
 }
 
 TEST(Level, EnteringResetsTheGlyphAndSmallAndNumberLabels) {

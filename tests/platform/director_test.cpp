@@ -330,3 +330,64 @@ TEST_F(ScrollGlideTest, AFingerOnAGlidingGridStopsIt) {
 
 }  // namespace
 }  // namespace engine::testing
+
+namespace engine::testing {
+namespace {
+
+// Frames drawn, with the renderer leaving out those that show nothing new.
+class DrawOnChangeTest : public SceneTest {
+ protected:
+  void SetUp() override {
+    SceneTest::SetUp();
+    Director::shared().renderer().setSkipUnchangedFrames(true);
+    Scene* scene = Scene::create();
+    panel = LayerColor::create(Color4B{10, 20, 30, 255}, 100, 100);
+    scene->addChild(panel);
+    Director::shared().runWithScene(scene);
+    frames(2);
+  }
+  std::vector<bool> drawn(int n) {
+    std::vector<bool> out;
+    for (int i = 0; i < n; ++i) {
+      Director::shared().mainLoop(1.0 / 60);
+      out.push_back(Director::shared().frameDrawn());
+    }
+    return out;
+  }
+  LayerColor* panel = nullptr;
+};
+
+TEST_F(DrawOnChangeTest, AStillSceneDrawsNothingWhileTimeRuns) {
+  const double before = Director::shared().elapsedTime();
+  EXPECT_EQ(drawn(3), (std::vector<bool>{false, false, false}));
+  EXPECT_NEAR(Director::shared().elapsedTime() - before, 3.0 / 60, 1e-9);
+}
+
+TEST_F(DrawOnChangeTest, ATimerThatMovesANodeDrawsThatFrameOnly) {
+  panel->scheduleOnce([this] { panel->setPositionX(40); }, 1.5 / 60);
+  EXPECT_EQ(drawn(4), (std::vector<bool>{false, true, false, false}));
+}
+
+TEST_F(DrawOnChangeTest, ARunningActionDrawsEveryFrameUntilItEnds) {
+  panel->runAction(MoveTo::create(3.0 / 60, {30, 0}));
+  EXPECT_EQ(drawn(5), (std::vector<bool>{true, true, true, false, false}));
+}
+
+TEST_F(DrawOnChangeTest, AFadeToAnotherSceneDrawsThroughout) {
+  Scene* next = Scene::create();
+  next->addChild(LayerColor::create(Color4B{200, 0, 0, 255}, 50, 50));
+  Director::shared().replaceScene(next, 4.0 / 60);
+  // The fade's first frame has no darkness yet: it shows the old scene as it was.
+  EXPECT_EQ(drawn(6), (std::vector<bool>{false, true, true, true, true, false}));
+}
+
+TEST_F(DrawOnChangeTest, AStoppedDirectorDrawsNothing) {
+  panel->setPositionX(10);
+  Director::shared().stopAnimation();
+  EXPECT_EQ(drawn(1), (std::vector<bool>{false}));
+  Director::shared().startAnimation();
+  EXPECT_EQ(drawn(1), (std::vector<bool>{true}));
+}
+
+}  // namespace
+}  // namespace engine::testing

@@ -54,16 +54,16 @@ class JsonSlotStoreTest : public ::testing::Test {
 TEST_F(JsonSlotStoreTest, OnlyAFlushReachesTheStorageAndItCarriesEveryPendingWrite) {
   PageStorage* storage = nullptr;
   JsonSlotStore store = open(storage);
-  store.set("CapitalLetter_Lock_0", "1");
-  store.set("StarRating_CapitalLetter_0", "3");
-  EXPECT_EQ(store.get("StarRating_CapitalLetter_0"), "3");
+  store.setString("CapitalLetter_Lock_0", "1");
+  store.setString("StarRating_CapitalLetter_0", "3");
+  EXPECT_EQ(store.getString("StarRating_CapitalLetter_0"), "3");
   EXPECT_EQ(storage->read("tracegame.progress"), std::nullopt);
   store.flush();
   EXPECT_EQ(storage->writes, 1);
   EXPECT_EQ(storage->read("tracegame.progress"),
             R"({"CapitalLetter_Lock_0":"1","StarRating_CapitalLetter_0":"3"})");
   store.flush();  // nothing changed: no second write
-  store.set("CapitalLetter_Lock_0", "1");
+  store.setString("CapitalLetter_Lock_0", "1");
   store.flush();
   EXPECT_EQ(storage->writes, 1);
 }
@@ -73,16 +73,16 @@ TEST_F(JsonSlotStoreTest, AReopenedStoreReadsWhatWasFlushed) {
   std::string saved;
   {
     JsonSlotStore store = open(storage);
-    store.set("FirstTimeRunApp", "true");
-    store.set("say \"hi\"\n", "\xc3\xa9t\xc3\xa9");
+    store.setString("FirstTimeRunApp", "true");
+    store.setString("say \"hi\"\n", "\xc3\xa9t\xc3\xa9");
     store.flush();
-    store.set("unflushed", "1");
+    store.setString("unflushed", "1");
     saved = *storage->read("tracegame.progress");
   }
   JsonSlotStore reopened = open(storage, {{"tracegame.progress", saved}});
-  EXPECT_EQ(reopened.get("FirstTimeRunApp"), "true");
-  EXPECT_EQ(reopened.get("say \"hi\"\n"), "\xc3\xa9t\xc3\xa9");
-  EXPECT_EQ(reopened.get("unflushed"), "");
+  EXPECT_EQ(reopened.getString("FirstTimeRunApp"), "true");
+  EXPECT_EQ(reopened.getString("say \"hi\"\n"), "\xc3\xa9t\xc3\xa9");
+  EXPECT_EQ(reopened.getString("unflushed"), "");
   EXPECT_TRUE(logs.empty());
 }
 
@@ -110,7 +110,7 @@ TEST_F(JsonSlotStoreTest, UnreadableDataIsMovedAsideAndAFreshStoreStarts) {
     ASSERT_EQ(logs.size(), 1u);
     EXPECT_NE(logs[0].find("moved it to tracegame.progress.corrupt-2"), std::string::npos) << logs[0];
     EXPECT_NE(logs[0].find(c.why), std::string::npos) << logs[0];
-    store.set("CapitalLetter_Lock_0", "1");
+    store.setString("CapitalLetter_Lock_0", "1");
     store.flush();
     EXPECT_EQ(storage->read("tracegame.progress"), R"({"CapitalLetter_Lock_0":"1"})");
   }
@@ -125,9 +125,9 @@ TEST_F(JsonSlotStoreTest, UnreadableDataThatCannotBeMovedAsideIsNeverOverwritten
   JsonSlotStore store(std::move(owned), "tracegame.progress");
   EXPECT_FALSE(store.persists());
   storage->writesLeft = 10;
-  store.set("CapitalLetter_Lock_0", "1");
+  store.setString("CapitalLetter_Lock_0", "1");
   store.flush();
-  EXPECT_EQ(store.get("CapitalLetter_Lock_0"), "1");
+  EXPECT_EQ(store.getString("CapitalLetter_Lock_0"), "1");
   EXPECT_EQ(storage->read("tracegame.progress"), "garbage");
   ASSERT_EQ(logs.size(), 1u);
   EXPECT_NE(logs[0].find("could not be moved aside"), std::string::npos) << logs[0];
@@ -137,9 +137,9 @@ TEST_F(JsonSlotStoreTest, ARefusedFlushKeepsTheWritesAndIsRetriedWithOneLogLine)
   PageStorage* storage = nullptr;
   JsonSlotStore store = open(storage);
   storage->writesLeft = 0;
-  store.set("StarRating_NumberLetter_0", "2");
+  store.setString("StarRating_NumberLetter_0", "2");
   store.flush();
-  store.set("NumberLetter_Lock_1", "1");
+  store.setString("NumberLetter_Lock_1", "1");
   store.flush();
   EXPECT_EQ(logs.size(), 1u);
   EXPECT_EQ(storage->read("tracegame.progress"), std::nullopt);
@@ -156,9 +156,9 @@ TEST_F(JsonSlotStoreTest, WithoutStorageTheSessionKeepsItsProgressInMemory) {
   storage = owned.get();
   JsonSlotStore store(std::move(owned), "tracegame.progress");
   EXPECT_FALSE(store.persists());
-  store.set("FirstTimeRunApp", "true");
+  store.setString("FirstTimeRunApp", "true");
   store.flush();
-  EXPECT_EQ(store.get("FirstTimeRunApp"), "true");
+  EXPECT_EQ(store.getString("FirstTimeRunApp"), "true");
   EXPECT_EQ(storage->writes, 0);
   ASSERT_EQ(logs.size(), 1u);
   EXPECT_NE(logs[0].find("not available"), std::string::npos);

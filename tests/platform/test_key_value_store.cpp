@@ -21,10 +21,15 @@
 #include "platform/base/log.h"
 #include "platform/base/trace.h"
 #include "platform/store/key_value_store.h"
+#include "platform/store/memory_store.h"
+#include "platform/store/sqlite_store.h"
 #include "support/emulation.h"
+#include "support/small_file_system.h"
 
 namespace fs = std::filesystem;
 using engine::KeyValueStore;
+using engine::MemoryStore;
+using engine::SqliteStore;
 
 namespace {
 
@@ -98,7 +103,7 @@ class KeyValueStoreTest : public ::testing::Test {
   static void leaveWalOfAKilledRun(const fs::path& path, const std::string& key, const std::string& value) {
     const pid_t child = fork();
     if (child == 0) {
-      auto store = KeyValueStore::open(path);
+      auto store = SqliteStore::open(path);
       store->setString(key, value);
       store->flush();
       _exit(0);
@@ -120,7 +125,7 @@ class KeyValueStoreTest : public ::testing::Test {
 };
 
 TEST_F(KeyValueStoreTest, StringsAndBoolsRoundTripAndAbsentKeysDefault) {
-  auto store = KeyValueStore::open(dir_ / "progress.db");
+  auto store = SqliteStore::open(dir_ / "progress.db");
   ASSERT_TRUE(store);
   EXPECT_EQ(store->getString("missing"), "");
   EXPECT_FALSE(store->getBool("missing"));
@@ -147,14 +152,14 @@ TEST_F(KeyValueStoreTest, StringsAndBoolsRoundTripAndAbsentKeysDefault) {
 
 TEST_F(KeyValueStoreTest, AllIsSortedByKeyAndSurvivesReopen) {
   {
-    auto store = KeyValueStore::open(dir_ / "progress.db");
+    auto store = SqliteStore::open(dir_ / "progress.db");
     store->setString("b", "2");
     store->setString("a", "1");
     store->setString("c", "3");
     store->setString("a", "one");
     store->flush();
   }
-  auto store = KeyValueStore::open(dir_ / "progress.db");
+  auto store = SqliteStore::open(dir_ / "progress.db");
   const std::vector<std::pair<std::string, std::string>> expected = {
       {"a", "one"}, {"b", "2"}, {"c", "3"}};
   EXPECT_EQ(store->all(), expected);
@@ -172,17 +177,17 @@ TEST_F(KeyValueStoreTest, AwkwardKeysAndValuesRoundTripVerbatim) {
       {std::string("nul\0inside", 10), std::string("a\0b", 3)},
   };
   {
-    auto store = KeyValueStore::open(dir_ / "progress.db");
+    auto store = SqliteStore::open(dir_ / "progress.db");
     for (const auto& [k, v] : cases) store->setString(k, v);
     store->flush();
   }
-  auto store = KeyValueStore::open(dir_ / "progress.db");
+  auto store = SqliteStore::open(dir_ / "progress.db");
   for (const auto& [k, v] : cases) EXPECT_EQ(store->getString(k), v) << k;
   EXPECT_EQ(store->all().size(), cases.size());
 }
 
 TEST_F(KeyValueStoreTest, TracesEveryWriteAndFlush) {
-  auto store = KeyValueStore::open(dir_ / "progress.db");
+  auto store = SqliteStore::open(dir_ / "progress.db");
   events_.clear();
   store->setString("StarRating_NumberLetter_10", "3");
   store->flush();
@@ -200,22 +205,22 @@ TEST_F(KeyValueStoreTest, TracesEveryWriteAndFlush) {
 
 TEST_F(KeyValueStoreTest, DestructorCommitsPendingWrites) {
   {
-    auto store = KeyValueStore::open(dir_ / "progress.db");
+    auto store = SqliteStore::open(dir_ / "progress.db");
     store->setString("pending", "kept");
   }
-  EXPECT_EQ(KeyValueStore::open(dir_ / "progress.db")->getString("pending"), "kept");
+  EXPECT_EQ(SqliteStore::open(dir_ / "progress.db")->getString("pending"), "kept");
 }
 
 TEST_F(KeyValueStoreTest, CreatesMissingParentDirectories) {
   const fs::path path = dir_ / "a" / "b" / "progress.db";
-  auto store = KeyValueStore::open(path);
+  auto store = SqliteStore::open(path);
   store->setString("k", "v");
   store->flush();
   EXPECT_TRUE(fs::is_regular_file(path));
 }
 
 TEST_F(KeyValueStoreTest, UsesWalJournal) {
-  auto store = KeyValueStore::open(dir_ / "progress.db");
+  auto store = SqliteStore::open(dir_ / "progress.db");
   store->setString("k", "v");
   store->flush();
   EXPECT_TRUE(fs::exists(dir_ / "progress.db-wal"));
@@ -227,7 +232,7 @@ TEST_F(KeyValueStoreTest, FlushedWriteSurvivesSigkill) {
   SKIP_FORKING_TEST_UNDER_EMULATION();
   const fs::path path = dir_ / "progress.db";
   {
-    auto store = KeyValueStore::open(path);
+    auto store = SqliteStore::open(path);
     store->setString("before", "old");
     store->flush();
   }
@@ -236,7 +241,7 @@ TEST_F(KeyValueStoreTest, FlushedWriteSurvivesSigkill) {
   const pid_t child = fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
-    auto store = KeyValueStore::open(path);
+    auto store = SqliteStore::open(path);
     for (int i = 0; i < 20; ++i) {
       store->setString("StarRating_CapitalLetter_" + std::to_string(i), std::to_string(i % 4));
       store->flush();
@@ -256,7 +261,7 @@ TEST_F(KeyValueStoreTest, FlushedWriteSurvivesSigkill) {
   ASSERT_EQ(waitpid(child, &status, 0), child);
   ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
 
-  auto store = KeyValueStore::open(path);
+  auto store = SqliteStore::open(path);
   ASSERT_TRUE(store);
   EXPECT_EQ(store->getString("before"), "old");
   for (int i = 0; i < 20; ++i)
@@ -285,7 +290,7 @@ TEST_P(KeyValueStoreBadFile, IsMovedAsideAndAFreshStoreStarts) {
   writeFile(path.string() + "-wal", "stale wal");
   writeFile(path.string() + "-journal", "stale journal");
 
-  auto store = KeyValueStore::open(path);
+  auto store = SqliteStore::open(path);
   ASSERT_TRUE(store);
   const fs::path aside = path.string() + ".corrupt-1";
   EXPECT_EQ(readFile(aside), GetParam().bytes);
@@ -299,7 +304,7 @@ TEST_P(KeyValueStoreBadFile, IsMovedAsideAndAFreshStoreStarts) {
   EXPECT_EQ(store->all().size(), 0u);
   store->setString("k", "v");
   store->flush();
-  EXPECT_EQ(KeyValueStore::open(path)->getString("k"), "v");
+  EXPECT_EQ(SqliteStore::open(path)->getString("k"), "v");
 
   const auto lines = logLines();
   ASSERT_FALSE(lines.empty());
@@ -320,7 +325,7 @@ std::string indexOutOfStepWithTable() {
   char folder[] = "/tmp/kvstore-index-XXXXXX";
   if (!mkdtemp(folder)) return {};
   const fs::path path = fs::path(folder) / "progress.db";
-  KeyValueStore::open(path)->setString("StarRating_CapitalLetter_0", "3");
+  SqliteStore::open(path)->setString("StarRating_CapitalLetter_0", "3");
   std::ifstream in(path, std::ios::binary);
   std::string bytes{std::istreambuf_iterator<char>(in), {}};
   fs::remove_all(folder);
@@ -369,7 +374,7 @@ TEST_F(KeyValueStoreTest, NonRegularPathsAreNeverMovedOrOpened) {
       continue;  // only root makes device nodes
     }
     events_.clear();
-    auto store = KeyValueStore::open(root / "progress.db");
+    auto store = SqliteStore::open(root / "progress.db");
     ASSERT_TRUE(store);
     store->setString("k", "v");
     store->flush();
@@ -396,7 +401,7 @@ TEST_F(KeyValueStoreTest, ForeignDatabaseIsMovedAsideNotWrittenInto) {
   sqlite3_close(db);
   const std::string before = readFile(path);
 
-  auto store = KeyValueStore::open(path);
+  auto store = SqliteStore::open(path);
   ASSERT_TRUE(store);
   EXPECT_EQ(readFile(path.string() + ".corrupt-1"), before);
   store->setString("k", "v");
@@ -412,7 +417,7 @@ TEST_F(KeyValueStoreTest, OurTableWithWrongColumnsIsMovedAside) {
             SQLITE_OK);
   sqlite3_close(db);
 
-  auto store = KeyValueStore::open(path);
+  auto store = SqliteStore::open(path);
   ASSERT_TRUE(store);
   EXPECT_TRUE(fs::exists(path.string() + ".corrupt-1"));
   store->setString("k", "v");
@@ -423,7 +428,7 @@ TEST_F(KeyValueStoreTest, NumbersTheCorruptCopiesWithoutOverwriting) {
   const fs::path path = dir_ / "progress.db";
   writeFile(path.string() + ".corrupt-1", "first");
   writeFile(path, "second garbage file that is long enough to not be a database");
-  auto store = KeyValueStore::open(path);
+  auto store = SqliteStore::open(path);
   ASSERT_TRUE(store);
   EXPECT_EQ(readFile(path.string() + ".corrupt-1"), "first");
   EXPECT_EQ(readFile(path.string() + ".corrupt-2"),
@@ -433,7 +438,7 @@ TEST_F(KeyValueStoreTest, NumbersTheCorruptCopiesWithoutOverwriting) {
 TEST_F(KeyValueStoreTest, EmptyFileIsAFreshStoreAndNothingIsMoved) {
   const fs::path path = dir_ / "progress.db";
   writeFile(path, "");
-  auto store = KeyValueStore::open(path);
+  auto store = SqliteStore::open(path);
   store->setString("k", "v");
   store->flush();
   EXPECT_EQ(store->getString("k"), "v");
@@ -444,7 +449,7 @@ TEST_F(KeyValueStoreTest, UnwritableLocationFallsBackToMemory) {
   // A regular file where the parent directory should be: nothing can ever be created there.
   writeFile(dir_ / "blocker", "a file, not a directory");
   const fs::path path = dir_ / "blocker" / "progress.db";
-  auto store = KeyValueStore::open(path);
+  auto store = SqliteStore::open(path);
   ASSERT_TRUE(store);
   store->setString("k", "v");
   store->flush();
@@ -459,11 +464,11 @@ TEST_F(KeyValueStoreTest, UnreadableFileIsLeftAloneAndTheSessionRunsInMemory) {
   SKIP_FORKING_TEST_UNDER_EMULATION();
   const fs::path path = dir_ / "progress.db";
   asUnprivilegedUser([&] {
-    KeyValueStore::open(path)->setString("StarRating_CapitalLetter_0", "3");
+    SqliteStore::open(path)->setString("StarRating_CapitalLetter_0", "3");
     const std::string before = readFile(path);
     fs::permissions(path, fs::perms::none);
 
-    auto store = KeyValueStore::open(path);
+    auto store = SqliteStore::open(path);
     ASSERT_TRUE(store);
     store->setString("k", "v");
     store->flush();
@@ -501,7 +506,7 @@ TEST_F(KeyValueStoreTest, ReadOnlyFileOrFolderShowsItsProgress) {
       if (c.walOfAKilledRun) {
         leaveWalOfAKilledRun(path, "StarRating_SmallLetter_0", "2");
       } else {
-        KeyValueStore::open(path)->setString("StarRating_SmallLetter_0", "2");
+        SqliteStore::open(path)->setString("StarRating_SmallLetter_0", "2");
       }
       if (c.headerReadOnly) {
         std::fstream file(path, std::ios::binary | std::ios::in | std::ios::out);
@@ -513,7 +518,7 @@ TEST_F(KeyValueStoreTest, ReadOnlyFileOrFolderShowsItsProgress) {
       if (c.folderReadOnly) fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
       events_.clear();
 
-      auto store = KeyValueStore::open(path);
+      auto store = SqliteStore::open(path);
       ASSERT_TRUE(store);
       EXPECT_EQ(store->getString("StarRating_SmallLetter_0"), "2");
       store->setString("StarRating_SmallLetter_0", "3");
@@ -524,11 +529,11 @@ TEST_F(KeyValueStoreTest, ReadOnlyFileOrFolderShowsItsProgress) {
       EXPECT_FALSE(fs::exists(path.string() + ".corrupt-1"));
       if (c.walOfAKilledRun) {
         // Its companions exist and can be written: the store goes on writing to the file.
-        EXPECT_EQ(KeyValueStore::open(path)->getString("StarRating_SmallLetter_0"), "3");
+        EXPECT_EQ(SqliteStore::open(path)->getString("StarRating_SmallLetter_0"), "3");
       } else {
         EXPECT_TRUE(readFile(path) == before) << "the file changed";
         bool saidReadOnly = false;
-        for (const auto& line : logLines()) saidReadOnly |= line.find("read-only") != std::string::npos;
+        for (const auto& line : logLines()) saidReadOnly |= line.find("can be read but not written") != std::string::npos;
         EXPECT_TRUE(saidReadOnly);
       }
       fs::permissions(folder, fs::perms::owner_all);
@@ -549,7 +554,7 @@ TEST_F(KeyValueStoreTest, ALockHeldByAnotherProcessIsWaitedForNotTakenForDamage)
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const fs::path path = dir_ / (std::to_string(&c - cases) + ".db");
-    KeyValueStore::open(path)->setString("StarRating_CapitalLetter_0", "3");
+    SqliteStore::open(path)->setString("StarRating_CapitalLetter_0", "3");
 
     int ready[2];
     ASSERT_EQ(pipe(ready), 0);
@@ -571,7 +576,7 @@ TEST_F(KeyValueStoreTest, ALockHeldByAnotherProcessIsWaitedForNotTakenForDamage)
     ASSERT_EQ(byte, 'k');
 
     events_.clear();
-    auto store = KeyValueStore::open(path);
+    auto store = SqliteStore::open(path);
     ASSERT_TRUE(store);
     EXPECT_EQ(store->getString("StarRating_CapitalLetter_0"), c.opensTheFile ? "3" : "");
     store->setString("StarRating_CapitalLetter_1", "2");
@@ -581,7 +586,7 @@ TEST_F(KeyValueStoreTest, ALockHeldByAnotherProcessIsWaitedForNotTakenForDamage)
     ASSERT_EQ(waitpid(child, &status, 0), child);
 
     EXPECT_FALSE(fs::exists(path.string() + ".corrupt-1"));
-    auto reopened = KeyValueStore::open(path);
+    auto reopened = SqliteStore::open(path);
     EXPECT_EQ(reopened->getString("StarRating_CapitalLetter_0"), "3");
     EXPECT_EQ(reopened->getString("StarRating_CapitalLetter_1"), c.opensTheFile ? "2" : "");
     if (!c.opensTheFile) {
@@ -591,8 +596,62 @@ TEST_F(KeyValueStoreTest, ALockHeldByAnotherProcessIsWaitedForNotTakenForDamage)
   }
 }
 
+// On a full disk the store can be read but not written: its progress shows, the session's
+// writes are kept in memory, and once space is freed the next launch has what was saved.
+TEST_F(KeyValueStoreTest, FullDiskShowsItsProgressAndKeepsTheSessionInMemory) {
+  struct Case {
+    const char* name;
+    bool fillsWhileOpen;
+  };
+  const Case cases[] = {{"full before the launch", false}, {"fills while the store is open", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test_support::SmallFileSystem disk(dir_ / std::to_string(&c - cases), "512k");
+    if (!disk.unavailable().empty()) GTEST_SKIP() << "no small file system to fill: " << disk.unavailable();
+    const fs::path path = disk.path() / "progress.db";
+    auto store = SqliteStore::open(path);
+    store->setString("StarRating_NumberLetter_0", "3");
+    store->setString("NumberLetter_Lock_1", "1");
+    store->flush();
+    events_.clear();
+    if (!c.fillsWhileOpen) {
+      store.reset();
+      disk.fill();
+      store = SqliteStore::open(path);
+    } else {
+      disk.fill();
+    }
+    const std::string before = readFile(path);
+
+    ASSERT_TRUE(store);
+    EXPECT_EQ(store->getString("StarRating_NumberLetter_0"), "3");
+    EXPECT_EQ(store->getString("NumberLetter_Lock_1"), "1");
+    // Larger than any room the file's journal still has.
+    store->setString("StarRating_NumberLetter_1", "2");
+    store->setString("big", std::string(64 * 1024, 'b'));
+    store->flush();
+    store->setString("NumberLetter_Lock_2", "1");
+    store->flush();
+    EXPECT_EQ(store->getString("StarRating_NumberLetter_1"), "2");
+    EXPECT_EQ(store->getString("NumberLetter_Lock_2"), "1");
+    EXPECT_EQ(store->getString("StarRating_NumberLetter_0"), "3");
+    bool saidMemory = false;
+    for (const auto& line : logLines()) saidMemory |= line.find("kept in memory") != std::string::npos;
+    EXPECT_TRUE(saidMemory) << testing::PrintToString(logLines());
+    store.reset();
+    if (!c.fillsWhileOpen) { EXPECT_TRUE(readFile(path) == before) << "the file changed"; }
+
+    disk.free();
+    auto next = SqliteStore::open(path);
+    EXPECT_EQ(next->getString("StarRating_NumberLetter_0"), "3");
+    EXPECT_EQ(next->getString("NumberLetter_Lock_1"), "1");
+    EXPECT_EQ(next->getString("StarRating_NumberLetter_1"), "");
+    EXPECT_FALSE(fs::exists(path.string() + ".corrupt-1"));
+  }
+}
+
 TEST_F(KeyValueStoreTest, InMemoryStoreWorks) {
-  auto store = KeyValueStore::openInMemory();
+  auto store = MemoryStore::create();
   ASSERT_TRUE(store);
   store->setBool("FirstTimeRunApp", true);
   store->flush();
@@ -606,13 +665,13 @@ TEST(KeyValueStoreDefaultPath, FollowsXdgDataHomeThenHome) {
   const std::string savedXdg = oldXdg ? oldXdg : "", savedHome = oldHome ? oldHome : "";
 
   setenv("XDG_DATA_HOME", "/data/xdg", 1);
-  EXPECT_EQ(KeyValueStore::defaultDesktopPath(), fs::path("/data/xdg/tracegame/progress.db"));
+  EXPECT_EQ(SqliteStore::defaultDesktopPath(), fs::path("/data/xdg/tracegame/progress.db"));
   setenv("XDG_DATA_HOME", "relative/ignored", 1);
   setenv("HOME", "/home/kid", 1);
-  EXPECT_EQ(KeyValueStore::defaultDesktopPath(),
+  EXPECT_EQ(SqliteStore::defaultDesktopPath(),
             fs::path("/home/kid/.local/share/tracegame/progress.db"));
   unsetenv("XDG_DATA_HOME");
-  EXPECT_EQ(KeyValueStore::defaultDesktopPath(),
+  EXPECT_EQ(SqliteStore::defaultDesktopPath(),
             fs::path("/home/kid/.local/share/tracegame/progress.db"));
 
   if (oldXdg) setenv("XDG_DATA_HOME", savedXdg.c_str(), 1);

@@ -32,8 +32,12 @@ TEST_P(NullBatching, CountsDrawCalls) {
   TextureId tex[2] = {r->createTexture(solidImage(4, 4, {255, 0, 0, 255}), {}),
                       r->createTexture(solidImage(8, 2, {0, 255, 0, 255}), {})};
   r->beginFrame(1024, 768, {1024, 768});
-  for (const Draw& d : GetParam().draws)
-    r->drawQuad(d.texture < 0 ? 0 : tex[d.texture], d.blend, rectQuad(0, 0, 10, 10));
+  // Side by side: an opaque quad drawn over another would hide it.
+  float x = 0;
+  for (const Draw& d : GetParam().draws) {
+    r->drawQuad(d.texture < 0 ? 0 : tex[d.texture], d.blend, rectQuad(x, 0, 10, 10));
+    x += 20;
+  }
   r->endFrame();
   EXPECT_EQ(r->stats().drawCalls, GetParam().drawCalls);
   EXPECT_EQ(r->stats().quads, GetParam().draws.size());

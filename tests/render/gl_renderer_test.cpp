@@ -162,3 +162,89 @@ TEST_F(GlRendererTest, CountsTheSameDrawCallsAsTheNullRenderer) {
 
 }  // namespace
 }  // namespace engine
+
+namespace engine {
+namespace {
+
+// An opaque picture (drawn with blending off), solid quads (no texture) and a blended one.
+void drawMixedFrame(Renderer& r, TextureId picture) {
+  r.beginFrame(64, 64, {64, 64});
+  r.drawQuad(0, kNormal, rectQuad(0, 0, 64, 64, {128, 0, 0, 128}));
+  r.drawQuad(picture, kNormal, rectQuad(0, 0, 32, 32, {128, 128, 128, 255}));
+  r.drawQuad(0, kNormal, rectQuad(40, 40, 8, 8, {0, 0, 255, 255}));
+  r.endFrame();
+}
+
+TEST_F(GlRendererTest, OpaqueAndSolidQuadsGiveThePixelsOfBlendedTexturedOnes) {
+  TextureId picture = renderer->createTexture(quadrantImage(), {});
+  drawMixedFrame(*renderer, picture);
+  EXPECT_EQ(renderer->stats().drawCalls, 3u);
+  EXPECT_EQ(renderer->stats().blendedDrawCalls, 1u);
+  auto frame = renderer->readFrame();
+  ASSERT_TRUE(frame);
+  EXPECT_TRUE(near(pixelAt(*frame, 2, 34), {128, 128, 128, 255}, 0));  // white texel, tinted
+  EXPECT_TRUE(near(pixelAt(*frame, 29, 61), {0, 128, 0, 255}, 0));     // green texel
+  EXPECT_TRUE(near(pixelAt(*frame, 50, 50), {128, 0, 0, 255}, 0));     // the blended red
+  EXPECT_TRUE(near(pixelAt(*frame, 44, 20), {0, 0, 255, 255}, 0));     // the solid blue
+}
+
+TEST_F(GlRendererTest, ASkippedFrameLeavesTheLastOneOnScreen) {
+  renderer->setSkipUnchangedFrames(true);
+  TextureId picture = renderer->createTexture(quadrantImage(), {});
+  drawMixedFrame(*renderer, picture);
+  ASSERT_TRUE(renderer->lastFrameDrawn());
+  auto drawn = renderer->readFrame();
+  drawMixedFrame(*renderer, picture);
+  EXPECT_FALSE(renderer->lastFrameDrawn());
+  auto kept = renderer->readFrame();
+  ASSERT_TRUE(drawn && kept);
+  EXPECT_EQ(drawn->pixels, kept->pixels);
+  EXPECT_EQ(renderer->stats().drawCalls, 3u);
+}
+
+}  // namespace
+}  // namespace engine
+
+namespace engine {
+namespace {
+
+// A picture drawn only where it is not all zero gives every pixel it gave drawn whole.
+TEST_F(GlRendererTest, APictureTrimmedToItsNonZeroPartDrawsTheSamePixels) {
+  auto dotted = [](bool corners) {
+    Image image = solidImage(10, 10, {0, 0, 0, 0});
+    for (int y = 3; y < 6; ++y)
+      for (int x = 4; x < 7; ++x) {
+        uint8_t* p = &image.pixels[size_t(y * 10 + x) * 4];
+        p[0] = uint8_t(40 * x);
+        p[1] = uint8_t(30 * y);
+        p[2] = 90;
+        p[3] = 255;
+      }
+    if (corners) {  // all of the picture is then drawn; these add almost nothing far from them
+      image.pixels[3] = 1;
+      image.pixels[size_t(99) * 4 + 3] = 1;
+    }
+    return image;
+  };
+  auto draw = [&](const Image& image) {
+    TextureId tex = renderer->createTexture(image, {});
+    renderer->beginFrame(64, 64, {50, 50});  // points to pixels by 1.28
+    renderer->drawQuad(tex, kNormal, rectQuad(1.3f, 2.1f, 37, 37, {200, 200, 200, 200}));
+    renderer->endFrame();
+    auto frame = renderer->readFrame();
+    renderer->destroyTexture(tex);
+    return frame;
+  };
+  const auto trimmed = draw(dotted(false));
+  const auto whole = draw(dotted(true));
+  ASSERT_TRUE(trimmed && whole);
+  int compared = 0;
+  for (int y = 12; y < 52; ++y)
+    for (int x = 12; x < 52; ++x, ++compared)
+      ASSERT_EQ(pixelAt(*trimmed, x, y), pixelAt(*whole, x, y)) << x << "," << y;
+  EXPECT_GT(compared, 0);
+  EXPECT_NE(pixelAt(*trimmed, 30, 34), kBlack);  // the dot is there
+}
+
+}  // namespace
+}  // namespace engine

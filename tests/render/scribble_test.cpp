@@ -98,7 +98,7 @@ TEST_P(Scribble, PaintStaysInsideTheGlyph) {
   const std::string name = GetParam();
   const auto& family = familyNamed(name);
   int glyphs = 0;
-  for (int n = 1; n <= family.lastGlyph; n += isCursive(name) ? 1 : family.lastGlyph - 1) {
+  for (int n = 1; n <= family.glyphCount; n += isCursive(name) ? 1 : family.glyphCount - 1) {
     SCOPED_TRACE(testing::Message() << name << " " << n);
     ++glyphs;
     TracingScene* scene = enterAfresh(b, name, n);
@@ -127,7 +127,7 @@ TEST_P(Scribble, PaintStaysInsideTheGlyph) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Families, Scribble,
-                         ::testing::Values("cursive_capital", "cursive_small", "capital", "small", "number"));
+                         ::testing::Values("capital-cursive", "small-cursive", "capital", "small", "number"));
 
 }  // namespace
 }  // namespace tracing_test

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <sstream>
 #include <set>
 #include <string>
@@ -12,6 +13,8 @@
 #include <unistd.h>
 
 #include "platform/render/image.h"
+#include "support/families.h"
+#include "support/small_file_system.h"
 #include "tracing/family.h"
 #include "tracing/stroke_guide.h"
 
@@ -82,6 +85,37 @@ TEST_F(HeadlessPlayer, AScriptThatIsAFolderIsAnError) {
                           dir.string() + " >/dev/null 2>&1";
   const int raw = std::system(cmd.c_str());
   EXPECT_EQ(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, 2);
+}
+
+// An event log or a shot that cannot be written is an error naming the file, not a quiet
+// success.
+TEST_F(HeadlessPlayer, AnUnwritableEventLogOrShotIsAnErrorNamingTheFile) {
+  std::ofstream(dir / "blocker") << "a file, not a folder";
+  test_support::SmallFileSystem full(dir / "full", "64k");
+  if (full.unavailable().empty()) full.fill();
+  const std::string noShot = "wait 0.2\n", shot = "wait 0.2\nshot home.png\n";
+  struct Case {
+    const char* what;
+    std::string script, extra, named;
+    int status;
+  } cases[] = {
+      {"events to a full device", noShot, "--no-render --events /dev/full", "/dev/full", 1},
+      {"events into a folder that cannot be", noShot, "--no-render --events " + (dir / "blocker" / "e.jsonl").string(),
+       (dir / "blocker" / "e.jsonl").string(), 2},
+      {"shots into a folder that cannot be made", shot, "--no-render --shots " + (dir / "blocker" / "shots").string(),
+       (dir / "blocker" / "shots").string(), 2},
+      {"a shot on a full disk", shot, "--shots " + full.path().string(), (full.path() / "home.png").string(), 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (&c == &cases[3] && !full.unavailable().empty()) {
+      std::cout << "skipped: no small file system to fill: " << full.unavailable() << "\n";
+      continue;
+    }
+    const PlayerRun r = play(c.script, c.extra);
+    EXPECT_EQ(r.status, c.status) << r.output;
+    EXPECT_NE(r.output.find(c.named), std::string::npos) << r.output;
+  }
 }
 
 TEST_F(HeadlessPlayer, StartsOnTheHomeScreenWithMusicAndWritesShotsAndTheStore) {
@@ -183,7 +217,7 @@ TEST_F(HeadlessPlayer, PaintAndTheGlyphMaskSurviveALostContext) {
 // Halfway through the first stroke of A the star and its trail show on the board, and only
 // around that stroke; with --no-demo the same moment shows the plain board.
 TEST_F(HeadlessPlayer, NoDemoGivesThePlainBoardWhereTheGuideWouldShow) {
-  const auto stroke = tracing::capitalLetters().strokesOf(1)[0].points;
+  const auto stroke = game_test::family("capital").strokesOf(1)[0].points;
   float length = 0;
   for (size_t i = 1; i < stroke.size(); ++i) length += (stroke[i] - stroke[i - 1]).length();
   // The board opens 0.5 s after the tap on its cell; the star starts 1.5 s after that.

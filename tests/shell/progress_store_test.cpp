@@ -5,17 +5,21 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <random>
 
 #include "platform/store/key_value_store.h"
+#include "platform/store/memory_store.h"
+#include "platform/store/sqlite_store.h"
 #include "shell/progress_store.h"
 #include "support/emulation.h"
+#include "support/families.h"
 #include "support/game_harness.h"
 
 using game_test::GameHarness;
-using shell::Family;
 
 namespace {
 
@@ -88,26 +92,47 @@ class TempDir {
 };
 
 TEST(ProgressKeys, FormatTheIndexInPlainDecimal) {
-  EXPECT_EQ(shell::lockKey(Family::CapitalLetter, 0), "CapitalLetter_Lock_0");
-  EXPECT_EQ(shell::ratingKey(Family::NumberLetter, 10), "StarRating_NumberLetter_10");
-  EXPECT_EQ(shell::ratingKey(Family::SmallLetterCursive, 25), "StarRating_SmallLetter_Cursive_25");
-  EXPECT_EQ(shell::lockKey(Family::CapitalLetterCursive, 7), "CapitalLetter_Lock_Cursive_7");
-  EXPECT_EQ(shell::familyOfCategory(2), Family::SmallLetter);
-  EXPECT_EQ(shell::familyOfCategory(0), std::nullopt);
-  EXPECT_EQ(shell::familyOfCategory(4), Family::CapitalLetterCursive);
-  EXPECT_EQ(shell::familyOfCategory(5), Family::SmallLetterCursive);
-  EXPECT_EQ(shell::familyOfCategory(6), std::nullopt);
+  EXPECT_EQ(game_test::family("capital").lockKey(0), "CapitalLetter_Lock_0");
+  EXPECT_EQ(game_test::family("number").ratingKey(10), "StarRating_NumberLetter_10");
+  EXPECT_EQ(game_test::family("small-cursive").ratingKey(25), "StarRating_SmallLetter_Cursive_25");
+  EXPECT_EQ(game_test::family("capital-cursive").lockKey(7), "CapitalLetter_Lock_Cursive_7");
+  EXPECT_EQ(shell::familyOfCategory(2), &game_test::family("small"));
+  EXPECT_EQ(shell::familyOfCategory(0), nullptr);
+  EXPECT_EQ(shell::familyOfCategory(4), &game_test::family("capital-cursive"));
+  EXPECT_EQ(shell::familyOfCategory(5), &game_test::family("small-cursive"));
+  EXPECT_EQ(shell::familyOfCategory(6), nullptr);
+}
+
+// The family table writes what the game wrote before its families became data, byte for byte
+// and in the same order: the launch's writes and flushes on a fresh store against the record
+// kept in seeding_writes.txt.
+TEST(Seeding, WritesOfAFreshLaunchEqualTheRecordedOnes) {
+  const char* source = std::getenv("TRACEGAME_SOURCE_DIR");
+  std::ifstream in(std::string(source ? source : ".") + "/tests/shell/seeding_writes.txt");
+  ASSERT_TRUE(in) << "tests/shell/seeding_writes.txt";
+  std::vector<std::string> recorded, seen;
+  for (std::string line; std::getline(in, line);)
+    if (!line.empty() && line[0] != '#') recorded.push_back(line);
+
+  GameHarness game;
+  game.launch();
+  for (const auto& e : game.events) {
+    if (e.kind == "store") seen.push_back(e.str("key") + " " + e.str("value"));
+    if (e.kind == "flush") seen.push_back("flush");
+  }
+  EXPECT_EQ(recorded.size(), 1u + 126 + 3 + 1 + 1 + 104 + 2 + 1);
+  EXPECT_EQ(seen, recorded);
 }
 
 TEST(ProgressKeys, OnlyOneUnlocks) {
-  auto store = engine::KeyValueStore::openInMemory();
+  auto store = engine::MemoryStore::create();
   for (const char* value : {"yes", "", "0", "11", " 1"}) {
     store->setString("CapitalLetter_Lock_3", value);
-    EXPECT_FALSE(shell::isUnlocked(*store, Family::CapitalLetter, 3)) << '"' << value << '"';
+    EXPECT_FALSE(shell::isUnlocked(*store, game_test::family("capital"), 3)) << '"' << value << '"';
   }
-  EXPECT_FALSE(shell::isUnlocked(*store, Family::CapitalLetter, 4));  // missing
+  EXPECT_FALSE(shell::isUnlocked(*store, game_test::family("capital"), 4));  // missing
   store->setString("CapitalLetter_Lock_3", "1");
-  EXPECT_TRUE(shell::isUnlocked(*store, Family::CapitalLetter, 3));
+  EXPECT_TRUE(shell::isUnlocked(*store, game_test::family("capital"), 3));
 }
 
 TEST(Seeding, FirstLaunchWritesBothStepsInOrderEachStepFlushedOnce) {
@@ -128,11 +153,11 @@ TEST(Seeding, FirstLaunchWritesBothStepsInOrderEachStepFlushedOnce) {
 TEST(Seeding, SecondLaunchOnTheSameFileWritesNothing) {
   TempDir dir;
   {
-    GameHarness game(engine::KeyValueStore::open(dir.file()));
+    GameHarness game(engine::SqliteStore::open(dir.file()));
     game.launch();
     EXPECT_FALSE(game.storeWrites().empty());
   }
-  GameHarness game(engine::KeyValueStore::open(dir.file()));
+  GameHarness game(engine::SqliteStore::open(dir.file()));
   game.launch();
   EXPECT_TRUE(game.storeWrites().empty());
   EXPECT_EQ(game.count("flush"), 0u);
@@ -141,7 +166,7 @@ TEST(Seeding, SecondLaunchOnTheSameFileWritesNothing) {
 }
 
 TEST(Seeding, StoreWithOnlyTheFirstFlagGetsOnlyTheCursiveStep) {
-  auto store = engine::KeyValueStore::openInMemory();
+  auto store = engine::MemoryStore::create();
   store->setBool("FirstTimeRunApp", true);
   store->setString("CapitalLetter_Lock_4", "1");
   store->setString("StarRating_CapitalLetter_3", "2");
@@ -180,7 +205,7 @@ TEST(Seeding, AKillDuringSeedingLeavesEachStepWholeOrAbsent) {
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-      GameHarness game(engine::KeyValueStore::open(dir.file()));
+      GameHarness game(engine::SqliteStore::open(dir.file()));
       int writes = 0;
       engine::setTraceSink([&](std::string_view kind, const engine::TraceFields&) {
         if (kind == "store" && ++writes == c.killAtWrite) raise(SIGKILL);
@@ -193,7 +218,7 @@ TEST(Seeding, AKillDuringSeedingLeavesEachStepWholeOrAbsent) {
     ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
 
     {
-      auto store = engine::KeyValueStore::open(dir.file());
+      auto store = engine::SqliteStore::open(dir.file());
       int firstFound = 0, secondFound = 0;
       for (const auto& [key, value] : first) firstFound += store->getString(key) == value;
       for (const auto& [key, value] : second) secondFound += !store->getString(key).empty();
@@ -201,7 +226,7 @@ TEST(Seeding, AKillDuringSeedingLeavesEachStepWholeOrAbsent) {
       EXPECT_EQ(secondFound, 0);
     }
 
-    GameHarness game(engine::KeyValueStore::open(dir.file()));
+    GameHarness game(engine::SqliteStore::open(dir.file()));
     game.launch();
     for (const auto* step : {&first, &second})
       for (const auto& [key, value] : *step) EXPECT_EQ(game.store().getString(key), value) << key;

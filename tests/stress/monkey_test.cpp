@@ -22,6 +22,7 @@
 #include "menus/home_screan.h"
 #include "menus/level_screen.h"
 #include "platform/scene/sprite.h"
+#include "shell/family.h"
 #include "support/game_harness.h"
 #include "tracing/tracing_scene.h"
 
@@ -35,7 +36,14 @@ long envNumber(const char* name, long fallback) {
   return v && *v ? std::atol(v) : fallback;
 }
 
-const std::set<std::string> kScreens = {"HomeScrean", "LevelScreen", "DrawCapitalA", "DrawSmallA", "Draw1"};
+// The menus and every family's board.
+std::set<std::string> allScreens() {
+  std::set<std::string> screens = {"HomeScrean", "LevelScreen"};
+  for (const auto& family : shell::families())
+    if (family.hasBoard() && family.category > 0) screens.insert(family.boardClass);
+  return screens;
+}
+const std::set<std::string> kScreens = allScreens();
 
 // More textures than any one screen shows means the cache is holding on to old screens.
 constexpr size_t kMostTexturesHeld = 80;
@@ -69,7 +77,10 @@ class Monkey {
     const auto& size = kSizes[pick(std::size(kSizes))];
     width_ = float(size[0]);
     height_ = float(size[1]);
-    game_->launch(size[0], size[1]);
+    // Every other session with the cursive letters, which an adult chooses at launch.
+    shell::GameSettings settings;
+    if (figures_.sessions % 2) settings.letters = shell::GameSettings::Letters::Cursive;
+    game_->launch(size[0], size[1], settings);
     ++figures_.sessions;
     seen_ = 0;
   }

@@ -29,6 +29,7 @@
 #include "platform/scene/director.h"
 #include "platform/scene/gl_view.h"
 #include "platform/store/key_value_store.h"
+#include "platform/store/memory_store.h"
 #include "shell/game_globals.h"
 #include "shell/native_entry.h"
 #include "shell/native_entry_testing.h"
@@ -75,7 +76,7 @@ class GameHarness {
     d.setRenderer(engine::makeNullRenderer());
     d.setAssetRoot(assetRoot());
     d.setAudio(std::make_unique<engine::Audio>(std::make_unique<engine::RecordingAudio>(), d.assets()));
-    d.setStore(store ? std::move(store) : engine::KeyValueStore::openInMemory());
+    d.setStore(store ? std::move(store) : engine::MemoryStore::create());
     engine::setLogToStderr(false);
     engine::setTraceSink([this](std::string_view kind, const engine::TraceFields& fields) {
       events.push_back({std::string(kind), fields, now_});

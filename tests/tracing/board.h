@@ -1,8 +1,6 @@
 #pragma once
 // A tracing board under test: the in-process game harness without the launch, a view of the
 // given window size, and helpers to enter a glyph, poke checkpoints and read the results.
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <fstream>
 #include <sstream>
@@ -11,9 +9,10 @@
 
 #include "platform/scene/director.h"
 #include "platform/scene/gl_view.h"
-#include "platform/store/key_value_store.h"
+#include "platform/store/memory_store.h"
 #include "shell/device_profile.h"
 #include "shell/game_globals.h"
+#include "support/families.h"
 #include "support/game_harness.h"
 #include "tracing/family.h"
 #include "tracing/tracing_scene.h"
@@ -92,37 +91,35 @@ class Board : public game_test::GameHarness {
   }
 };
 
-// The families by their names in the asset generator's files.
-inline const tracing::FamilyDescription& familyNamed(const std::string& name) {
-  if (name == "capital") return tracing::capitalLetters();
-  if (name == "small") return tracing::smallLetters();
-  if (name == "number") return tracing::numbers();
-  if (name == "cursive_capital") return tracing::cursiveCapitalLetters();
-  if (name == "cursive_small") return tracing::cursiveSmallLetters();
-  ADD_FAILURE() << "no family named " << name;
-  return tracing::numbers();
-}
+inline const tracing::FamilyDescription& familyNamed(const std::string& name) { return game_test::family(name); }
 
+// Runs a fresh board of the family's class for glyph n (no fade) and returns it.
 inline TracingScene* enterFamily(Board& b, const std::string& family, int glyph) {
-  if (family == "capital") return b.enter<DrawCapitalA>(glyph);
-  if (family == "small") return b.enter<DrawSmallA>(glyph);
-  if (family == "number") return b.enter<Draw1>(glyph);
-  if (family == "cursive_capital") return b.enter<DrawCursiveCapitalA>(glyph);
-  if (family == "cursive_small") return b.enter<DrawCursiveSmallA>(glyph);
-  ADD_FAILURE() << "no family named " << family;
-  return nullptr;
+  alphabetCNT = glyph;
+  engine::Director::shared().runWithScene(familyNamed(family).boardScene());
+  b.frame();
+  return b.board();
 }
 
 // Glyph n of a family on a board that has shown other glyphs before, as on a fresh one: a new
 // in-memory store and none of the earlier events, but the pictures stay decoded, which keeps a
 // tour of every glyph quick.
 inline TracingScene* enterAfresh(Board& b, const std::string& family, int glyph) {
-  engine::Director::shared().setStore(engine::KeyValueStore::openInMemory());
+  engine::Director::shared().setStore(engine::MemoryStore::create());
   b.clearEvents();
   return enterFamily(b, family, glyph);
 }
 
-inline bool isCursive(const std::string& family) { return family.rfind("cursive_", 0) == 0; }
+// The cursive letters' families ("capital-cursive", "small-cursive").
+inline bool isCursive(const std::string& family) { return family.find("-cursive") != std::string::npos; }
+
+// The families that have a board, in the family table's order.
+inline std::vector<const tracing::FamilyDescription*> playableFamilies() {
+  std::vector<const tracing::FamilyDescription*> out;
+  for (const auto& f : shell::families())
+    if (f.hasBoard()) out.push_back(&f);
+  return out;
+}
 
 // The robot child: at 1024 x 768 a finger at p paints at p - (7.5, 15).
 constexpr Point kPaintOffset{7.5f, 15.f};

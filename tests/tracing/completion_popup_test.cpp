@@ -253,7 +253,7 @@ TEST_F(Popup, EachButtonLeadsWhereItSays) {
     b.wait(0.45);
     EXPECT_TRUE(b.scenes().empty());
     EXPECT_EQ(sceneAfterLeaving(), c.scene);
-    if (c.scene == "DrawCapitalA") { EXPECT_EQ(b.board()->checkpoints->at(0), tracing::capitalLetters().glyph(c.glyphAfter)->points[0]); }
+    if (c.scene == "DrawCapitalA") { EXPECT_EQ(b.board()->checkpoints->at(0), game_test::family("capital").glyph(c.glyphAfter)->points[0]); }
   }
 }
 

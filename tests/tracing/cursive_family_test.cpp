@@ -1,10 +1,8 @@
-// The cursive families: their compiled tables are the generator's data, their names and keys,
-// and their boards write the cursive keys only while the print boards never touch them.
+// The cursive families: the rules and gates the generator gave them, their names and keys, and
+// boards that write the cursive keys only while the print boards never touch them.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <set>
-#include <sstream>
 
 #include "board.h"
 #include "shell/progress_store.h"
@@ -12,119 +10,69 @@
 namespace tracing_test {
 namespace {
 
-struct GeneratedRow {
-  std::string family;
-  int glyph = 0;
-  std::vector<Point> points;
-  std::vector<int> gated;
-  std::vector<tracing::Gate> gates;
-};
+const char* const kCursive[] = {"capital-cursive", "small-cursive"};
 
-std::vector<int> numbersIn(std::istringstream& words) {
-  std::vector<int> out;
-  for (int v; words >> v;) out.push_back(v);
-  words.clear();
-  return out;
-}
-
-// tools/assetgen/cursive_checkpoints.txt: "<family> <n> | x y | ... | gated k ... | gate c ... > r ...".
-std::vector<GeneratedRow> readGeneratedTables() {
-  const char* source = std::getenv("TRACEGAME_SOURCE_DIR");
-  std::ifstream in(std::string(source ? source : ".") + "/tools/assetgen/cursive_checkpoints.txt");
-  std::vector<GeneratedRow> rows;
-  for (std::string line; std::getline(in, line);) {
-    if (line.empty() || line[0] == '#') continue;
-    std::istringstream groups(line);
-    std::string group;
-    GeneratedRow row;
-    std::getline(groups, group, '|');
-    std::istringstream(group) >> row.family >> row.glyph;
-    while (std::getline(groups, group, '|')) {
-      std::istringstream words(group);
-      std::string first;
-      words >> first;
-      if (first == "gated") {
-        row.gated = numbersIn(words);
-      } else if (first == "gate") {
-        std::istringstream all(group.substr(group.find("gate") + 4));
-        std::string condition, releases;
-        std::getline(all, condition, '>');
-        std::getline(all, releases);
-        std::istringstream c(condition), r(releases);
-        row.gates.push_back({numbersIn(c), int(row.gates.size()), numbersIn(r)});
-      } else {
-        row.points.push_back({std::stof(first), 0});
-        words >> row.points.back().y;
-      }
-    }
-    rows.push_back(row);
-  }
-  return rows;
-}
-
-TEST(CursiveFamilies, CompiledTablesAreTheGeneratedData) {
-  const auto rows = readGeneratedTables();
-  ASSERT_EQ(rows.size(), 52u);
+// Every letter has the print tables' density and rule for its count, and gates the board's two
+// latches can hold, each releasing checkpoints that start gated.
+TEST(CursiveFamilies, RulesAndGatesAreThePrintTablesKind) {
   std::set<int> counts;
-  for (const auto& row : rows) {
-    SCOPED_TRACE(testing::Message() << row.family << " " << row.glyph);
-    ASSERT_TRUE(isCursive(row.family));
-    const tracing::GlyphData* glyph = familyNamed(row.family).glyph(row.glyph);
-    ASSERT_NE(glyph, nullptr);
-    EXPECT_EQ(glyph->points, row.points);
-    EXPECT_EQ(glyph->gated, row.gated);
-    ASSERT_EQ(glyph->gates.size(), row.gates.size());
-    for (size_t k = 0; k < row.gates.size(); ++k) {
-      EXPECT_EQ(glyph->gates[k].condition, row.gates[k].condition);
-      EXPECT_EQ(glyph->gates[k].latch, row.gates[k].latch);
-      EXPECT_EQ(glyph->gates[k].releases, row.gates[k].releases);
+  for (const char* name : kCursive) {
+    const auto& family = familyNamed(name);
+    ASSERT_EQ(family.glyphs.size(), 26u);
+    for (int n = 1; n <= 26; ++n) {
+      SCOPED_TRACE(testing::Message() << name << " " << n);
+      const tracing::GlyphData& glyph = *family.glyph(n);
+      const int count = int(glyph.points.size());
+      counts.insert(count);
+      EXPECT_FALSE(glyph.completion.exactly);
+      EXPECT_EQ(glyph.completion.count, count - 1);
+      EXPECT_EQ(glyph.stars.highest, count);
+      EXPECT_EQ(glyph.stars.lowest[3], count == 7 ? 6 : count == 10 ? 7 : 9);
+      std::multiset<int> released;
+      for (const auto& gate : glyph.gates) released.insert(gate.releases.begin(), gate.releases.end());
+      EXPECT_EQ(std::vector<int>(released.begin(), released.end()), glyph.gated);
+      EXPECT_LE(glyph.gates.size(), 2u);
     }
-    // The print tables' rules for the same counts: one checkpoint may be missed.
-    const int n = int(row.points.size());
-    counts.insert(n);
-    EXPECT_FALSE(glyph->completion.exactly);
-    EXPECT_EQ(glyph->completion.count, n - 1);
-    EXPECT_EQ(glyph->stars.highest, n);
-    EXPECT_EQ(glyph->stars.lowest[3], n == 7 ? 6 : n == 10 ? 7 : 9);
-    // A gated checkpoint opens by exactly one gate, which the game's two latches can hold.
-    std::multiset<int> released;
-    for (const auto& gate : glyph->gates) released.insert(gate.releases.begin(), gate.releases.end());
-    EXPECT_EQ(std::vector<int>(released.begin(), released.end()), glyph->gated);
-    EXPECT_LE(glyph->gates.size(), 2u);
   }
   EXPECT_EQ(counts, (std::set<int>{7, 10, 12}));
 }
 
 TEST(CursiveFamilies, NamesKeysAndVoiceLines) {
-  const auto& cap = tracing::cursiveCapitalLetters();
-  const auto& small = tracing::cursiveSmallLetters();
+  const auto& cap = familyNamed("capital-cursive");
+  const auto& small = familyNamed("small-cursive");
   EXPECT_EQ(cap.outlinePicture(1), "ph2_alphabet_Cursive_1.png");
   EXPECT_EQ(cap.fillPicture(26), "ph2_Fill_alphabet_Cursive_26.png");
   EXPECT_EQ(cap.arrowPicture(2), "ph2_alphabet_Cursive_Arraw_2.png");
-  EXPECT_EQ(cap.labelPicture(3), "ph2_Label_alphabet_Cursive_3.png");
+  EXPECT_EQ(cap.cellPictures(3), "ph2_Label_alphabet_Cursive_3.png");
   EXPECT_EQ(small.outlinePicture(1), "ph2_alphabet_Small_Cursive_1.png");
-  EXPECT_EQ(small.labelPicture(26), "ph2_Label_alphabet_Small_Cursive_26.png");
+  EXPECT_EQ(small.cellPictures(26), "ph2_Label_alphabet_Small_Cursive_26.png");
   EXPECT_EQ(cap.ratingKey(0), "StarRating_CapitalLetter_Cursive_0");
   EXPECT_EQ(cap.lockKey(25), "CapitalLetter_Lock_Cursive_25");
   EXPECT_EQ(small.ratingKey(25), "StarRating_SmallLetter_Cursive_25");
   EXPECT_EQ(small.lockKey(1), "SmallLetter_Lock_Cursive_1");
+  EXPECT_EQ(std::string(cap.boardClass), "DrawCursiveCapitalA");
+  EXPECT_EQ(std::string(small.boardClass), "DrawCursiveSmallA");
+  EXPECT_EQ(cap.category, 4);
+  EXPECT_EQ(small.category, 5);
   // The letters' voice lines are shared with the print letters.
-  EXPECT_EQ(cap.glyphVoice(5), tracing::capitalLetters().glyphVoice(5));
-  EXPECT_EQ(small.glyphVoice(5), tracing::smallLetters().glyphVoice(5));
+  EXPECT_EQ(cap.glyphVoice(5), familyNamed("capital").glyphVoice(5));
+  EXPECT_EQ(small.glyphVoice(5), familyNamed("small").glyphVoice(5));
   for (const auto* f : {&cap, &small}) {
-    EXPECT_EQ(f->lastGlyph, 26);
-    EXPECT_EQ(f->topBarNextWhileAtMost, 25);
-    EXPECT_EQ(f->glyphs.size(), 26u);
+    EXPECT_EQ(f->glyphCount, 26);
     EXPECT_FALSE(f->logsWhilePainting);
+    EXPECT_FALSE(f->hitsOnTouchBegan);
+    EXPECT_EQ(f->letters, shell::GameSettings::Letters::Cursive);
   }
-  EXPECT_FALSE(tracing::capitalLetters().labelPicture) << "print cells show their letter as text";
+  EXPECT_EQ(familyNamed("capital").letters, shell::GameSettings::Letters::Print);
+  EXPECT_EQ(familyNamed("number").letters, std::nullopt);
+  EXPECT_STREQ(familyNamed("capital").cellPictures.prefix, "") << "print cells show their letter as text";
 }
 
 // A letter traced to three stars writes its own lock on entry, its rating and the next lock,
 // each with a flush of its own, all under its family's keys; the other families' seeded keys
 // read as before.
 TEST(CursiveFamilies, EachBoardWritesItsOwnKeysOnly) {
-  const char* families[] = {"capital", "small", "cursive_capital", "cursive_small"};
+  const char* families[] = {"capital", "small", "capital-cursive", "small-cursive"};
   const auto strokes = readStrokes();
   for (const char* name : families) {
     SCOPED_TRACE(name);

@@ -7,7 +7,11 @@
 namespace tracing_test {
 namespace {
 
-uint64_t quads() { return engine::Director::shared().renderer().stats().quads; }
+// Quads the board asked for, drawn or left out as they showed nothing.
+uint64_t quads() {
+  const auto& stats = engine::Director::shared().renderer().stats();
+  return stats.quads + stats.quadsCulled;
+}
 
 TEST(Painting, StampCountFollowsTheMoveLength) {
   struct Case {

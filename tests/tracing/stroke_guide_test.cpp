@@ -97,17 +97,17 @@ TEST(StrokeGuide, DemonstrationFollowsEveryStrokeInOrderAndEndsAtTheLastStrokesE
       {"capital", 1024, 768, false, {}},
       {"small", 1024, 768, false, {}},
       {"number", 1024, 768, false, {}},
-      {"cursive_capital", 1024, 768, false, {}},
-      {"cursive_small", 1024, 768, false, {}},
+      {"capital-cursive", 1024, 768, false, {}},
+      {"small-cursive", 1024, 768, false, {}},
       {"capital", 960, 640, true, {1, 17}},
-      {"cursive_small", 960, 640, true, {6, 13}},
+      {"small-cursive", 960, 640, true, {6, 13}},
       {"number", 1136, 640, true, {5}},
   };
   for (const DemoCase& c : cases) {
     const auto& family = familyNamed(c.family);
     std::vector<int> glyphs = c.glyphs;
     if (glyphs.empty())
-      for (int n = 1; n <= family.lastGlyph; ++n) glyphs.push_back(n);
+      for (int n = 1; n <= family.glyphCount; ++n) glyphs.push_back(n);
     Board b(c.width, c.height, c.smallLayout);
     for (int n : glyphs) {
       SCOPED_TRACE(testing::Message() << c.family << " " << n << " at " << c.width << "x" << c.height);
@@ -194,7 +194,7 @@ TEST(StrokeGuide, NoHintUnderAFingerThatRests) {
     SCOPED_TRACE(c.what);
     Board b;
     TracingScene* s = b.enter<DrawSmallA>(3);
-    StrokeGuide* guide = s->strokeGuide;
+    ASSERT_NE(s->strokeGuide, nullptr);
     const Point rest{990, 300};  // beside the board: nothing to hit or paint
     for (int id : c.fingers) b.downDesign(rest, id);
     for (int id : c.lifted) b.upDesign(rest, id);
@@ -256,7 +256,7 @@ TEST(StrokeGuide, IdleHintShowsTheFirstStrokeNotTracedYet) {
 TEST(StrokeGuide, NeverShowsOnceTheGlyphIsFinished) {
   Board b;
   TracingScene* s = b.enter<DrawCapitalA>(1);
-  for (const auto& stroke : tracing::capitalLetters().strokesOf(1)) traceStroke(b, stroke.points);
+  for (const auto& stroke : game_test::family("capital").strokesOf(1)) traceStroke(b, stroke.points);
   ASSERT_TRUE(s->drawingLocked);
   for (int f = 0; f < 60 * 15; ++f) {
     b.frame();

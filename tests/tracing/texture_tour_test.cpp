@@ -21,25 +21,15 @@ void collectTextures(const engine::Node* node, std::set<const engine::Texture*>&
 TEST(TextureTour, EveryBoardHoldsOnlyWhatTheRunningSceneShows) {
   Board game(1024, 768);
   auto& director = engine::Director::shared();
-  struct Family {
-    int category;
-    const tracing::FamilyDescription& glyphs;
-    engine::Scene* (*scene)();
-  };
-  const Family families[] = {{1, tracing::capitalLetters(), &DrawCapitalA::scene},
-                             {2, tracing::smallLetters(), &DrawSmallA::scene},
-                             {3, tracing::numbers(), &Draw1::scene},
-                             {4, tracing::cursiveCapitalLetters(), &DrawCursiveCapitalA::scene},
-                             {5, tracing::cursiveSmallLetters(), &DrawCursiveSmallA::scene}};
   director.runWithScene(engine::Scene::create());
   game.frame();
   int boards = 0;
-  for (const Family& f : families) {
-    for (int glyph = 1; glyph <= f.glyphs.lastGlyph; ++glyph) {
-      WhichCatagory = f.category;
+  for (const tracing::FamilyDescription* f : playableFamilies()) {
+    for (int glyph = 1; glyph <= f->glyphCount; ++glyph) {
+      WhichCatagory = f->category;
       alphabetCNT = glyph;
       ++boards;
-      director.replaceScene(f.scene(), 1.0);
+      director.replaceScene(f->boardScene(), 1.0);
       game.wait(1.1);
       ASSERT_TRUE(game.board()) << "board " << boards;
       ASSERT_GT(game.board()->glyphSprite->getContentSize().width, 0) << "board " << boards;

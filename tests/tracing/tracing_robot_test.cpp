@@ -25,11 +25,13 @@ TEST(TracingRobot, StrokeFileCoversEveryGlyph) {
     ++perFamily[g.family];
     EXPECT_FALSE(g.strokes.empty()) << g.family << " " << g.glyph;
   }
-  EXPECT_EQ(perFamily["capital"], 26);
-  EXPECT_EQ(perFamily["small"], 26);
-  EXPECT_EQ(perFamily["number"], 11);
-  EXPECT_EQ(perFamily["cursive_capital"], 26);
-  EXPECT_EQ(perFamily["cursive_small"], 26);
+  size_t playable = 0;
+  for (const auto& family : shell::families()) {
+    if (!family.hasBoard()) continue;
+    ++playable;
+    EXPECT_EQ(perFamily[family.id], family.glyphCount) << family.id;
+  }
+  EXPECT_EQ(perFamily.size(), playable);
 }
 
 // The taught order earns three stars, the praise line and the next glyph, also with the
@@ -52,7 +54,7 @@ TEST(TracingRobot, TaughtOrderEarnsThreeStarsOnEveryGlyph) {
       EXPECT_EQ(scene->popupStar2->getTexture(), filled);
       EXPECT_EQ(scene->popupStar3->getTexture(), filled);
       EXPECT_TRUE(b.played("App_vocal_1.mp3"));
-      if (g.glyph < family.lastGlyph) {
+      if (g.glyph < family.glyphCount) {
         EXPECT_EQ(b.store().getString(family.lockKey(g.glyph)), "1");
       } else {
         EXPECT_FALSE(b.wrote(family.lockKey(g.glyph)));
@@ -91,7 +93,7 @@ TEST(TracingRobot, DotsGivenAsPlainTapsEarnThreeStars) {
     EXPECT_EQ(b.store().getString(familyNamed(g.family).ratingKey(g.glyph - 1)), "3");
     EXPECT_TRUE(b.played("App_vocal_1.mp3"));
   }
-  EXPECT_EQ(dotted, (std::vector<std::string>{"small 9", "small 10", "cursive_small 9", "cursive_small 10"}));
+  EXPECT_EQ(dotted, (std::vector<std::string>{"small 9", "small 10", "small-cursive 9", "small-cursive 10"}));
 }
 
 // On a 960 x 640 phone the layout is 480 x 320 and every axis is scaled on its own; the taught

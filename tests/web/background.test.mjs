@@ -53,6 +53,24 @@ test("Backspace leaves the level screen, Escape on the home screen ends the game
   await waitForEvent(page, { kind: "exit" });
   await page.waitForFunction(() => window.tracegame.ended);
   assert.equal(await page.locator("#start .label").textContent(), "Tap to play again");
+  // Ended: the looping music and every effect have stopped, and nothing starts later.
+  assert.equal(await page.evaluate(() => window.tracegame.playing()), 0);
+  await page.waitForTimeout(600);
+  assert.equal(await page.evaluate(() => window.tracegame.playing()), 0);
+
+  // Play again: a new launch, with the music and the greeting, on the home screen.
+  const soundsBefore = (await page.evaluate(() => window.tracegame.sounds())).length;
+  await page.click("#start");
+  await waitForScene(page, "HomeScrean", 3);
+  await waitForEvent(page, { kind: "sound", file: "StartVocalMain.mp3" }, { count: 2 });
+  await page.waitForFunction((n) => window.tracegame.sounds().slice(n).some((s) => s.file.endsWith("StartVocalMain.mp3")), soundsBefore);
+  const again = (await page.evaluate(() => window.tracegame.sounds())).slice(soundsBefore);
+  assert.ok(again.some((s) => s.kind === "music" && s.file.endsWith("LEVEL SCREEN.mp3") && s.loop), JSON.stringify(again));
+  assert.equal(new URL(page.url()).pathname, "/");
+  await page.keyboard.press("Escape");
+  await waitForEvent(page, { kind: "exit" }, { count: 2 });
+  await page.waitForFunction(() => window.tracegame.ended);
+  assert.equal(await page.evaluate(() => window.tracegame.playing()), 0);
   assert.deepEqual(errors, []);
   await context.close();
 });

@@ -1,4 +1,5 @@
-// A WebGL context lost in the middle of a tracing: the paint is still there after the restore.
+// A WebGL context lost in the middle of a tracing: the paint is still there after the restore,
+// and a glyph traced while it is lost counts as traced.
 import assert from "node:assert/strict";
 import { test } from "node:test";
 
@@ -42,8 +43,17 @@ test("paint survives a lost and restored WebGL context during tracing", async ()
   assert.ok(Math.abs(afterLoss.paint - before.paint) < before.paint * 0.02,
     `paint before ${before.paint}, after the restore ${afterLoss.paint}`);
 
-  // The game goes on in the new context.
+  // The rest of the glyph traced while the context is lost again: every checkpoint counts, and
+  // the paint shows once the context is back.
+  await page.evaluate(() => window.tracegameLoseContext.loseContext());
+  await page.waitForFunction(() => document.getElementById("canvas").getContext("webgl").isContextLost());
   await trace(page, desk, A);
+  await page.evaluate(() => window.tracegameLoseContext.restoreContext());
+  await page.waitForFunction(() => window.tracegame.contextRestores() === 2);
+  // The finished glyph, filled, before the popup comes over it 0.4 s on.
+  const finished = await screenshot(page, "capital-traced-across-context-loss");
+  const filled = await analyse(page, [board, finished], countPaint, { rect });
+  assert.ok(filled.paint > before.paint * 1.5, `paint of the half ${before.paint}, of the whole ${filled.paint}`);
   await waitForEvent(page, { kind: "store", key: "StarRating_CapitalLetter_0", value: "3" });
   assert.deepEqual(errors, []);
   await context.close();

@@ -14,7 +14,6 @@ import os
 import glyph_geometry as geo
 
 HERE = geo.HERE
-FAMILIES = ("cursive_capital", "cursive_small")
 SLANT = 0.16          # x grows by this much per unit of height: a slant of about 9 degrees
 FIT = (312.0, 300.0, 712.0, 652.0)  # where centre lines may run, so the pen stays in the canvas
 UNIT_CAP = 22.0       # design units per letter unit at most (x-height 220)
@@ -26,22 +25,16 @@ END_MARGIN = 22.0      # checkpoints keep this far from a stroke's ends
 MIN_APART = 72.0       # along the path, between two checkpoints
 SPACING = {7: 0, 10: 700.0, 12: 1250.0}  # the count a letter gets from its total length
 
-# Completion and star rules by checkpoint count, as the print tables have them:
-# (at least, lowest in-order count for "0", "1", "2", "3").
-RULES = {7: (6, (0, 3, 5, 6)), 10: (9, (0, 4, 6, 7)), 12: (11, (0, 4, 6, 9))}
+# The print tables' rating rule for each checkpoint count a letter may get.
+RULE_NAMES = {7: "seven", 10: "ten", 12: "twelve"}
 
 
-class CursiveGlyph(geo.Glyph):
-    def __init__(self, family, number, name, strokes, table, stroke_checkpoints, gated, gates):
-        super().__init__(family, number, name, strokes, [geo.marker_centre(p) for p in table],
-                         stroke_checkpoints)
-        self.table = table      # checkpoint table points (marker centre minus the offset)
-        self.gated = gated
-        self.gates = gates      # [(condition, latch, releases)]
+def _rules():
+    rules = geo.read_rules()
+    return {n: rules[name] for n, name in RULE_NAMES.items()}
 
-    @property
-    def count(self):
-        return len(self.table)
+
+RULES = _rules()
 
 
 def read_letters(path=os.path.join(HERE, "cursive.txt")):
@@ -121,19 +114,19 @@ def finger_path(line, off):
 def play(glyph, strokes, off=0.0, half=HALF_BOX):
     """The hits of a finger that follows `strokes` (down, a move per point, up), with the
     game's checkpoint test, gates and completion rule. Returns (finished, hits)."""
-    markers = [geo.marker_centre(p) for p in glyph.table]
+    table = glyph.table
+    markers = [geo.marker_centre(p) for p in table.points]
     done = [False] * len(markers)
-    for g in glyph.gated:
+    for g in table.gated:
         done[g] = True
-    latches = [False, False]
-    at_least = RULES[glyph.count][0]
+    latches = [False] * len(table.gates)
     hits = []
 
     def gates():
-        for condition, latch, releases in glyph.gates:
-            if latches[min(latch, 1)] or not all(done[c] for c in condition):
+        for latch, (condition, releases) in enumerate(table.gates):
+            if latches[latch] or not all(done[c] for c in condition):
                 continue
-            latches[min(latch, 1)] = True
+            latches[latch] = True
             for r in releases:
                 done[r] = False
             return
@@ -149,15 +142,16 @@ def play(glyph, strokes, off=0.0, half=HALF_BOX):
                     done[i] = True
                     hits.append(i)
                     gates()
-        if len(hits) >= at_least:
+        rule = table.rule
+        if (len(hits) == rule.count) if rule.exactly else (len(hits) >= rule.count):
             return True, hits
     return False, hits
 
 
 def rating(glyph, hits):
     in_order = sum(1 for i, h in enumerate(hits) if h == i)
-    lowest = RULES[glyph.count][1]
-    return max(r for r in range(4) if in_order >= lowest[r])
+    lowest = glyph.table.rule.lowest
+    return max(r for r in range(4) if lowest[r] is not None and in_order >= lowest[r])
 
 
 def reversed_strokes(strokes):
@@ -280,27 +274,28 @@ def place_checkpoints(strokes, refused=()):
 
 
 def _gates(gated):
-    """Each run of gated checkpoints opens once the checkpoint before it is hit; the game
-    keeps two latches, so at most two runs."""
+    """Each run of gated checkpoints opens once the checkpoint before it is hit:
+    [(condition, releases)]. The board has two latches, so at most two runs (check() says)."""
     runs = []
     for k in gated:
         if runs and runs[-1][-1] == k - 1:
             runs[-1].append(k)
         else:
             runs.append([k])
-    return [([run[0] - 1], latch, run) for latch, run in enumerate(runs)]
+    return [([run[0] - 1], run) for run in runs]
 
 
 def _glyph(letter, strokes, placed):
     family, number, name, _ = letter
-    table, per_stroke, gated = [], [[] for _ in strokes], []
+    points, per_stroke, gated = [], [[] for _ in strokes], []
     for k, (s, i, g) in enumerate(placed):
         x, y = strokes[s][i]
-        table.append((round(x - geo.MARKER_OFFSET[0]), round(y - geo.MARKER_OFFSET[1])))
+        points.append((round(x - geo.MARKER_OFFSET[0]), round(y - geo.MARKER_OFFSET[1])))
         per_stroke[s].append(k)
         if g:
             gated.append(k)
-    return CursiveGlyph(family, number, name, strokes, table, per_stroke, gated, _gates(gated))
+    table = geo.Table(points, RULES[len(points)], gated, _gates(gated))
+    return geo.Glyph(family, number, name, strokes, [geo.marker_centre(p) for p in points], per_stroke, table)
 
 
 def _taken_early(glyph):
@@ -328,7 +323,7 @@ def build(letter):
 
 def check(glyph):
     """What the tracing robot will see, so that the generator refuses a letter it fails."""
-    problems = [] if len(glyph.gates) <= 2 else [f"more than two gated runs: {glyph.gated}"]
+    problems = [] if len(glyph.table.gates) <= 2 else [f"more than two gated runs: {glyph.table.gated}"]
     for off in (0.0, 10.0, -10.0, OFF_LINE, -OFF_LINE):
         for half in (HALF_BOX - 2, HALF_BOX, HALF_BOX + 2):
             finished, hits = play(glyph, glyph.strokes, off, half)
@@ -345,22 +340,21 @@ def read_glyphs(path=os.path.join(HERE, "cursive.txt")):
 
 
 def write_checkpoints(glyphs, path=os.path.join(HERE, "cursive_checkpoints.txt")):
+    """The derived tables in the form of checkpoints.txt, to read and to diff."""
     with open(path, "w") as f:
         f.write("# Checkpoints of the cursive letters, derived from cursive.txt by\n"
-                "# tools/assetgen/make-assets; do not edit.\n"
-                "# <family> <alphabetCNT> | x y | x y ... in table order (table coordinates: the\n"
-                "# marker centre is (x + 82, y - 30)) | gated k ... | gate c ... > r ... per gate\n")
+                "# tools/assetgen/make-assets in the form of checkpoints.txt; do not edit.\n")
         for g in glyphs:
-            parts = [f"{x} {y}" for x, y in g.table]
-            f.write(f"# {g.family} {g.name}\n{g.family} {g.number} | " + " | ".join(parts))
-            if g.gated:
-                f.write(" | gated " + " ".join(map(str, g.gated)))
-            for condition, latch, releases in g.gates:
-                f.write(" | gate " + " ".join(map(str, condition)) + " > " + " ".join(map(str, releases)))
-            f.write("\n")
+            t = g.table
+            line = f"{g.family} {g.number} {t.rule.name} | " + " | ".join(f"{x} {y}" for x, y in t.points)
+            if t.gated:
+                line += " ; gated " + " ".join(map(str, t.gated))
+            for condition, releases in t.gates:
+                line += " ; gate " + " ".join(map(str, condition)) + " > " + " ".join(map(str, releases))
+            f.write(f"# {g.family} {g.name}\n{line}\n")
 
 
 if __name__ == "__main__":
     for g in read_glyphs():
         length = sum(_arcs(l)[-1] for l in g.strokes)
-        print(g.family, g.name, g.count, round(length), g.gated, check(g))
+        print(g.family, g.name, len(g.table.points), round(length), g.table.gated, check(g))

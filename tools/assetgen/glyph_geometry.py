@@ -1,19 +1,21 @@
-"""Glyph stroke centre lines, built from glyphs.txt and checkpoints.txt.
+"""Glyph checkpoint tables and stroke centre lines, read from checkpoints.txt and glyphs.txt.
 
 Everything returned here is in design coordinates (1024 x 768, origin bottom left, y up).
 """
 import math
 import os
 
+import families as fam
+
 HERE = os.path.dirname(os.path.abspath(__file__))
 
 # The game places each marker this far from its table point.
 MARKER_OFFSET = (82.0, -30.0)
-FAMILIES = ("capital", "small", "number")
+# The families that have pictures and tables: those with a board.
+FAMILIES = tuple(f["id"] for f in fam.playable(fam.read_families()))
 # How the tracing scene places each family's pictures: centre and scale (kx, ky).
 PICTURE_CENTRE = (512.0, 482.0)
-PICTURE_SCALE = {"capital": (1.25, 1.25), "small": (1.2, 1.2), "number": (1.0, 0.95),
-                 "cursive_capital": (1.25, 1.25), "cursive_small": (1.25, 1.25)}
+PICTURE_SCALE = {f["id"]: tuple(f["pictureScale"]) for f in fam.playable(fam.read_families())}
 # The render texture that receives paint: 475 x 420 centred on (512, 475).
 CANVAS = (274.5, 265.0, 749.5, 685.0)
 
@@ -23,17 +25,71 @@ DOT_HALF = 4.0        # half length of the short line a dot is drawn with
 MAX_STEP = 4.0        # sample spacing of the centre lines
 
 
-def read_checkpoints(path=os.path.join(HERE, "checkpoints.txt")):
-    """{(family, n): [(x, y), ...]} in table coordinates."""
-    tables = {}
+class Rule:
+    def __init__(self, name, exactly, count, lowest, highest):
+        self.name = name
+        self.exactly = exactly  # finished when the hit count equals count, else reaches it
+        self.count = count
+        self.lowest = lowest    # per rating 0..3 the lowest in-order count, None: never
+        self.highest = highest  # in-order counts above this earn no rating
+
+
+class Table:
+    """One glyph's line of checkpoints.txt."""
+    def __init__(self, points, rule, gated, gates):
+        self.points = points  # [(x, y), ...], table coordinates, table order
+        self.rule = rule
+        self.gated = gated    # checkpoints that start closed
+        self.gates = gates    # [(condition, releases), ...], tried in order
+
+
+def _rule(words):
+    name, kind, count, *lowest, highest = words
+    assert kind in ("at-least", "exactly") and len(lowest) == 4, words
+    return Rule(name, kind == "exactly", int(count),
+                [None if v == "-" else int(v) for v in lowest], int(highest))
+
+
+def read_rules(path=os.path.join(HERE, "checkpoints.txt")):
+    """{name: Rule}: the rating rules that checkpoints.txt names."""
+    return {r.name: r for r in (_rule(line.split()[1:]) for line in open(path) if line.startswith("rule "))}
+
+
+def read_checkpoint_tables(path=os.path.join(HERE, "checkpoints.txt")):
+    """{(family, n): Table} in table coordinates."""
+    rules, tables = {}, {}
     for line in open(path):
         line = line.strip()
         if not line or line.startswith("#"):
             continue
-        head, *points = [p.strip() for p in line.split("|")]
-        family, number = head.split()
-        tables[(family, int(number))] = [tuple(float(v) for v in p.split()) for p in points]
+        if line.startswith("rule "):
+            rule = _rule(line.split()[1:])
+            rules[rule.name] = rule
+            continue
+        body, *extras = [p.strip() for p in line.split(";")]
+        head, *points = [p.strip() for p in body.split("|")]
+        family, number, rule = head.split()
+        gated, gates = [], []
+        for extra in extras:
+            word, *rest = extra.split()
+            if word == "gated":
+                gated = [int(v) for v in rest]
+            elif word == "gate":
+                cut = rest.index(">")
+                gates.append(([int(v) for v in rest[:cut]], [int(v) for v in rest[cut + 1:]]))
+            else:
+                raise ValueError(f"{family} {number}: unknown {word!r}")
+        assert len(gates) <= 2, f"{family} {number}: the board has two gate latches"
+        key = (family, int(number))
+        assert key not in tables, f"{key} listed twice"
+        tables[key] = Table([tuple(float(v) for v in p.split()) for p in points], rules[rule],
+                            gated, gates)
     return tables
+
+
+def read_checkpoints(path=os.path.join(HERE, "checkpoints.txt")):
+    """{(family, n): [(x, y), ...]} in table coordinates."""
+    return {k: t.points for k, t in read_checkpoint_tables(path).items()}
 
 
 def marker_centre(point):
@@ -41,7 +97,8 @@ def marker_centre(point):
 
 
 class Glyph:
-    def __init__(self, family, number, name, strokes, markers, stroke_checkpoints):
+    def __init__(self, family, number, name, strokes, markers, stroke_checkpoints, table=None):
+        self.table = table  # its Table: checkpoints, gates and rule
         self.family = family
         self.number = number
         self.name = name
@@ -145,7 +202,7 @@ def build_stroke(tokens, table):
 
 
 def read_glyphs(path=os.path.join(HERE, "glyphs.txt"), tables=None):
-    tables = tables or read_checkpoints()
+    tables = tables or read_checkpoint_tables(os.path.join(os.path.dirname(path), "checkpoints.txt"))
     glyphs = []
     for line in open(path):
         line = line.strip()
@@ -153,12 +210,13 @@ def read_glyphs(path=os.path.join(HERE, "glyphs.txt"), tables=None):
             continue
         head, body = line.split(":", 1)
         family, number, name = head.split()
-        table = tables[(family, int(number))]
+        full = tables[(family, int(number))]
+        table = full.points
         tokens = [s.split() for s in body.split("|")]
         strokes = [build_stroke(t, table) for t in tokens]
         checkpoints = [[int(tok) for tok in t if tok.isdigit()] for t in tokens]
         glyphs.append(Glyph(family, int(number), name, strokes,
-                            [marker_centre(p) for p in table], checkpoints))
+                            [marker_centre(p) for p in table], checkpoints, full))
     return glyphs
 
 

@@ -4,24 +4,17 @@ import os
 
 import cairo
 
+import families as fam
 import glyph_geometry as geo
 import look
 
-NAMES = {
-    "capital": ("ph2_alphabet_%d.png", "ph2_Fill_alphabet_%d.png", "ph2_alphabet_Arraw_%d.png"),
-    "small": ("ph2_alphabet_Small_%d.png", "ph2_Fill_alphabet_Small_%d.png",
-              "ph2_alphabet_Small_Arraw_%d.png"),
-    "number": ("ph2_number_%d.png", "ph2_Fill_number_%d.png", "ph2_number_Arraw_%d.png"),
-    "cursive_capital": ("ph2_alphabet_Cursive_%d.png", "ph2_Fill_alphabet_Cursive_%d.png",
-                        "ph2_alphabet_Cursive_Arraw_%d.png"),
-    "cursive_small": ("ph2_alphabet_Small_Cursive_%d.png", "ph2_Fill_alphabet_Small_Cursive_%d.png",
-                      "ph2_alphabet_Small_Cursive_Arraw_%d.png"),
-}
+# Outline, fill and arrow picture names per family, from families.json.
+NAMES = {f["id"]: (f["outlinePicture"], f["fillPicture"], f["arrowPicture"])
+         for f in fam.playable(fam.read_families())}
 
-# The small picture of a cursive letter that the level grid and the home screen show in
-# place of a print label: its name, and its pixels per design unit.
-LABELS = {"cursive_capital": "ph2_Label_alphabet_Cursive_%d.png",
-          "cursive_small": "ph2_Label_alphabet_Small_Cursive_%d.png"}
+# The small picture of a glyph that the menus show in place of a text label (a cursive letter):
+# its name per family, and its pixels per design unit.
+LABELS = {f["id"]: f["cellPictures"] for f in fam.playable(fam.read_families()) if "cellPictures" in f}
 LABEL_RESOLUTION = 1.0 / 3.0
 OUTLINE_OUTSIDE = 5.0  # contour line reaches this far outside the fill edge (design units)
 OUTLINE_INSIDE = 1.5   # and this far inside it, so it hugs the edge with no gap
@@ -79,7 +72,7 @@ def draw_fill(glyph):
 
 
 def draw_label(glyph):
-    """The letter in black, cropped to its own size: a text label in the letter's shape."""
+    """The glyph in black, cropped to its own size: a text label in the glyph's shape."""
     pad = geo.PEN_WIDTH / 2 + 6
     xs = [p[0] for line in glyph.strokes for p in line]
     ys = [p[1] for line in glyph.strokes for p in line]

@@ -1,12 +1,13 @@
-"""Writes strokes.txt, the game's centre-line tables and the glyph pictures."""
+"""Writes strokes.txt, the game's family table and glyph tables, and the glyph pictures, of the
+print glyphs (glyphs.txt, checkpoints.txt) and the cursive letters (cursive.txt)."""
 import os
 import sys
 
 import cursive_glyphs
-import cursive_tables
+import families as fam
 import glyph_geometry as geo
 import glyph_pictures as gp
-import stroke_tables
+import game_tables
 
 
 def main(assets_dir):
@@ -16,11 +17,10 @@ def main(assets_dir):
     for g in cursive:
         problems = cursive_glyphs.check(g)
         if problems:
-            raise SystemExit(f"cursive {g.name}: " + "; ".join(problems))
+            raise SystemExit(f"{g.family} {g.name}: " + "; ".join(problems))
     geo.write_strokes(glyphs + cursive, os.path.join(geo.HERE, "strokes.txt"))
     cursive_glyphs.write_checkpoints(cursive)
-    stroke_tables.write_all(glyphs + cursive)
-    cursive_tables.write_all(cursive)
+    game_tables.write_all(fam.read_families(), glyphs + cursive)
     gp.write_all(glyphs + cursive, assets_dir)
     return glyphs, cursive
 

@@ -9,12 +9,21 @@ import subprocess
 import tempfile
 import time
 
-FIRST_STEP = ("FirstTimeRunApp", [("StarRating_CapitalLetter_%d", "CapitalLetter_Lock_%d", 26),
-                                  ("StarRating_SmallLetter_%d", "SmallLetter_Lock_%d", 26),
-                                  ("StarRating_NumberLetter_%d", "NumberLetter_Lock_%d", 11)])
-SECOND_STEP = ("SecondTimeRunApp", [("StarRating_CapitalLetter_Cursive_%d", "CapitalLetter_Lock_Cursive_%d", 26),
-                                    ("StarRating_SmallLetter_Cursive_%d", "SmallLetter_Lock_Cursive_%d", 26)])
-STEPS = (FIRST_STEP, SECOND_STEP)
+ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", ".."))
+
+
+def _seeding_steps():
+    """Each seeding step's flag with the (rating key, lock key, glyph count) of its families,
+    from the family list the game's table is written from."""
+    with open(os.path.join(ROOT, "tools", "assetgen", "families.json")) as f:
+        families = json.load(f)["families"]
+    return tuple((flag, [(fam["ratingKey"], fam["lockKey"], fam["glyphs"])
+                         for fam in families if fam["seeding"] == step])
+                 for step, flag in ((1, "FirstTimeRunApp"), (2, "SecondTimeRunApp")))
+
+
+STEPS = _seeding_steps()
+FIRST_STEP, SECOND_STEP = STEPS
 # Tracing scripts for a 1024 x 768 view: capital A, in order and reversed; small b; number 0.
 SCRIPTS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "scripts")
 STORE_TROUBLE = ("moved it to", "kept in memory", "cannot use", "could not")

@@ -22,6 +22,7 @@
 #include "platform/base/log.h"
 #include "platform/base/trace.h"
 #include "platform/store/key_value_store.h"
+#include "platform/store/sqlite_store.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -111,7 +112,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   };
 
   {
-    auto store = engine::KeyValueStore::open(path);
+    auto store = engine::SqliteStore::open(path);
     if (!store) fail("open gave no store");
     store->setString("fuzz", "written");
     store->flush();
@@ -132,7 +133,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   if (!inMemory) {
     logs.clear();
-    auto again = engine::KeyValueStore::open(path);
+    auto again = engine::SqliteStore::open(path);
     if (!again) fail("reopen gave no store");
     if (fs::exists(dir / (movedAside ? "progress.db.corrupt-2" : "progress.db.corrupt-1")))
       fail("a store it accepted and wrote to was moved aside on the next open");

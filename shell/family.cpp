@@ -1,0 +1,26 @@
+#include "shell/family.h"
+
+namespace shell {
+
+std::optional<int> StarRule::ratingFor(int inOrderCount) const {
+  if (inOrderCount < 0 || inOrderCount > highest) return std::nullopt;
+  std::optional<int> rating;
+  for (int r = 0; r < int(lowest.size()); ++r)
+    if (lowest[r] && *lowest[r] <= inOrderCount) rating = r;
+  return rating;
+}
+
+const FamilyDescription* familyOfCategory(int whichCatagory) {
+  if (whichCatagory <= 0) return nullptr;
+  for (const FamilyDescription& family : families())
+    if (family.category == whichCatagory) return &family;
+  return nullptr;
+}
+
+const FamilyDescription* familyNamed(std::string_view id) {
+  for (const FamilyDescription& family : families())
+    if (id == family.id) return &family;
+  return nullptr;
+}
+
+}  // namespace shell
