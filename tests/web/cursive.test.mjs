@@ -20,7 +20,7 @@ test("letters=cursive opens the cursive capitals, rated on their own keys", asyn
   await page.waitForTimeout(1000);  // the grid scrolls to its first rows
   await tap(page, geometry, FIRST_CELL.letters);
   await waitForScene(page, "DrawCursiveCapitalA");
-  const a = strokes("cursive_capital", 1);
+  const a = strokes("capital-cursive", 1);
   await trace(page, geometry, a, { fraction: 0.5 });
   await screenshot(page, "cursive-half");
   await trace(page, geometry, a);
