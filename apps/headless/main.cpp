@@ -1,5 +1,7 @@
 // The game with no window: plays a script of timed touches and keys, writes screenshots and an
 // event log. Tests, demos and benchmarks use it.
+#include <malloc.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -108,6 +110,12 @@ fs::path defaultAssets(const char* argv0) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // glibc raises its threshold for giving big blocks their own mapping each time such a block
+  // is freed, so after the first board the decoded pictures and saved render-target pixels
+  // (megabytes each) come from the heap and stay there once freed: RSS creeps up board after
+  // board. A fixed threshold hands them back to the system when they go, as a phone's
+  // allocator does, and keeps the player's figures those of a real host.
+  mallopt(M_MMAP_THRESHOLD, 256 * 1024);
   const auto options = parseArgs(argc, argv);
   if (!options) {
     std::cerr << kUsage;
@@ -151,6 +159,7 @@ int main(int argc, char** argv) {
       else gl.reset();
     }
     if (!gl) log("headless: no GL context; drawing nothing (shots will be empty)");
+    else log("headless: frames end with %s", gl->frameEnd());
   }
   if (!gl) director.setRenderer(makeNullRenderer());
   // As the desktop and the browser: a frame that shows nothing new leaves the last one.
@@ -162,9 +171,14 @@ int main(int argc, char** argv) {
     director.setStore(MemoryStore::create());
 
   constexpr double kFrame = 1.0 / 60;
+  // Each frame ends as on a device, or the driver's queue grows with play.
+  auto frame = [&](double dt) {
+    host::frame(dt);
+    if (gl) gl->endFrame();
+    now += dt;
+  };
   shell::nativeInit(options->width, options->height, options->settings);
-  host::frame(kFrame);
-  now += kFrame;
+  frame(kFrame);
 
   int status = 0;
   std::pair<int, int> surface{options->width, options->height};
@@ -174,10 +188,7 @@ int main(int argc, char** argv) {
       using C = std::decay_t<decltype(c)>;
       if constexpr (std::is_same_v<C, headless::Wait>) {
         const long frames = std::lround(c.seconds / kFrame);
-        for (long f = 0; f < frames && !director.hasEnded(); ++f) {
-          host::frame(kFrame);
-          now += kFrame;
-        }
+        for (long f = 0; f < frames && !director.hasEnded(); ++f) frame(kFrame);
       } else if constexpr (std::is_same_v<C, headless::TouchLine>) {
         const host::TouchInput touch{0, c.x, c.y};
         if (c.kind == headless::TouchLine::Down) host::touchesBegan({&touch, 1});
@@ -203,9 +214,9 @@ int main(int argc, char** argv) {
           return;
         }
         // Draw what the latest events did, without advancing time.
-        host::frame(0);
-        const auto frame = director.renderer().readFrame();
-        if (!frame || !writePng(*options->shots / c.name, *frame)) {
+        frame(0);
+        const auto pixels = director.renderer().readFrame();
+        if (!pixels || !writePng(*options->shots / c.name, *pixels)) {
           std::cerr << "tracegame-headless: could not write shot " << (*options->shots / c.name).string() << "\n";
           status = 1;
         }

@@ -12,10 +12,12 @@
 namespace engine {
 namespace {
 
-// Pictures larger than this are refused before any pixel memory is allocated: a corrupt header
-// must not make the game ask for gigabytes.
-constexpr int kMaxSide = 16384;
-constexpr size_t kMaxPixels = size_t(64) << 20;
+// Pictures larger than this are refused before any pixel memory is allocated: a few hundred
+// kilobytes of PNG can declare 8192 x 8192 and decode to 256 MB, enough for a phone to close
+// the game. The game's largest picture is 1024 x 768; four times that a side leaves room for
+// sharper art and still caps a picture at 64 MB decoded.
+constexpr int kMaxSide = 4096;
+constexpr size_t kMaxPixels = size_t(16) << 20;
 constexpr std::uintmax_t kMaxFileBytes = std::uintmax_t(256) << 20;
 
 // As stb_image tells a JPEG: a start-of-image marker, which may follow 0xFF fill bytes.
@@ -112,7 +114,8 @@ std::optional<Image> decodeImage(std::span<const uint8_t> bytes, const std::stri
     return std::nullopt;
   }
   if (w <= 0 || h <= 0 || w > kMaxSide || h > kMaxSide || size_t(w) * size_t(h) > kMaxPixels) {
-    log("image: %s claims an absurd size of %d x %d pixels", what.c_str(), w, h);
+    log("image: %s is %d x %d pixels, larger than a picture may be (%d a side, %zu pixels)", what.c_str(), w, h,
+        kMaxSide, kMaxPixels);
     return std::nullopt;
   }
   if (isJpeg(bytes) && !jpegHasEnd(bytes)) {
