@@ -94,7 +94,10 @@ class Monkey {
     const auto& size = kSizes[pick(std::size(kSizes))];
     width_ = float(size[0]);
     height_ = float(size[1]);
-    game_->launch(size[0], size[1]);
+    // Every other session with the cursive letters, which an adult chooses at launch.
+    shell::GameSettings settings;
+    if (figures_.sessions % 2) settings.letters = shell::GameSettings::Letters::Cursive;
+    game_->launch(size[0], size[1], settings);
     ++figures_.sessions;
     seen_ = 0;
   }
