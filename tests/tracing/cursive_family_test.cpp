@@ -5,6 +5,7 @@
 #include <set>
 
 #include "board.h"
+#include "shell/practice_record.h"
 #include "shell/progress_store.h"
 
 namespace tracing_test {
@@ -85,11 +86,23 @@ TEST(CursiveFamilies, EachBoardWritesItsOwnKeysOnly) {
       if (g.family == name && g.glyph == 2)
         for (const auto& stroke : g.strokes) traceStroke(b, stroke);
     b.wait(1.2);
-    EXPECT_EQ(b.storeWrites(), (std::vector<std::pair<std::string, std::string>>{
-                                   {family.lockKey(1), "1"}, {family.ratingKey(1), "3"}, {family.lockKey(2), "1"}}));
+    // The practice keys go with the rating, under this family's own id.
+    const std::string ownPractice = shell::practiceKey(family, 1, "");
+    std::vector<std::pair<std::string, std::string>> writes;
+    for (const auto& w : b.storeWrites()) {
+      if (w.first.starts_with(shell::kPracticePrefix)) {
+        EXPECT_TRUE(w.first.starts_with(ownPractice)) << w.first;
+        continue;
+      }
+      writes.push_back(w);
+    }
+    EXPECT_EQ(writes, (std::vector<std::pair<std::string, std::string>>{
+                          {family.lockKey(1), "1"}, {family.ratingKey(1), "3"}, {family.lockKey(2), "1"}}));
     std::vector<std::string> kinds;
-    for (const auto& e : b.events)
-      if (e.kind == "store" || e.kind == "flush") kinds.push_back(e.kind);
+    for (const auto& e : b.events) {
+      const bool practice = e.kind == "store" && e.str("key").starts_with(shell::kPracticePrefix);
+      if ((e.kind == "store" && !practice) || e.kind == "flush") kinds.push_back(e.kind);
+    }
     EXPECT_EQ(kinds, (std::vector<std::string>{"store", "flush", "store", "flush", "store", "flush"}));
     for (const char* other : families) {
       if (std::string(other) == name) continue;
