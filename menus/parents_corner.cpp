@@ -6,6 +6,7 @@
 #include "platform/scene/director.h"
 #include "platform/store/key_value_store.h"
 #include "shell/device_profile.h"
+#include "shell/game_settings.h"
 #include "shell/practice_record.h"
 #include "shell/progress_store.h"
 #include "shell/screen_registry.h"
@@ -76,8 +77,17 @@ bool ParentsCorner::init() {
   text(frame, "For grown-ups", 40, 300, 712 - float(i5Height));
 
   float tabX = 640;
-  for (const shell::FamilyDescription& family : shell::families()) {
-    if (family.category <= 0 || !family.hasBoard()) continue;
+  // The families the home screen offers in this run (the print or the cursive letters), the
+  // letters before the numbers as on the home screen.
+  const shell::GameSettings::Letters letters = shell::gameSettings().letters;
+  std::vector<const shell::FamilyDescription*> offered;
+  for (bool lettersFirst : {true, false})
+    for (const shell::FamilyDescription& family : shell::families())
+      if (family.category > 0 && family.hasBoard() && family.offeredWith(letters) &&
+          family.letters.has_value() == lettersFirst)
+        offered.push_back(&family);
+  for (const shell::FamilyDescription* f : offered) {
+    const shell::FamilyDescription& family = *f;
     engine::LayerColor* tab = box(frame, tabX, 680 - float(i5Height), 100, 64, kButtonColor);
     text(tab, family.homeButton.label, 44, 50, 32, {0, 0, 0});
     tabs.push_back({&family, tab});

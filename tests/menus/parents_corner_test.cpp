@@ -11,6 +11,7 @@
 #include "platform/store/memory_store.h"
 #include "shell/device_profile.h"
 #include "shell/family.h"
+#include "shell/game_settings.h"
 #include "shell/screen_registry.h"
 #include "support/game_harness.h"
 #include "support/practice_play.h"
@@ -153,6 +154,29 @@ TEST(ParentsCorner, ShowsWhatWasPractisedAndWhatToPractiseAgain) {
   EXPECT_EQ(corner->cells.size(), 11u);
   EXPECT_EQ(corner->cells[0].practice->getString(), "not yet");
   EXPECT_EQ(corner->practiseTheseLine->getString(), "Nothing to practise again yet");
+}
+
+// The corner's tabs are the families the home screen offers in the run, print or cursive, the
+// letters first, and they fit the frame.
+TEST(ParentsCorner, TabsFollowTheRunsLettersAndFitTheFrame) {
+  for (auto letters : {shell::GameSettings::Letters::Print, shell::GameSettings::Letters::Cursive}) {
+    GameHarness game;
+    shell::GameSettings settings;
+    settings.letters = letters;
+    game.launch(1024, 768, settings);
+    engine::Director::shared().replaceScene(shell::sceneOf(shell::kParentsCorner));
+    game.wait(0.1);
+    ParentsCorner* corner = game.screen<ParentsCorner>();
+    ASSERT_NE(corner, nullptr);
+    std::vector<std::string> shown;
+    for (const auto& tab : corner->tabs) {
+      shown.push_back(tab.family->id);
+      EXPECT_LE(tab.button->boundingBox().maxX(), 1024.0f) << tab.family->id;
+    }
+    const bool cursive = letters == shell::GameSettings::Letters::Cursive;
+    EXPECT_EQ(shown, cursive ? (std::vector<std::string>{"capital-cursive", "small-cursive", "number"})
+                             : (std::vector<std::string>{"capital", "small", "number"}));
+  }
 }
 
 TEST(ParentsCorner, SettingsChangeAtATapAndHoldAfterARelaunch) {
