@@ -11,6 +11,7 @@
 #include "shell/family.h"
 #include "shell/game_globals.h"
 #include "shell/game_settings.h"
+#include "shell/parent_settings.h"
 #include "shell/screen_registry.h"
 #include "shell/screen_support.h"
 
@@ -90,13 +91,13 @@ bool HomeScrean::init() {
   badgeStar->setPosition(centreOf(starBadge));
   starBadge->addChild(badgeStar);
 
-  const shell::GameSettings::Letters letters = shell::gameSettings().letters;
+  const shell::GameSettings::Letters letters = shell::lettersInUse(engine::Director::shared().store());
   for (const shell::FamilyDescription& family : shell::families()) {
     if (family.category <= 0 || !family.offeredWith(letters)) continue;
     categoryButtons.push_back({categoryButton(this, family.homeButton), family.category});
   }
-  // The capital and small letters' buttons: the print ones or, when the run has chosen them,
-  // the cursive ones in their place.
+  // The capital and small letters' buttons: the print ones or, when the run or the parents
+  // have chosen them, the cursive ones in their place.
   const bool cursive = letters == shell::GameSettings::Letters::Cursive;
   capitalButton = buttonOf(cursive ? 4 : 1);
   smallButton = buttonOf(cursive ? 5 : 2);

@@ -76,43 +76,53 @@ bool ParentsCorner::init() {
   frame->addChild(homeButton);
   text(frame, "For grown-ups", 40, 300, 712 - float(i5Height));
 
-  float tabX = 640;
-  // The families the home screen offers in this run (the print or the cursive letters), the
-  // letters before the numbers as on the home screen.
-  const shell::GameSettings::Letters letters = shell::gameSettings().letters;
-  std::vector<const shell::FamilyDescription*> offered;
-  for (bool lettersFirst : {true, false})
-    for (const shell::FamilyDescription& family : shell::families())
-      if (family.category > 0 && family.hasBoard() && family.offeredWith(letters) &&
-          family.letters.has_value() == lettersFirst)
-        offered.push_back(&family);
-  for (const shell::FamilyDescription* f : offered) {
-    const shell::FamilyDescription& family = *f;
-    engine::LayerColor* tab = box(frame, tabX, 680 - float(i5Height), 100, 64, kButtonColor);
-    text(tab, family.homeButton.label, 44, 50, 32, {0, 0, 0});
-    tabs.push_back({&family, tab});
-    tabX += 115;
-  }
+  tabBar = frame;
+  buildTabs();
 
   tabMarker = box(frame, 0, 0, 100, 8, {250, 170, 40, 255});
   page = box(frame, 12, 100, 1000, 570, {255, 255, 255, 240});
   title = text(page, "", 32, 500, 546);
   practiseTheseLine = text(page, "", 26, 500, 512, kWarning);
 
+  // The settings and the report button share one row across the frame.
+  const size_t buttons = shell::parentSettingList().size() + 1;
+  const float step = 1000.0f / float(buttons), width = step - 8;
   float toggleX = 12;
   for (const shell::ParentSettingInfo& info : shell::parentSettingList()) {
-    engine::LayerColor* b = box(frame, toggleX, 10, 240, 66, kButtonColor);
-    toggles.push_back({info.setting, b, text(b, "", 22, 120, 33)});
+    engine::LayerColor* b = box(frame, toggleX, 10, width, 66, kButtonColor);
+    toggles.push_back({info.setting, b, text(b, "", 18, width / 2, 33)});
     refreshToggle(toggles.back());
-    toggleX += 250;
+    toggleX += step;
   }
-  reportButton = box(frame, toggleX, 10, 262, 66, {255, 240, 170, 240});
-  text(reportButton, "Save a report picture", 22, 131, 33);
+  reportButton = box(frame, toggleX, 10, width, 66, {255, 240, 170, 240});
+  text(reportButton, "Save a report", 18, width / 2, 33);
   reportLine = text(frame, "", 17, 512, 88);
 
   showFamily(0);
   if (isiPhone5) setPositionY(getPositionY() + float(i5Height));
   return true;
+}
+
+void ParentsCorner::buildTabs() {
+  for (const FamilyTab& tab : tabs) tab.button->removeFromParent();
+  tabs.clear();
+  // The families the home screen offers in this run (the print or the cursive letters), the
+  // letters before the numbers as on the home screen.
+  const shell::GameSettings::Letters letters = shell::lettersInUse(engine::Director::shared().store());
+  std::vector<const shell::FamilyDescription*> offered;
+  for (bool lettersFirst : {true, false})
+    for (const shell::FamilyDescription& family : shell::families())
+      if (family.category > 0 && family.hasBoard() && family.offeredWith(letters) &&
+          family.letters.has_value() == lettersFirst)
+        offered.push_back(&family);
+  float tabX = 640;
+  for (const shell::FamilyDescription* f : offered) {
+    const shell::FamilyDescription& family = *f;
+    engine::LayerColor* tab = box(tabBar, tabX, 680 - float(i5Height), 100, 64, kButtonColor);
+    text(tab, family.homeButton.label, 44, 50, 32, {0, 0, 0});
+    tabs.push_back({&family, tab});
+    tabX += 115;
+  }
 }
 
 void ParentsCorner::showFamily(size_t which) {
@@ -195,7 +205,12 @@ void ParentsCorner::onTouchesBegan(const engine::TouchSet& touches) {
       auto& store = engine::Director::shared().store();
       shell::chooseParentSetting(store, toggle.setting, !shell::parentSettingOn(store, toggle.setting));
       tapSound();
-      return refreshToggle(toggle);
+      refreshToggle(toggle);
+      if (toggle.setting == shell::ParentSetting::CursiveLetters) {
+        buildTabs();
+        showFamily(0);
+      }
+      return;
     }
   if (hit(reportButton, *local)) {
     tapSound();

@@ -50,7 +50,8 @@ class ParentsCorner : public engine::Layer {
     engine::Label* label;
   };
 
-  std::vector<FamilyTab> tabs;
+  std::vector<FamilyTab> tabs;  // the families the home screen offers with the letters in use
+  engine::Node* tabBar = nullptr;
   size_t shownFamily = 0;
   engine::Node* tabMarker = nullptr;  // under the shown family's tab
   engine::Node* page = nullptr;  // what the report shows: the panel with the family's progress
@@ -64,6 +65,7 @@ class ParentsCorner : public engine::Layer {
   engine::Sprite* homeButton = nullptr;
 
  private:
+  void buildTabs();
   void buildCells(const shell::FamilyDescription& family);
   void refreshToggle(const SettingToggle& toggle);
 };
