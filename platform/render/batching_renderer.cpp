@@ -70,7 +70,7 @@ void BatchingRenderer::destroyTexture(TextureId id) {
         info->target);
     return;
   }
-  if (!pending_.empty() && pendingTexture_ == id) flush();
+  if (std::find(pendingTextures_.begin(), pendingTextures_.end(), id) != pendingTextures_.end()) flush();
   if (std::any_of(frameQuads_.begin(), frameQuads_.end(), [id](const FrameQuad& q) { return q.texture == id; }))
     drawHeldScreenQuads();
   releaseTexture(id);
@@ -156,6 +156,8 @@ void BatchingRenderer::rebindCurrent() {
 
 void BatchingRenderer::discardPending() {
   pending_.clear();
+  pendingUnits_.clear();
+  pendingTextures_.clear();
   frameQuads_.clear();
   drawnFrameValid_ = false;
 }
@@ -328,18 +330,24 @@ void BatchingRenderer::enqueue(TextureId texture, BlendFunc blend, const Quad& q
       }
     }
   }
-  if (!pending_.empty() &&
-      (texture != pendingTexture_ || blend != pendingBlend_ || pending_.size() >= kMaxBatchQuads))
+  const bool blended = !hidesWhatIsUnder(texture, blend, quad);
+  const bool small = quadArea(quad) * kSmallQuadsPerTarget <= d.points.width * d.points.height;
+  std::optional<uint8_t> unit = unitInBatch(texture, blend, blended, small);
+  if (!unit) {
     flush();
-  if (pending_.empty()) {
-    pendingTexture_ = texture;
     pendingBlend_ = blend;
-    pendingBlended_ = false;
+    pendingBlended_ = blended;
+    pendingSmall_ = true;
     pendingTarget_ = d.target;
     pendingScissor_.reset();
     pendingUnscissored_ = false;
+    if (texture) pendingTextures_.push_back(texture);
+    unit = 0;
+  } else if (*unit == pendingTextures_.size()) {
+    pendingTextures_.push_back(texture);
   }
-  pendingBlended_ = pendingBlended_ || !hidesWhatIsUnder(texture, blend, quad);
+  pendingBlended_ = pendingBlended_ || blended;
+  pendingSmall_ = pendingSmall_ && small;
   const float sx = float(d.pixelWidth) / d.points.width, sy = float(d.pixelHeight) / d.points.height;
   if (trimmed) {
     // Whole pixels, one more on every side.
@@ -355,11 +363,31 @@ void BatchingRenderer::enqueue(TextureId texture, BlendFunc blend, const Quad& q
     pendingUnscissored_ = true;
   }
   pending_.push_back(quad);
+  pendingUnits_.push_back(*unit);
   const double area = trimmed ? std::min(double(quadArea(quad)), double(changed.maxX - changed.minX) *
                                                                       double(changed.maxY - changed.minY))
                               : double(quadArea(quad));
   if (std::isfinite(area)) stats_.pixelsFilled += uint64_t(std::llround(area * sx * sy));
   if (d.target) notePaint(d, blend, quad, changed);
+}
+
+std::optional<uint8_t> BatchingRenderer::unitInBatch(TextureId texture, BlendFunc blend, bool blended,
+                                                     bool small) const {
+  if (pending_.empty() || pending_.size() >= kMaxBatchQuads || blend != pendingBlend_) return std::nullopt;
+  if (!texture || pendingTextures_.empty())
+    return !texture && pendingTextures_.empty() ? std::optional<uint8_t>(0) : std::nullopt;
+  const auto at = std::find(pendingTextures_.begin(), pendingTextures_.end(), texture);
+  if (at != pendingTextures_.end()) return uint8_t(at - pendingTextures_.begin());
+  // Another picture joins only where it changes nothing: an opaque one is not made to blend,
+  // and a render target's texture, stored upside down, draws alone. Choosing the picture costs
+  // every pixel of the draw call (a software rasteriser runs each branch), so only small quads
+  // share one.
+  if (blended != pendingBlended_ || !small || !pendingSmall_ || pendingTextures_.size() >= kMaxBatchTextures)
+    return std::nullopt;
+  const TextureInfo* info = findTexture(texture);
+  const TextureInfo* first = findTexture(pendingTextures_.front());
+  if (!info || !first || info->target || first->target) return std::nullopt;
+  return uint8_t(pendingTextures_.size());
 }
 
 void BatchingRenderer::notePaint(const Destination& d, BlendFunc blend, const Quad& quad, const QuadBounds& changed) {
@@ -391,7 +419,7 @@ void BatchingRenderer::notePaint(const Destination& d, BlendFunc blend, const Qu
 void BatchingRenderer::flush() {
   if (pending_.empty()) return;
   const std::optional<PixelBox> scissor = pendingUnscissored_ ? std::nullopt : pendingScissor_;
-  submitBatch(pendingTexture_, pendingBlend_, pendingBlended_, scissor, pending_);
+  submitBatch(pendingTextures_, pendingUnits_, pendingBlend_, pendingBlended_, scissor, pending_);
   if (pendingTarget_) {
     const TextureId shown = renderTargetTexture(pendingTarget_);
     if (std::find(redrawnTargets_.begin(), redrawnTargets_.end(), shown) == redrawnTargets_.end())
@@ -401,6 +429,8 @@ void BatchingRenderer::flush() {
   if (pendingBlended_) ++stats_.blendedDrawCalls;
   stats_.quads += pending_.size();
   pending_.clear();
+  pendingUnits_.clear();
+  pendingTextures_.clear();
 }
 
 }  // namespace engine

@@ -14,8 +14,14 @@ namespace engine {
 
 class BatchingRenderer : public Renderer {
  public:
-  // Quads per draw call; a longer run of one texture is split (16-bit indices).
+  // Quads per draw call; a longer run is split (16-bit indices).
   static constexpr size_t kMaxBatchQuads = 4096;
+  // Pictures one draw call may sample (every GLES2 device has 8 units; each one more costs
+  // every pixel of the draw call a fetch on a software rasteriser).
+  static constexpr size_t kMaxBatchTextures = 4;
+  // A quad is small enough to share a draw call with other pictures when at least this many
+  // of it would fit in its destination.
+  static constexpr float kSmallQuadsPerTarget = 64;
   // Largest side of a texture or render target anything may ask for.
   static constexpr int kMaxTextureSide = 16384;
 
@@ -75,11 +81,13 @@ class BatchingRenderer : public Renderer {
   virtual void bindDestination(const Destination& destination) = 0;
   // The last open target closed outside a frame: nothing is being drawn into.
   virtual void destinationsClosed() {}
+  // One draw call. `textures` is empty for solid quads, one render target's texture, or up to
+  // kMaxBatchTextures pictures; `units[i]` is the index in `textures` quad i samples.
   // `blended` is false when every quad is opaque, so blending would leave the source as it is.
   // `scissor`, in the destination's pixels (origin bottom left), holds every pixel the quads
   // can change: what lies outside would only have sampled transparent texels.
-  virtual void submitBatch(TextureId texture, BlendFunc blend, bool blended, const std::optional<PixelBox>& scissor,
-                           std::span<const Quad> quads) = 0;
+  virtual void submitBatch(std::span<const TextureId> textures, std::span<const uint8_t> units, BlendFunc blend,
+                           bool blended, const std::optional<PixelBox>& scissor, std::span<const Quad> quads) = 0;
   // A back end with a smaller limit than kMaxTextureSide says so.
   virtual int maxTextureSide() const { return kMaxTextureSide; }
 
@@ -111,6 +119,8 @@ class BatchingRenderer : public Renderer {
   bool drawsOnScreen() const { return inFrame_ && targetStack_.empty(); }
   bool hidesWhatIsUnder(TextureId texture, BlendFunc blend, const Quad& quad) const;
   void enqueue(TextureId texture, BlendFunc blend, const Quad& quad, const Destination& d);
+  // The batch's unit for this texture, if the quad can join the batch as it stands.
+  std::optional<uint8_t> unitInBatch(TextureId texture, BlendFunc blend, bool blended, bool small) const;
   std::optional<UvBox> contentOf(TextureId texture) const;
   void notePaint(const Destination& d, BlendFunc blend, const Quad& quad, const QuadBounds& changed);
   bool frameChanged() const;
@@ -139,9 +149,11 @@ class BatchingRenderer : public Renderer {
   std::vector<Destination> targetStack_;
 
   std::vector<Quad> pending_;
-  TextureId pendingTexture_ = 0;
+  std::vector<uint8_t> pendingUnits_;
+  std::vector<TextureId> pendingTextures_;  // empty: solid quads
   BlendFunc pendingBlend_;
   bool pendingBlended_ = false;
+  bool pendingSmall_ = true;  // every quad of the batch is small
   RenderTargetId pendingTarget_ = 0;
   std::optional<PixelBox> pendingScissor_;
   bool pendingUnscissored_ = false;  // a quad of the batch needs the whole of its area

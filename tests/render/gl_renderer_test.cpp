@@ -143,18 +143,21 @@ TEST_F(GlRendererTest, CountsTheSameDrawCallsAsTheNullRenderer) {
   for (Renderer* r : {renderer.get(), null.get()}) {
     TextureId a = r->createTexture(solidImage(4, 4, {255, 0, 0, 255}), {});
     TextureId b = r->createTexture(solidImage(4, 4, {0, 0, 255, 255}), {});
+    TextureId c = r->createTexture(solidImage(4, 4, {0, 255, 0, 255}), {});
     RenderTargetId t = r->createRenderTarget(8, 8);
     r->beginFrame(64, 64, {64, 64});
     for (int i = 0; i < 5; ++i) r->drawQuad(a, kNormal, rectQuad(float(i), 0, 4, 4));  // 1
     r->drawQuad(a, kCut, rectQuad(0, 0, 4, 4));                                     // 2
-    r->drawQuad(b, kCut, rectQuad(0, 0, 4, 4));                                     // 3
+    r->drawQuad(b, kCut, rectQuad(0, 0, 4, 4));                                     // still 2: small
+    r->drawQuad(c, kCut, rectQuad(0, 0, 40, 40));                                   // 3: too large to share
     r->beginTarget(t);
-    r->drawQuad(b, kCut, rectQuad(0, 0, 4, 4));  // 4: a target switch splits too
+    r->drawQuad(b, kNormal, rectQuad(0, 0, 4, 4));  // 4: a target switch splits too
     r->endTarget();
-    r->drawQuad(b, kCut, rectQuad(0, 0, 4, 4));  // 5
+    r->drawQuad(b, kCut, rectQuad(0, 0, 4, 4));                          // 5
+    r->drawQuad(r->renderTargetTexture(t), kCut, rectQuad(0, 0, 4, 4));  // 6: a target's texture draws alone
     r->endFrame();
   }
-  EXPECT_EQ(renderer->stats().drawCalls, 5u);
+  EXPECT_EQ(renderer->stats().drawCalls, 6u);
   EXPECT_EQ(null->stats().drawCalls, renderer->stats().drawCalls);
   EXPECT_EQ(null->stats().quads, renderer->stats().quads);
   EXPECT_EQ(null->stats().targetSwitches, renderer->stats().targetSwitches);
@@ -186,6 +189,38 @@ TEST_F(GlRendererTest, OpaqueAndSolidQuadsGiveThePixelsOfBlendedTexturedOnes) {
   EXPECT_TRUE(near(pixelAt(*frame, 29, 61), {0, 128, 0, 255}, 0));     // green texel
   EXPECT_TRUE(near(pixelAt(*frame, 50, 50), {128, 0, 0, 255}, 0));     // the blended red
   EXPECT_TRUE(near(pixelAt(*frame, 44, 20), {0, 0, 255, 255}, 0));     // the solid blue
+}
+
+// Small pictures side by side and overlapping, drawn once sharing draw calls and once one
+// draw call each (as large quads would be): the same pixels, to the byte.
+TEST_F(GlRendererTest, PicturesSharingADrawCallGiveThePixelsOfOneCallEach) {
+  std::vector<TextureId> pictures;
+  for (int i = 0; i < 6; ++i) {
+    Image image = quadrantImage();
+    for (size_t p = 0; p < image.pixels.size(); p += 4) image.pixels[p + 3] = uint8_t(255 - 30 * i);
+    for (size_t p = 0; p < image.pixels.size(); ++p)
+      if (p % 4 != 3) image.pixels[p] = uint8_t(image.pixels[p] * image.pixels[p - p % 4 + 3] / 255);
+    pictures.push_back(renderer->createTexture(image, {}));
+  }
+  auto draw = [&](bool apart) {
+    renderer->beginFrame(256, 256, {256, 256});
+    // A solid quad away from the pictures ends a batch.
+    const Quad apartMark = rectQuad(250, 250, 1, 1, {10, 10, 10, 255});
+    for (int i = 0; i < 6; ++i) {
+      if (apart) renderer->drawQuad(0, kNormal, apartMark);
+      renderer->drawQuad(pictures[i], kNormal,
+                         rectQuad(3.3f + 11.7f * i, 5.1f + 4.f * i, 23.4f, 17.9f, {230, 200, 180, 230}));
+    }
+    if (!apart) renderer->drawQuad(0, kNormal, apartMark);
+    renderer->endFrame();
+    return renderer->readFrame();
+  };
+  renderer->resetStats();
+  auto shared = draw(false);
+  EXPECT_EQ(renderer->stats().drawCalls, 3u);  // four pictures, two, the mark
+  auto apart = draw(true);
+  ASSERT_TRUE(shared && apart);
+  EXPECT_EQ(shared->pixels, apart->pixels);
 }
 
 TEST_F(GlRendererTest, ASkippedFrameLeavesTheLastOneOnScreen) {
