@@ -22,6 +22,9 @@ class BatchingRenderer : public Renderer {
   // A quad is small enough to share a draw call with other pictures when at least this many
   // of it would fit in its destination.
   static constexpr float kSmallQuadsPerTarget = 64;
+  // A quad is drawn around what is hidden of it when that is at least this part of the screen
+  // (up to four draw calls for one).
+  static constexpr float kHiddenWorthSplitting = 1.f / 16;
   // Largest side of a texture or render target anything may ask for.
   static constexpr int kMaxTextureSide = 16384;
 
@@ -52,6 +55,8 @@ class BatchingRenderer : public Renderer {
     bool opaque = false;        // every pixel has full alpha
     // A picture's part that is not all zero, with a texel around it; none: all of it.
     std::optional<UvBox> content;
+    // A large part of a picture with transparency where filtering meets only opaque texels.
+    std::optional<UvBox> opaquePart;
   };
   struct TargetInfo {
     int width = 0;
@@ -97,6 +102,7 @@ class BatchingRenderer : public Renderer {
   const TextureInfo* findTexture(TextureId id) const;
   // The part of a picture worth drawing (none when that is all of it).
   static std::optional<UvBox> pictureContent(const Image& image);
+  static std::optional<UvBox> pictureOpaquePart(const Image& image);
   const TargetInfo* findTarget(RenderTargetId id) const;
   TargetInfo* findTarget(RenderTargetId id);
   // The last screen frame begun (its size is what readFrame returns).
@@ -118,7 +124,13 @@ class BatchingRenderer : public Renderer {
   void rebindCurrent();
   bool drawsOnScreen() const { return inFrame_ && targetStack_.empty(); }
   bool hidesWhatIsUnder(TextureId texture, BlendFunc blend, const Quad& quad) const;
-  void enqueue(TextureId texture, BlendFunc blend, const Quad& quad, const Destination& d);
+  // `hidden`: a part of the quad that opaque pixels drawn later cover; when it is large, the
+  // quad is drawn around it.
+  void enqueue(TextureId texture, BlendFunc blend, const Quad& quad, const Destination& d,
+               const std::optional<QuadBounds>& hidden = std::nullopt);
+  void startBatch(TextureId texture, BlendFunc blend, bool blended, RenderTargetId target);
+  // What of the quad's pixels shows, where opaque quads drawn later leave it to be seen.
+  std::optional<QuadBounds> opaquePartOf(TextureId texture, BlendFunc blend, const Quad& quad) const;
   // The batch's unit for this texture, if the quad can join the batch as it stands.
   std::optional<uint8_t> unitInBatch(TextureId texture, BlendFunc blend, bool blended, bool small) const;
   std::optional<UvBox> contentOf(TextureId texture) const;

@@ -202,6 +202,7 @@ class GlRenderer final : public BatchingRenderer {
       info.size = Size(float(image->width), float(image->height));
       info.opaque = isOpaque(*image);
       info.content = pictureContent(*image);
+      info.opaquePart = pictureOpaquePart(*image);
       gpuTextures_[id] = makeTexture(image->width, image->height, image->pixels.data());
     }
     for (auto& [id, target] : gpuTargets_) {

@@ -181,8 +181,9 @@ void drawMixedFrame(Renderer& r, TextureId picture) {
 TEST_F(GlRendererTest, OpaqueAndSolidQuadsGiveThePixelsOfBlendedTexturedOnes) {
   TextureId picture = renderer->createTexture(quadrantImage(), {});
   drawMixedFrame(*renderer, picture);
-  EXPECT_EQ(renderer->stats().drawCalls, 3u);
-  EXPECT_EQ(renderer->stats().blendedDrawCalls, 1u);
+  // The blended red is drawn in the two bands the picture leaves.
+  EXPECT_EQ(renderer->stats().drawCalls, 4u);
+  EXPECT_EQ(renderer->stats().blendedDrawCalls, 2u);
   auto frame = renderer->readFrame();
   ASSERT_TRUE(frame);
   EXPECT_TRUE(near(pixelAt(*frame, 2, 34), {128, 128, 128, 255}, 0));  // white texel, tinted
@@ -223,6 +224,46 @@ TEST_F(GlRendererTest, PicturesSharingADrawCallGiveThePixelsOfOneCallEach) {
   EXPECT_EQ(shared->pixels, apart->pixels);
 }
 
+// A background partly under a picture with an opaque inside is drawn in the bands around it;
+// drawn in tiles, none hidden enough to be split, it gives the same pixels to the byte.
+TEST_F(GlRendererTest, AQuadDrawnAroundWhatIsHiddenGivesTheSamePixels) {
+  const TextureId background = renderer->createTexture(quadrantImage(), {});
+  // 128 x 128: four colours inside a transparent border of 6 texels, a half-transparent ring in it.
+  Image big;
+  big.width = big.height = 128;
+  for (int y = 0; y < 128; ++y)
+    for (int x = 0; x < 128; ++x) {
+      const int edge = std::min(std::min(x, y), std::min(127 - x, 127 - y));
+      const uint8_t a = edge < 6 ? 0 : edge < 8 ? 128 : 255;
+      const uint8_t c = uint8_t(((x < 64) ? 200 : 60) * a / 255), d = uint8_t(((y < 64) ? 30 : 170) * a / 255);
+      big.pixels.insert(big.pixels.end(), {c, d, uint8_t(90 * a / 255), a});
+    }
+  const TextureId picture = renderer->createTexture(big, {});
+  auto draw = [&](int tiles) {
+    renderer->resetStats();
+    renderer->beginFrame(200, 150, {200, 150});
+    const float w = 200.f / float(tiles), h = 150.f / float(tiles);
+    for (int ty = 0; ty < tiles; ++ty)
+      for (int tx = 0; tx < tiles; ++tx) {
+        Quad q = rectQuad(w * float(tx), h * float(ty), w, h);
+        for (Vertex& v : q.v) {
+          v.u = v.x / 200.f;
+          v.v = 1 - v.y / 150.f;
+        }
+        renderer->drawQuad(background, kNormal, q);
+      }
+    renderer->drawQuad(picture, kNormal, rectQuad(23.37f, 17.81f, 131.3f, 109.7f));
+    renderer->endFrame();
+    return renderer->readFrame();
+  };
+  auto tiled = draw(8);
+  EXPECT_EQ(renderer->stats().drawCalls, 2u);
+  auto split = draw(1);
+  EXPECT_EQ(renderer->stats().drawCalls, 5u);
+  ASSERT_TRUE(tiled && split);
+  EXPECT_EQ(tiled->pixels, split->pixels);
+}
+
 TEST_F(GlRendererTest, ASkippedFrameLeavesTheLastOneOnScreen) {
   renderer->setSkipUnchangedFrames(true);
   TextureId picture = renderer->createTexture(quadrantImage(), {});
@@ -234,7 +275,7 @@ TEST_F(GlRendererTest, ASkippedFrameLeavesTheLastOneOnScreen) {
   auto kept = renderer->readFrame();
   ASSERT_TRUE(drawn && kept);
   EXPECT_EQ(drawn->pixels, kept->pixels);
-  EXPECT_EQ(renderer->stats().drawCalls, 3u);
+  EXPECT_EQ(renderer->stats().drawCalls, 4u);
 }
 
 }  // namespace
