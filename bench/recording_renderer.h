@@ -75,6 +75,7 @@ class RecordingRenderer final : public engine::Renderer {
     record(r);
     inner_->beginFrame(w, h, design);
   }
+  void placeScreen(ScreenPlacement placement) override { inner_->placeScreen(placement); }
   void endFrame() override {
     record(Recorded::EndFrame);
     inner_->endFrame();
@@ -110,6 +111,7 @@ class RecordingRenderer final : public engine::Renderer {
   void saveRenderTargets() override { inner_->saveRenderTargets(); }
   void contextLost() override { inner_->contextLost(); }
   void contextRestored() override { inner_->contextRestored(); }
+  bool ownsCurrentContext() const override { return inner_->ownsCurrentContext(); }
 
  private:
   enum class Phase { SetUp, Measured, Off };

@@ -21,4 +21,10 @@ void resetGameGlobals() {
   LevelScreenAd = false;
 }
 
+void resetSelection() {
+  WhichCatagory = 1;
+  alphabetCNT = 1;
+  pencilColor = {0, 0, 0};
+}
+
 }  // namespace shell

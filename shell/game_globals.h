@@ -8,6 +8,9 @@ extern engine::Color3B pencilColor;  // the brush colour of every tracing scene
 
 namespace shell {
 // Puts every game global (device profile, selection, pencil, ad pacing) back to its value at
-// process start: for tests, and for a host that starts the game again after it ended.
+// process start. For tests.
 void resetGameGlobals();
+// The selection and the pencil back to their values at start, for a new game after the end.
+// The ad pacing counts scene entries of the whole process and goes on.
+void resetSelection();
 }  // namespace shell

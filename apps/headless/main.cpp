@@ -162,6 +162,7 @@ int main(int argc, char** argv) {
   now += kFrame;
 
   int status = 0;
+  std::pair<int, int> surface{options->width, options->height};
   for (const auto& command : parsed.commands) {
     if (director.hasEnded()) break;
     std::visit([&](const auto& c) {
@@ -177,18 +178,20 @@ int main(int argc, char** argv) {
         if (c.kind == headless::TouchLine::Down) host::touchesBegan({&touch, 1});
         if (c.kind == headless::TouchLine::Move) host::touchesMoved({&touch, 1});
         if (c.kind == headless::TouchLine::Up) host::touchesEnded({&touch, 1});
+        if (c.kind == headless::TouchLine::Cancel) host::touchesCancelled({&touch, 1});
       } else if constexpr (std::is_same_v<C, headless::Back>) {
         host::backKey();
       } else if constexpr (std::is_same_v<C, headless::Background>) {
         host::enterBackground();
       } else if constexpr (std::is_same_v<C, headless::Foreground>) {
         host::enterForeground();
-      } else if constexpr (std::is_same_v<C, headless::ContextLost>) {
+      } else if constexpr (std::is_same_v<C, headless::ContextLost> || std::is_same_v<C, headless::Resize>) {
         // As a device does: the old context and every GL object in it go, a new one comes.
         director.renderer().saveRenderTargets();
         if (gl && !gl->recreate()) log("headless: the GL context could not be recreated");
         director.renderer().contextLost();
-        shell::nativeInit(options->width, options->height);
+        if constexpr (std::is_same_v<C, headless::Resize>) surface = {c.width, c.height};
+        shell::nativeInit(surface.first, surface.second);
       } else if constexpr (std::is_same_v<C, headless::Shot>) {
         if (!options->shots) {
           log("headless: shot %s skipped (no --shots folder)", c.name.c_str());

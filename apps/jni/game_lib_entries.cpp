@@ -1,15 +1,16 @@
-// Natives of com.tracegame.GameLib: the host's GL thread drives the game through these.
+// Natives of com.tracegame.GameLib. The GL thread (the one of the first nativeInit after an
+// install) drives the game; input and lifecycle calls from other threads wait for its next
+// frame (gl_thread.h).
 #include <jni.h>
 
 #include <chrono>
+#include <memory>
 #include <optional>
-#include <span>
 #include <vector>
 
 #include <EGL/egl.h>
 
-#include <memory>
-
+#include "apps/jni/gl_thread.h"
 #include "apps/jni/host_services.h"
 #include "platform/app/host_input.h"
 #include "platform/base/log.h"
@@ -21,6 +22,9 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using engine::host::TouchInput;
+using Touches = std::vector<TouchInput>;
+namespace gl_thread = host_kit::gl_thread;
 
 // When the previous frame ran; cleared while paused so that the time away is not replayed.
 std::optional<Clock::time_point>& lastFrame() {
@@ -35,21 +39,83 @@ double secondsSinceLastFrame() {
   return previous ? std::chrono::duration<double>(now - *previous).count() : 0.0;
 }
 
-// Before the first launch: draw with GL when the host made its context current (an Android
-// surface), else nothing (a JVM without a surface, as in the tests).
-void installRenderer() {
-  static bool installed = false;
-  if (installed) return;
-  installed = true;
+// Draw with GL when the host made its context current (an Android surface), else nothing (a
+// JVM without a surface, as in the tests).
+std::unique_ptr<engine::Renderer> rendererForCurrentContext() {
   std::unique_ptr<engine::Renderer> renderer;
   if (eglGetCurrentContext() != EGL_NO_CONTEXT) renderer = engine::makeGlRenderer();
-  engine::Director::shared().setRenderer(renderer ? std::move(renderer) : engine::makeNullRenderer());
+  return renderer ? std::move(renderer) : engine::makeNullRenderer();
 }
 
-void oneTouch(JNIEnv*, jint id, jfloat x, jfloat y,
-              void (*deliver)(std::span<const engine::host::TouchInput>)) {
-  const engine::host::TouchInput touch{int(id), float(x), float(y)};
-  deliver(std::span(&touch, 1));
+// The context current at the last nativeInit.
+EGLContext& lastContext() {
+  static EGLContext context = EGL_NO_CONTEXT;
+  return context;
+}
+
+void init(int width, int height) {
+  auto& director = engine::Director::shared();
+  const bool newGame = director.hasEnded();
+  if (newGame && !host_kit::hasPendingInstall()) {
+    engine::log("GameLib.nativeInit: the game has ended; GameLib.install starts a new one");
+    return;
+  }
+  lastFrame().reset();
+  static bool launched = false;
+  const EGLContext context = eglGetCurrentContext();
+  if (!launched) {
+    launched = true;
+    director.setRenderer(rendererForCurrentContext());
+  } else if (newGame) {
+    // A new game draws with a renderer of its own, in the context current now. The old one's GL
+    // objects are let go without a call when they lived in another context (a handle seen
+    // before may still be a new context, whose names are not yet in use).
+    if (context != lastContext()) director.renderer().contextLost();
+    shell::clearEndedGame();
+    director.setRenderer(rendererForCurrentContext());
+  }
+  // GLSurfaceView calls again on every resize, with the context kept: nothing to reload then.
+  const bool contextKept = !newGame && director.view() && context != EGL_NO_CONTEXT && context == lastContext() &&
+                           director.renderer().ownsCurrentContext();
+  lastContext() = context;
+  host_kit::takeOverInstall(newGame);
+  if (contextKept) shell::surfaceChanged(width, height);
+  else shell::nativeInit(width, height, host_kit::settings());
+}
+
+// An input or lifecycle call: at once on the GL thread, else at its next frame.
+template <typename Call>
+void onGlThread(JNIEnv* env, const char* name, Call call) {
+  if (host_kit::ignoredAfterUninstall(name)) return;
+  gl_thread::runOrQueue(env, name, [call = std::move(call)](JNIEnv* glEnv) {
+    call();
+    host_kit::reportEnd(glEnv);
+  });
+}
+
+void touches(JNIEnv* env, const char* name, Touches list, void (*deliver)(std::span<const TouchInput>)) {
+  onGlThread(env, name, [list = std::move(list), deliver] { deliver(list); });
+}
+
+// The three arrays of a multi-touch call, or none when they do not describe one touch each.
+std::optional<Touches> touchArrays(JNIEnv* env, jintArray ids, jfloatArray xs, jfloatArray ys, const char* name) {
+  if (!ids || !xs || !ys) return std::nullopt;
+  const jsize count = env->GetArrayLength(ids);
+  if (env->GetArrayLength(xs) != count || env->GetArrayLength(ys) != count) {
+    engine::log("%s: %d ids but %d x and %d y values; ignored", name, int(count), int(env->GetArrayLength(xs)),
+                int(env->GetArrayLength(ys)));
+    return std::nullopt;
+  }
+  if (count == 0) return std::nullopt;
+  const auto n = static_cast<size_t>(count);
+  std::vector<jint> idValues(n);
+  std::vector<jfloat> xValues(n), yValues(n);
+  env->GetIntArrayRegion(ids, 0, count, idValues.data());
+  env->GetFloatArrayRegion(xs, 0, count, xValues.data());
+  env->GetFloatArrayRegion(ys, 0, count, yValues.data());
+  Touches out(n);
+  for (size_t i = 0; i < out.size(); ++i) out[i] = {int(idValues[i]), float(xValues[i]), float(yValues[i])};
+  return out;
 }
 
 }  // namespace
@@ -59,86 +125,82 @@ extern "C" {
 JNIEXPORT void JNICALL Java_com_tracegame_GameLib_nativeInstall(JNIEnv* env, jclass gameLib, jobject host) {
   // In case the load hook could not see GameLib: the host's own class loader, from its first call.
   engine::jni::keepClassLoaderOf(env, gameLib);
-  if (host) host_kit::install(env, host);
+  if (!host) return;
+  auto lock = gl_thread::lockEntries();
+  gl_thread::forget();
+  host_kit::install(env, host);
+}
+
+JNIEXPORT void JNICALL Java_com_tracegame_GameLib_nativeUninstall(JNIEnv*, jclass) {
+  auto lock = gl_thread::lockEntries();
+  gl_thread::forget();
+  host_kit::uninstall();
 }
 
 JNIEXPORT jdouble JNICALL Java_com_tracegame_GameLib_nativeFrameInterval(JNIEnv*, jclass) {
   return engine::Director::shared().animationInterval();
 }
 
-JNIEXPORT void JNICALL Java_com_tracegame_GameLib_nativeInit(JNIEnv* env, jclass, jint width,
-                                                             jint height) {
-  lastFrame().reset();
-  installRenderer();
-  host_kit::ensureInstalled();
-  shell::nativeInit(int(width), int(height), host_kit::settings());
+JNIEXPORT void JNICALL Java_com_tracegame_GameLib_nativeInit(JNIEnv* env, jclass, jint width, jint height) {
+  if (host_kit::ignoredAfterUninstall("nativeInit")) return;
+  auto lock = gl_thread::lockEntries();
+  if (!gl_thread::adopt(env, "nativeInit")) return;
+  init(int(width), int(height));
+  gl_thread::runQueued(env);
   host_kit::reportEnd(env);
 }
 
 JNIEXPORT void JNICALL Java_com_tracegame_GameLib_nativeRender(JNIEnv* env, jclass) {
+  if (host_kit::ignoredAfterUninstall("nativeRender")) return;
+  auto lock = gl_thread::lockEntries();
+  if (!gl_thread::check(env, "nativeRender")) return;
+  gl_thread::runQueued(env);
   engine::host::frame(secondsSinceLastFrame());
   host_kit::reportEnd(env);
 }
 
-JNIEXPORT void JNICALL Java_com_tracegame_GameLib_nativeTouchesBegin(JNIEnv* env, jclass, jint id,
-                                                                     jfloat x, jfloat y) {
-  oneTouch(env, id, x, y, engine::host::touchesBegan);
-  host_kit::reportEnd(env);
+JNIEXPORT void JNICALL Java_com_tracegame_GameLib_nativeTouchesBegin(JNIEnv* env, jclass, jint id, jfloat x, jfloat y) {
+  touches(env, "nativeTouchesBegin", {{int(id), float(x), float(y)}}, engine::host::touchesBegan);
 }
 
-JNIEXPORT void JNICALL Java_com_tracegame_GameLib_nativeTouchesMove(JNIEnv* env, jclass,
-                                                                    jintArray ids, jfloatArray xs,
-                                                                    jfloatArray ys) {
-  if (!ids || !xs || !ys) return;
-  const jsize count = env->GetArrayLength(ids);
-  if (env->GetArrayLength(xs) != count || env->GetArrayLength(ys) != count) {
-    engine::log("touches moved: %d ids but %d x and %d y values; ignored", int(count),
-                int(env->GetArrayLength(xs)), int(env->GetArrayLength(ys)));
-    return;
-  }
-  if (count == 0) return;
-  jint* idValues = env->GetIntArrayElements(ids, nullptr);
-  jfloat* xValues = env->GetFloatArrayElements(xs, nullptr);
-  jfloat* yValues = env->GetFloatArrayElements(ys, nullptr);
-  if (idValues && xValues && yValues) {
-    std::vector<engine::host::TouchInput> touches(static_cast<size_t>(count));
-    for (jsize i = 0; i < count; ++i)
-      touches[size_t(i)] = {int(idValues[i]), float(xValues[i]), float(yValues[i])};
-    // Release before dispatch: a handler may call back into Java.
-    env->ReleaseIntArrayElements(ids, idValues, JNI_ABORT);
-    env->ReleaseFloatArrayElements(xs, xValues, JNI_ABORT);
-    env->ReleaseFloatArrayElements(ys, yValues, JNI_ABORT);
-    engine::host::touchesMoved(touches);
-    host_kit::reportEnd(env);
-    return;
-  }
-  if (idValues) env->ReleaseIntArrayElements(ids, idValues, JNI_ABORT);
-  if (xValues) env->ReleaseFloatArrayElements(xs, xValues, JNI_ABORT);
-  if (yValues) env->ReleaseFloatArrayElements(ys, yValues, JNI_ABORT);
-  env->ExceptionClear();  // out of memory: drop this move rather than crash
+JNIEXPORT void JNICALL Java_com_tracegame_GameLib_nativeTouchesMove(JNIEnv* env, jclass, jintArray ids,
+                                                                    jfloatArray xs, jfloatArray ys) {
+  if (auto list = touchArrays(env, ids, xs, ys, "touches moved"))
+    touches(env, "nativeTouchesMove", std::move(*list), engine::host::touchesMoved);
 }
 
-JNIEXPORT void JNICALL Java_com_tracegame_GameLib_nativeTouchesEnd(JNIEnv* env, jclass, jint id,
-                                                                   jfloat x, jfloat y) {
-  oneTouch(env, id, x, y, engine::host::touchesEnded);
-  host_kit::reportEnd(env);
+JNIEXPORT void JNICALL Java_com_tracegame_GameLib_nativeTouchesEnd(JNIEnv* env, jclass, jint id, jfloat x, jfloat y) {
+  touches(env, "nativeTouchesEnd", {{int(id), float(x), float(y)}}, engine::host::touchesEnded);
+}
+
+JNIEXPORT void JNICALL Java_com_tracegame_GameLib_nativeTouchesCancel(JNIEnv* env, jclass, jint id, jfloat x,
+                                                                      jfloat y) {
+  touches(env, "nativeTouchesCancel", {{int(id), float(x), float(y)}}, engine::host::touchesCancelled);
 }
 
 JNIEXPORT void JNICALL Java_com_tracegame_GameLib_nativeKeyBack(JNIEnv* env, jclass) {
-  engine::host::backKey();
-  host_kit::reportEnd(env);
+  onGlThread(env, "nativeKeyBack", [] { engine::host::backKey(); });
 }
 
-JNIEXPORT void JNICALL Java_com_tracegame_GameLib_nativeOnPause(JNIEnv*, jclass) {
-  lastFrame().reset();
-  engine::host::enterBackground();
+JNIEXPORT void JNICALL Java_com_tracegame_GameLib_nativeOnPause(JNIEnv* env, jclass) {
+  onGlThread(env, "nativeOnPause", [] {
+    lastFrame().reset();
+    engine::host::enterBackground();
+  });
 }
 
-JNIEXPORT void JNICALL Java_com_tracegame_GameLib_nativeOnResume(JNIEnv*, jclass) {
-  lastFrame().reset();
-  engine::host::enterForeground();
+JNIEXPORT void JNICALL Java_com_tracegame_GameLib_nativeOnResume(JNIEnv* env, jclass) {
+  onGlThread(env, "nativeOnResume", [] {
+    lastFrame().reset();
+    engine::host::enterForeground();
+  });
 }
 
-JNIEXPORT void JNICALL Java_com_tracegame_GameLib_nativeOnLowMemory(JNIEnv*, jclass) { engine::host::lowMemory(); }
+JNIEXPORT void JNICALL Java_com_tracegame_GameLib_nativeOnLowMemory(JNIEnv* env, jclass) {
+  onGlThread(env, "nativeOnLowMemory", [] {
+    host_kit::forgetMissingAssets();
+    engine::host::lowMemory();
+  });
+}
 
 }  // extern "C"

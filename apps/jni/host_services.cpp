@@ -1,7 +1,11 @@
 #include "apps/jni/host_services.h"
 
+#include <atomic>
 #include <filesystem>
 #include <memory>
+#include <mutex>
+#include <optional>
+#include <set>
 #include <string>
 
 #include "platform/base/log.h"
@@ -20,8 +24,19 @@ namespace {
 // The store file inside the host's files directory.
 constexpr const char* kStoreFile = "progress.db";
 
+// What one install handed over, until the GL thread takes it.
+struct Given {
+  std::shared_ptr<engine::jni::HostAssetSource> assets;
+  std::unique_ptr<engine::AudioBackend> audio;
+  std::string filesDir;
+  engine::jni::GlobalRef onGameEnd;
+  shell::GameSettings settings;
+};
+
 struct State {
+  std::optional<Given> pending;
   bool assets = false, audio = false, store = false;
+  std::shared_ptr<engine::jni::HostAssetSource> hostAssets;  // the reader in use, to let go of
   engine::jni::GlobalRef onGameEnd;
   bool endReported = false;
   shell::GameSettings settings;
@@ -30,6 +45,21 @@ struct State {
 State& state() {
   static State s;
   return s;
+}
+
+std::atomic<bool>& uninstalled() {
+  static std::atomic<bool> flag{false};
+  return flag;
+}
+
+// The calls ignored since the uninstall that were logged: one line each, not one a frame.
+struct Ignored {
+  std::mutex mutex;
+  std::set<std::string> told;
+};
+Ignored& ignored() {
+  static Ignored i;
+  return i;
 }
 
 jfieldID hostField(JNIEnv* env, jobject host, const char* name, const char* signature) {
@@ -62,13 +92,12 @@ void installStore(const std::string& filesDir) {
   const std::filesystem::path path = std::filesystem::path(filesDir) / kStoreFile;
   if (state().store) {
     // One process, one store: a later activity's directory is the same one.
-    if (director.store().path() != path)
-      engine::log("host: progress stays in %s, not %s", director.store().path().string().c_str(),
+    const std::filesystem::path& open = director.store().path();
+    if (open.empty())
+      engine::log("host: progress of this run stays in memory (the game launched before GameLib.install), not in %s",
                   path.string().c_str());
-    return;
-  }
-  if (director.view()) {
-    engine::log("host: the game was launched before GameLib.install; progress is kept for this run only");
+    else if (open != path)
+      engine::log("host: progress stays in %s, not %s", open.string().c_str(), path.string().c_str());
     return;
   }
   director.setStore(engine::SqliteStore::open(path));
@@ -78,38 +107,81 @@ void installStore(const std::string& filesDir) {
 }  // namespace
 
 void install(JNIEnv* env, jobject host) {
-  auto& director = engine::Director::shared();
-  State& s = state();
-
+  Given given;
   jobject reader = objectField(env, host, "assets", "Lcom/tracegame/AssetReader;");
-  if (auto assets = engine::jni::makeHostAssetSource(env, reader)) {
-    director.setAssets(std::move(assets));
-    s.assets = true;
-  }
+  given.assets = engine::jni::makeHostAssetSource(env, reader);
   if (reader) env->DeleteLocalRef(reader);
 
   jobject sink = objectField(env, host, "audio", "Lcom/tracegame/AudioSink;");
-  // A sink that cannot be used is no sound rather than the old activity's sink.
-  director.audio().setBackend(engine::jni::makeHostAudio(env, sink), director.assets());
-  s.audio = true;
+  given.audio = engine::jni::makeHostAudio(env, sink);
   if (sink) env->DeleteLocalRef(sink);
 
   auto dir = static_cast<jstring>(objectField(env, host, "filesDir", "Ljava/lang/String;"));
-  installStore(engine::jni::jstringToUtf8(env, dir));
+  given.filesDir = engine::jni::jstringToUtf8(env, dir);
   if (dir) env->DeleteLocalRef(dir);
 
   jobject onEnd = objectField(env, host, "onGameEnd", "Ljava/lang/Runnable;");
-  s.onGameEnd = engine::jni::GlobalRef(env, onEnd);
+  given.onGameEnd = engine::jni::GlobalRef(env, onEnd);
   if (onEnd) env->DeleteLocalRef(onEnd);
 
-  s.settings.strokeGuide = booleanField(env, host, "strokeGuide", s.settings.strokeGuide);
+  given.settings = state().settings;
+  given.settings.strokeGuide = booleanField(env, host, "strokeGuide", given.settings.strokeGuide);
+  state().pending = std::move(given);
+  uninstalled() = false;
 }
 
-const shell::GameSettings& settings() { return state().settings; }
+void uninstall() {
+  State& s = state();
+  s.pending.reset();
+  s.onGameEnd = engine::jni::GlobalRef();
+  if (s.hostAssets) s.hostAssets->release();
+  s.hostAssets.reset();
+  // No backend: the audio keeps its state for the next install and calls no sink.
+  auto& audio = engine::Director::shared().audio();
+  if (s.audio) audio.setBackend(nullptr, engine::Director::shared().assets());
+  {
+    std::lock_guard lock(ignored().mutex);
+    ignored().told.clear();
+  }
+  uninstalled() = true;
+  engine::log("host: uninstalled; calls are ignored until the next GameLib.install");
+}
 
-void ensureInstalled() {
+bool ignoredAfterUninstall(const char* call) {
+  if (!uninstalled().load()) return false;
+  bool tell = false;
+  {
+    std::lock_guard lock(ignored().mutex);
+    tell = ignored().told.insert(call).second;
+  }
+  if (tell) engine::log("GameLib.%s after uninstall: ignored until the next install (and so are its later calls)", call);
+  return true;
+}
+
+bool hasPendingInstall() { return state().pending.has_value(); }
+
+void takeOverInstall(bool newGame) {
   auto& director = engine::Director::shared();
   State& s = state();
+  if (s.pending) {
+    Given given = std::move(*s.pending);
+    s.pending.reset();
+    if (given.assets) {
+      if (s.hostAssets && s.hostAssets != given.assets) s.hostAssets->release();
+      s.hostAssets = given.assets;
+      director.setAssets(given.assets);
+      s.assets = true;
+    }
+    // A new game starts on a fresh audio state; the replaced activity's sink hears no more.
+    if (newGame) director.setAudio(std::make_unique<engine::Audio>(nullptr, director.assets()));
+    // A sink that cannot be used is no sound rather than the old activity's sink.
+    director.audio().setBackend(std::move(given.audio), director.assets());
+    s.audio = true;
+    if (!given.filesDir.empty() || !s.store) installStore(given.filesDir);
+    s.onGameEnd = std::move(given.onGameEnd);
+    s.settings = given.settings;
+    s.endReported = false;
+  }
   if (!s.assets) {
     engine::log("host: no asset reader was installed (GameLib.install); no pictures, fonts or sounds");
     director.setAssets(engine::makeEmptyAssetSource());
@@ -120,12 +192,14 @@ void ensureInstalled() {
     director.audio().setBackend(nullptr, director.assets());
     s.audio = true;
   }
-  if (!s.store && !director.view()) {
+  if (!s.store) {
     engine::log("host: no files directory was installed (GameLib.install); progress is kept for this run only");
     director.setStore(engine::MemoryStore::create());
     s.store = true;
   }
 }
+
+const shell::GameSettings& settings() { return state().settings; }
 
 void reportEnd(JNIEnv* env) {
   State& s = state();
@@ -139,6 +213,13 @@ void reportEnd(JNIEnv* env) {
   engine::jni::clearPendingException(env);
 }
 
-void forgetForBenchmarks() { state() = State{}; }
+void forgetMissingAssets() {
+  if (auto& assets = state().hostAssets) assets->forgetMissing();
+}
+
+void forgetForBenchmarks() {
+  state() = State{};
+  uninstalled() = false;
+}
 
 }  // namespace host_kit

@@ -2,21 +2,35 @@
 // What the Android host hands over through com.tracegame.GameHost, installed as the engine's
 // services: assets through the host's reader, sound through its sink, progress in its files
 // directory; the host's end-of-game action, run once when the game ends; and the run's settings.
+// install may come on any thread: it only keeps what the host gave, and the GL thread takes it
+// over at its next nativeInit, so that the sink and the engine are only used there.
 #include <jni.h>
 
 #include "shell/game_settings.h"
 
 namespace host_kit {
 
-// GameLib.install: may come again when a new activity takes over.
+// GameLib.install: may come again when a new activity takes over. With the entry lock held.
 void install(JNIEnv* env, jobject host);
-// Before the first launch: what the host did not install is replaced by nothing (no assets,
-// no sound, progress for this run only), with a log line; never by the environment.
-void ensureInstalled();
+// GameLib.uninstall (the activity is destroyed): drops every reference to the host's objects
+// at once; calls until the next install are ignored. With the entry lock held.
+void uninstall();
+// True, with a log line naming the call, between an uninstall and the next install.
+bool ignoredAfterUninstall(const char* call);
+// True once an install has come that no nativeInit has taken over yet.
+bool hasPendingInstall();
+
+// On the GL thread, before a launch or a recreated surface: what the last install gave becomes
+// the engine's (for `newGame`, a relaunch after the end, on a fresh audio state); what no
+// install gave is replaced by nothing (no assets, no sound, progress for this run only), with
+// a log line; never by the environment.
+void takeOverInstall(bool newGame);
 // The run's settings as the host gave them (the defaults when it gave none).
 const shell::GameSettings& settings();
 // After each entry: runs the host's end-of-game action once the game has ended.
 void reportEnd(JNIEnv* env);
+// Low memory: assets found missing may be asked for again.
+void forgetMissingAssets();
 
 // Benchmarks only: forgets what was installed, so that the next launch in this process
 // installs afresh (after the director and the launch have been reset).

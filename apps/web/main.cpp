@@ -23,7 +23,6 @@
 #include "platform/scene/gl_view.h"
 #include "platform/store/key_value_store.h"
 #include "platform/store/json_slot_store.h"
-#include "shell/game_globals.h"
 #include "shell/native_entry.h"
 
 using namespace engine;
@@ -76,7 +75,9 @@ bool layoutCanvas() {
   const double windowH = EM_ASM_DOUBLE({ return window.innerHeight; });
   const double dpr = emscripten_get_device_pixel_ratio();
   const double cssW = std::max(1.0, windowW);
-  const double cssH = std::max(1.0, windowH >= windowW ? std::floor(windowW * kLandscapeAspect) : windowH);
+  // The same box as a resized Android surface gets; the page centres it.
+  const Rect band = letterbox(Size(float(cssW), float(windowH)), float(1.0 / kLandscapeAspect));
+  const double cssH = std::max(1.0, windowH >= windowW ? double(band.size.height) : windowH);
   emscripten_set_element_css_size(kCanvas, cssW, cssH);
   const int w = std::max(1, int(std::lround(cssW * dpr)));
   const int h = std::max(1, int(std::lround(cssH * dpr)));
@@ -208,8 +209,8 @@ EMSCRIPTEN_KEEPALIVE void tracegame_restart() {
   PageState& p = page();
   auto& director = Director::shared();
   if (!p.started || !director.hasEnded() || p.contextLost) return;
-  director.reset();
-  shell::resetGameGlobals();
+  // The same new game as an Android app's relaunch after the end.
+  shell::clearEndedGame();
   GLView::shared().setFrameSize(float(p.width), float(p.height));
   shell::nativeInit(p.width, p.height);
   p.lastFrameMs = nowMs();

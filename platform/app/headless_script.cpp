@@ -55,12 +55,21 @@ ParseResult parseScript(std::istream& in) {
       if (w.size() != 2 || !parseNumber(w[1], s) || s < 0 || s > 3600)
         return fail("wait takes one number of seconds (0 to 3600)");
       result.commands.push_back(Wait{s});
-    } else if (verb == "down" || verb == "move" || verb == "up") {
+    } else if (verb == "resize") {
+      double width = 0, height = 0;
+      if (w.size() != 3 || !parseNumber(w[1], width) || !parseNumber(w[2], height) || width < 1 || height < 1 ||
+          width > 16384 || height > 16384 || width != std::floor(width) || height != std::floor(height))
+        return fail("resize takes two whole numbers W H (1 to 16384)");
+      result.commands.push_back(Resize{int(width), int(height)});
+    } else if (verb == "down" || verb == "move" || verb == "up" || verb == "cancel") {
       double x = 0, y = 0;
       if (w.size() != 3 || !parseNumber(w[1], x) || !parseNumber(w[2], y) || std::fabs(x) > 1e6 ||
           std::fabs(y) > 1e6)
         return fail(verb + " takes two numbers X Y");
-      const auto kind = verb == "down" ? TouchLine::Down : verb == "move" ? TouchLine::Move : TouchLine::Up;
+      const auto kind = verb == "down"   ? TouchLine::Down
+                        : verb == "move" ? TouchLine::Move
+                        : verb == "up"   ? TouchLine::Up
+                                         : TouchLine::Cancel;
       result.commands.push_back(TouchLine{kind, float(x), float(y)});
     } else if (verb == "back" || verb == "background" || verb == "foreground" || verb == "context-lost") {
       if (w.size() != 1) return fail(verb + " takes nothing");

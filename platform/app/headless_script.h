@@ -9,14 +9,16 @@
 namespace engine::headless {
 
 struct Wait { double seconds; };
-struct TouchLine { enum Kind { Down, Move, Up } kind; float x, y; };
+struct TouchLine { enum Kind { Down, Move, Up, Cancel } kind; float x, y; };
 struct Back {};
 struct Background {};
 struct Foreground {};
 struct ContextLost {};
+// The surface is recreated at another size (a resized window).
+struct Resize { int width = 0, height = 0; };
 struct Shot { std::string name; };
 
-using Command = std::variant<Wait, TouchLine, Back, Background, Foreground, ContextLost, Shot>;
+using Command = std::variant<Wait, TouchLine, Back, Background, Foreground, ContextLost, Resize, Shot>;
 
 struct ParseResult {
   std::vector<Command> commands;

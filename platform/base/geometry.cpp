@@ -1,6 +1,7 @@
 #include "platform/base/geometry.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace engine {
 
@@ -31,6 +32,16 @@ Rect AffineTransform::applyToRect(const Rect& r) const {
     maxY = std::max(maxY, q.y);
   }
   return {minX, minY, maxX - minX, maxY - minY};
+}
+
+Rect letterbox(Size outer, float aspect) {
+  if (!(aspect > 0) || !std::isfinite(aspect) || !(outer.width > 0) || !(outer.height > 0)) return {0, 0, outer.width, outer.height};
+  float width = outer.width, height = std::floor(outer.width / aspect);
+  if (height > outer.height) {
+    height = outer.height;
+    width = std::min(outer.width, std::floor(outer.height * aspect));
+  }
+  return {std::floor((outer.width - width) / 2), std::floor((outer.height - height) / 2), width, height};
 }
 
 }  // namespace engine

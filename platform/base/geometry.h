@@ -71,4 +71,8 @@ struct AffineTransform {
   Rect applyToRect(const Rect& r) const;
 };
 
+// The largest box of the given shape (width / height) inside `outer`, in whole units, centred:
+// how a frame is letterboxed on a surface of another shape.
+Rect letterbox(Size outer, float aspect);
+
 }  // namespace engine

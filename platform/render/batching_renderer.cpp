@@ -195,10 +195,15 @@ void BatchingRenderer::beginFrame(int viewportWidth, int viewportHeight, Size de
   screen_.pixelWidth = viewportWidth;
   screen_.pixelHeight = viewportHeight;
   screen_.points = designSize;
+  const bool placed = placement_.surfaceWidth > 0 && placement_.surfaceHeight > 0;
+  screen_.surfaceWidth = placed ? placement_.surfaceWidth : viewportWidth;
+  screen_.surfaceHeight = placed ? placement_.surfaceHeight : viewportHeight;
+  screen_.x = placed ? placement_.x : 0;
+  screen_.y = placed ? placement_.y : 0;
   screen_.valid = viewportWidth > 0 && viewportHeight > 0 && std::isfinite(designSize.width) &&
                   std::isfinite(designSize.height) && designSize.width > 0 &&
-                  designSize.height > 0 && viewportWidth <= kMaxTextureSide &&
-                  viewportHeight <= kMaxTextureSide;
+                  designSize.height > 0 && screen_.surfaceWidth <= kMaxTextureSide &&
+                  screen_.surfaceHeight <= kMaxTextureSide;
   if (!screen_.valid)
     log("renderer: frame of %d x %d pixels over %g x %g points draws nothing", viewportWidth,
         viewportHeight, double(designSize.width), double(designSize.height));
@@ -241,7 +246,8 @@ bool BatchingRenderer::frameChanged() const {
   if (!skipUnchanged_ || !drawnFrameValid_ || screenStarted_) return true;
   const Destination& a = screen_;
   const Destination& b = drawnScreen_;
-  if (a.valid != b.valid || a.pixelWidth != b.pixelWidth || a.pixelHeight != b.pixelHeight || a.points != b.points)
+  if (a.valid != b.valid || a.pixelWidth != b.pixelWidth || a.pixelHeight != b.pixelHeight || a.points != b.points ||
+      a.x != b.x || a.y != b.y || a.surfaceWidth != b.surfaceWidth || a.surfaceHeight != b.surfaceHeight)
     return true;
   static_assert(sizeof(FrameQuad) == sizeof(TextureId) + sizeof(BlendFunc) + sizeof(Quad), "compared as bytes");
   if (frameQuads_.size() != drawnQuads_.size() ||

@@ -38,6 +38,7 @@ class BatchingRenderer : public Renderer {
   TextureId renderTargetTexture(RenderTargetId id) const final;
 
   void beginFrame(int viewportWidth, int viewportHeight, Size designSize) final;
+  void placeScreen(ScreenPlacement placement) final { placement_ = placement; }
   void endFrame() final;
   void beginTarget(RenderTargetId id) final;
   void endTarget() final;
@@ -74,6 +75,9 @@ class BatchingRenderer : public Renderer {
     int pixelHeight = 0;
     Size points;
     bool valid = false;
+    // The screen only: where the viewport lies on the surface, and the surface's size.
+    int x = 0, y = 0;
+    int surfaceWidth = 0, surfaceHeight = 0;
   };
 
   // Back-end hooks. Texture and target ids are allocated before the hook runs.
@@ -158,6 +162,7 @@ class BatchingRenderer : public Renderer {
   bool inFrame_ = false;
   bool frameSeen_ = false;
   Destination screen_;
+  ScreenPlacement placement_;
   std::vector<Destination> targetStack_;
 
   std::vector<Quad> pending_;

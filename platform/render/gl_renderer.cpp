@@ -150,7 +150,7 @@ class GlRenderer final : public BatchingRenderer {
     if (!frameSeen() || !screen().valid) return std::nullopt;
     GLuint framebuffer = options_.offscreenScreen ? screenFbo_ : hostFramebuffer_;
     if (options_.offscreenScreen && !screenFbo_) return std::nullopt;
-    return readPixels(framebuffer, screen().pixelWidth, screen().pixelHeight);
+    return readPixels(framebuffer, screen().surfaceWidth, screen().surfaceHeight);
   }
 
   std::optional<Image> readRenderTarget(RenderTargetId id) override {
@@ -182,6 +182,9 @@ class GlRenderer final : public BatchingRenderer {
     for (auto& [id, name] : gpuTextures_) name = 0;
     for (auto& [id, target] : gpuTargets_) target.fbo = 0;
   }
+
+  // A new context has none of our names: the program is the probe.
+  bool ownsCurrentContext() const override { return textured_.name && glIsProgram(textured_.name) == GL_TRUE; }
 
   void contextRestored() override {
     GLint bound = 0;
@@ -263,10 +266,10 @@ class GlRenderer final : public BatchingRenderer {
   void frameStarted(const Destination& screen) override {
     if (!screen.valid) return;
     if (options_.offscreenScreen &&
-        (!screenFbo_ || screenFboWidth_ != screen.pixelWidth || screenFboHeight_ != screen.pixelHeight))
-      createScreenFbo(screen.pixelWidth, screen.pixelHeight);
+        (!screenFbo_ || screenFboWidth_ != screen.surfaceWidth || screenFboHeight_ != screen.surfaceHeight))
+      createScreenFbo(screen.surfaceWidth, screen.surfaceHeight);
     glBindFramebuffer(GL_FRAMEBUFFER, screenFramebuffer());
-    glViewport(0, 0, screen.pixelWidth, screen.pixelHeight);
+    glViewport(0, 0, screen.surfaceWidth, screen.surfaceHeight);
     glDisable(GL_SCISSOR_TEST);
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT);
@@ -284,7 +287,7 @@ class GlRenderer final : public BatchingRenderer {
     }
     boundTarget_ = d.target;
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-    glViewport(0, 0, d.pixelWidth, d.pixelHeight);
+    glViewport(d.x, d.y, d.pixelWidth, d.pixelHeight);
     // Hosts may have touched any of this between our calls.
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);

@@ -11,7 +11,7 @@ class NullRenderer final : public BatchingRenderer {
   std::optional<Image> readFrame() override {
     flush();
     if (!frameSeen() || !screen().valid) return std::nullopt;
-    return transparentImage(screen().pixelWidth, screen().pixelHeight);
+    return transparentImage(screen().surfaceWidth, screen().surfaceHeight);
   }
   std::optional<Image> readRenderTarget(RenderTargetId id) override {
     flush();
@@ -23,6 +23,7 @@ class NullRenderer final : public BatchingRenderer {
   void saveRenderTargets() override {}
   void contextLost() override { discardPending(); }
   void contextRestored() override {}
+  bool ownsCurrentContext() const override { return false; }
 
  protected:
   bool uploadTexture(TextureId, const Image&) override { return true; }

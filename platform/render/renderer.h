@@ -83,6 +83,14 @@ class Renderer {
 
   // The screen frame: viewport in pixels, projection over the design frame in points.
   virtual void beginFrame(int viewportWidth, int viewportHeight, Size designSize) = 0;
+  // Where later screen frames go on a surface larger than their viewport (a letterbox): the
+  // viewport's lower-left corner at (x, y) pixels of a surface of the given size, the rest of
+  // the surface black. A surface of 0 x 0 (the default) is the viewport itself.
+  struct ScreenPlacement {
+    int surfaceWidth = 0, surfaceHeight = 0;
+    int x = 0, y = 0;
+  };
+  virtual void placeScreen(ScreenPlacement placement) = 0;
   virtual void endFrame() = 0;
 
   // Drawing into a render target between begin and end, with the target's pixel space as
@@ -115,6 +123,9 @@ class Renderer {
   virtual void saveRenderTargets() = 0;
   virtual void contextLost() = 0;
   virtual void contextRestored() = 0;
+  // Whether the GL objects made so far live in the context current now (a surface that changed
+  // size kept its context); false when there is no such context, or nothing was made in it.
+  virtual bool ownsCurrentContext() const = 0;
 
   const RenderStats& stats() const { return stats_; }
   void resetStats() { stats_ = {}; }

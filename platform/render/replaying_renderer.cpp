@@ -46,6 +46,7 @@ class ReplayingRenderer final : public Renderer {
   TextureId renderTargetTexture(RenderTargetId id) const override { return inner_->renderTargetTexture(id); }
 
   void beginFrame(int w, int h, Size design) override { inner_->beginFrame(w, h, design); }
+  void placeScreen(ScreenPlacement placement) override { inner_->placeScreen(placement); }
   void endFrame() override { inner_->endFrame(); }
   void beginTarget(RenderTargetId id) override {
     inner_->beginTarget(id);
@@ -77,6 +78,7 @@ class ReplayingRenderer final : public Renderer {
     inner_->contextRestored();
     replay();
   }
+  bool ownsCurrentContext() const override { return inner_->ownsCurrentContext(); }
 
  private:
   struct Draw {

@@ -24,7 +24,8 @@ constexpr float kTouchMargin = 32;
 
 Director::Director()
     : input_([this](Point view) { return view_ ? view_->viewToGL(view) : view; },
-             [this](Point view) { return view_ ? view_->clampToFrame(view, kTouchMargin) : view; }) {}
+             [this](Point view) { return view_ ? view_->clampToFrame(view, kTouchMargin) : view; },
+             [this](Point view) { return !view_ || view_->showsFrameAt(view); }) {}
 
 Director::~Director() {
   transition_.reset();
@@ -186,10 +187,17 @@ void Director::mainLoop(double dt) {
 
 void Director::drawFrame() {
   Renderer& r = renderer();
-  const Size frame = view_ ? view_->getFrameSize() : Size{};
   const Size design = winSize();
-  r.beginFrame(int(std::max(1.f, frame.width > 0 ? frame.width : design.width)),
-               int(std::max(1.f, frame.height > 0 ? frame.height : design.height)), design);
+  const Size surface = view_ ? view_->getSurfaceSize() : Size{};
+  const Rect box = view_ ? view_->frameBox() : Rect{};
+  if (surface.width > 0 && surface.height > 0 && box.size.width > 0 && box.size.height > 0) {
+    // GL's origin is the lower-left corner.
+    r.placeScreen({int(surface.width), int(surface.height), int(box.minX()), int(surface.height - box.maxY())});
+    r.beginFrame(int(box.size.width), int(box.size.height), design);
+  } else {
+    r.placeScreen({});
+    r.beginFrame(int(std::max(1.f, design.width)), int(std::max(1.f, design.height)), design);
+  }
   DrawContext ctx{r, std::nullopt};
   const AffineTransform identity;
   if (transition_) {

@@ -91,7 +91,8 @@ class Director {
   // replaced scene has gone, so a tour of every board holds only the running one's pictures.
   void releaseUnusedTextures();
 
-  // Drops scenes, timers, actions, input and flags (not the services): a fresh start for tests.
+  // Drops scenes, timers, actions, input and flags (not the services): a fresh start for tests,
+  // and for a new game after the end.
   void reset();
 
  private:

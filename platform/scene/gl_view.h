@@ -1,6 +1,8 @@
 #pragma once
 // The GL view: the window's frame size in pixels and the design resolution that the scene is
-// laid out in. The exact-fit policy stretches each axis independently.
+// laid out in. The exact-fit policy stretches each axis independently. When the surface
+// changes size after launch, the frame keeps its size (the layout was made for it) and is shown
+// letterboxed on the new surface.
 #include "platform/base/geometry.h"
 
 namespace engine {
@@ -11,9 +13,17 @@ class GLView {
  public:
   static GLView& shared();
 
-  // A frame smaller than 1 x 1 (or not finite) is taken as 1 x 1, with a log line.
+  // A frame smaller than 1 x 1 (or not finite) is taken as 1 x 1, with a log line. The surface
+  // is the frame.
   void setFrameSize(float width, float height);
   Size getFrameSize() const { return frame_; }
+  // The surface is now width x height pixels: the frame is shown in the largest box of
+  // `aspect` (width / height) that fits, centred; the bands around it stay black and take no
+  // touches. A surface of the frame's own size shows the frame as at launch.
+  void setSurfaceSize(float width, float height, float aspect);
+  Size getSurfaceSize() const { return surface_; }
+  // Where the frame is shown, in surface pixels with the origin at the top left.
+  Rect frameBox() const { return box_; }
   void setDesignResolutionSize(float width, float height, ResolutionPolicy policy);
   // The design resolution, or the frame size while none is set.
   Size getDesignResolutionSize() const;
@@ -21,13 +31,20 @@ class GLView {
   float scaleY() const;
   // View pixels (origin top left) to GL points (origin bottom left).
   Point viewToGL(Point view) const;
+  // Whether a view point falls on the frame (not in a letterbox band).
+  bool showsFrameAt(Point view) const;
   // A view location held to the frame plus `margin` pixels on every side: a finger that slides
   // off the edge still ends its stroke there, but a wild location paints no long line.
   Point clampToFrame(Point view, float margin) const;
   void reset();
 
  private:
+  // The frame's box on the surface, with its size as the surface's when nothing is set.
+  Rect shownBox() const;
+
   Size frame_;
+  Size surface_;
+  Rect box_;
   Size design_;
 };
 

@@ -62,7 +62,9 @@ void InputDispatcher::dispatchTouches(Phase phase, std::span<const host::TouchIn
     auto it = touches_.find(in.id);
     if (phase == Phase::Began || it == touches_.end()) {
       // A move or lift of a touch never seen beginning has no beginning its handler saw either.
-      if (phase == Phase::Began && deliver) withheld_.erase(in.id);
+      // One that begins in a letterbox band is withheld to its end.
+      const bool takes = !takesTouchAt_ || takesTouchAt_({in.x, in.y});
+      if (phase == Phase::Began && deliver && takes) withheld_.erase(in.id);
       else withheld_.insert(in.id);
       Touch t;
       t.id_ = in.id;

@@ -21,8 +21,10 @@ class InputDispatcher {
   using ViewToGL = std::function<Point(Point)>;
   // Brings a view location that lies off the view back to it (or near it).
   using ClampToView = std::function<Point(Point)>;
-  InputDispatcher(ViewToGL viewToGL, ClampToView clampToView)
-      : viewToGL_(std::move(viewToGL)), clampToView_(std::move(clampToView)) {}
+  // Whether a touch may begin at a view point (not in a letterbox band).
+  using TakesTouchAt = std::function<bool(Point)>;
+  InputDispatcher(ViewToGL viewToGL, ClampToView clampToView, TakesTouchAt takesTouchAt = nullptr)
+      : viewToGL_(std::move(viewToGL)), clampToView_(std::move(clampToView)), takesTouchAt_(std::move(takesTouchAt)) {}
 
   void addTouchHandler(Layer* layer);
   void removeTouchHandler(Layer* layer);
@@ -50,6 +52,7 @@ class InputDispatcher {
 
   ViewToGL viewToGL_;
   ClampToView clampToView_;
+  TakesTouchAt takesTouchAt_;
   std::vector<Entry> touchHandlers_;
   std::vector<Entry> keyHandlers_;
   std::map<int, Touch> touches_;

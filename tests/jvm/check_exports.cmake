@@ -12,10 +12,12 @@ set(expected
   JNI_OnLoad
   Java_com_tracegame_GameLib_nativeInit Java_com_tracegame_GameLib_nativeRender
   Java_com_tracegame_GameLib_nativeTouchesBegin Java_com_tracegame_GameLib_nativeTouchesMove
-  Java_com_tracegame_GameLib_nativeTouchesEnd Java_com_tracegame_GameLib_nativeKeyBack
+  Java_com_tracegame_GameLib_nativeTouchesEnd Java_com_tracegame_GameLib_nativeTouchesCancel
+  Java_com_tracegame_GameLib_nativeKeyBack
   Java_com_tracegame_GameLib_nativeOnPause Java_com_tracegame_GameLib_nativeOnResume
   Java_com_tracegame_GameLib_nativeOnLowMemory
-  Java_com_tracegame_GameLib_nativeInstall Java_com_tracegame_GameLib_nativeFrameInterval)
+  Java_com_tracegame_GameLib_nativeInstall Java_com_tracegame_GameLib_nativeUninstall
+  Java_com_tracegame_GameLib_nativeFrameInterval)
 set(missing "")
 foreach(name ${expected})
   if(NOT symbols MATCHES "[ \t]T ${name}\n")

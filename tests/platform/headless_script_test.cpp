@@ -13,10 +13,13 @@ namespace {
 
 TEST(HeadlessScript, ParsesEveryCommandAndSkipsCommentsAndBlankLines) {
   std::istringstream in("# demo\n\nwait 1.5\ndown 10 20\nmove 11.5 -3\nup 0 0  # lift\nback\n"
-                        "background\nforeground\ncontext-lost\nshot home.png\n");
+                        "background\nforeground\ncontext-lost\nshot home.png\nresize 1920 1080\ncancel 5 6\n");
   const auto r = parseScript(in);
   ASSERT_TRUE(r.ok()) << r.error;
-  ASSERT_EQ(r.commands.size(), 9u);
+  ASSERT_EQ(r.commands.size(), 11u);
+  EXPECT_EQ(std::get<Resize>(r.commands[9]).width, 1920);
+  EXPECT_EQ(std::get<Resize>(r.commands[9]).height, 1080);
+  EXPECT_EQ(std::get<TouchLine>(r.commands[10]).kind, TouchLine::Cancel);
   EXPECT_DOUBLE_EQ(std::get<Wait>(r.commands[0]).seconds, 1.5);
   EXPECT_EQ(std::get<TouchLine>(r.commands[2]).kind, TouchLine::Move);
   EXPECT_FLOAT_EQ(std::get<TouchLine>(r.commands[2]).y, -3);
@@ -35,6 +38,10 @@ TEST(HeadlessScript, ABadLineIsAnErrorNamingItsLineAndNothingRuns) {
       {"shot noext\n", "line 1: shot"},
       {"back now\n", "line 1: back"},
       {"up 1e300 0\n", "line 1: up"},
+      {"resize 1920\n", "line 1: resize"},
+      {"resize 0 1080\n", "line 1: resize"},
+      {"resize 1920.5 1080\n", "line 1: resize"},
+      {"resize 99999 1080\n", "line 1: resize"},
   };
   for (const auto& [script, want] : cases) {
     std::istringstream in(script);

@@ -138,6 +138,33 @@ TEST_F(GlRendererTest, DrawingIntoATargetBetweenFramesShowsInTheNextFrame) {
   EXPECT_TRUE(near(pixelAt(*frame, 12, 8), kBlack));
 }
 
+TEST_F(GlRendererTest, APlacedScreenDrawsInItsBoxWithBlackBands) {
+  // A 16 x 12 frame at (8, 2) on a 32 x 16 surface: bands of 8 left and right, 2 below and above.
+  renderer->placeScreen({32, 16, 8, 2});
+  renderer->beginFrame(16, 12, {4, 3});
+  renderer->drawQuad(0, kNormal, rectQuad(0, 0, 4, 3, {255, 0, 0, 255}));
+  renderer->drawQuad(0, kNormal, rectQuad(0, 0, 1, 1, {0, 0, 255, 255}));  // the frame's lower-left point
+  renderer->endFrame();
+  auto frame = renderer->readFrame();
+  ASSERT_TRUE(frame);
+  EXPECT_EQ(frame->width, 32);
+  EXPECT_EQ(frame->height, 16);
+  EXPECT_TRUE(near(pixelAt(*frame, 16, 8), kRed));
+  EXPECT_TRUE(near(pixelAt(*frame, 9, 12), {0, 0, 255, 255}));
+  for (auto [x, y] : {std::pair{3, 8}, {28, 8}, {16, 0}, {16, 15}, {7, 8}, {24, 8}}) {
+    EXPECT_TRUE(near(pixelAt(*frame, x, y), kBlack)) << x << ", " << y;
+  }
+  // Back to the whole surface.
+  renderer->placeScreen({});
+  renderer->beginFrame(16, 12, {4, 3});
+  renderer->drawQuad(0, kNormal, rectQuad(0, 0, 4, 3, {255, 0, 0, 255}));
+  renderer->endFrame();
+  frame = renderer->readFrame();
+  ASSERT_TRUE(frame);
+  EXPECT_EQ(frame->width, 16);
+  EXPECT_TRUE(near(pixelAt(*frame, 0, 0), kRed));
+}
+
 TEST_F(GlRendererTest, CountsTheSameDrawCallsAsTheNullRenderer) {
   auto null = makeNullRenderer();
   for (Renderer* r : {renderer.get(), null.get()}) {

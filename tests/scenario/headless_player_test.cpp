@@ -153,6 +153,28 @@ TEST_F(HeadlessPlayer, TheBackKeyOnTheHomeScreenEndsTheRun) {
   EXPECT_EQ(r.events.back().find(R"("kind":"exit")") != std::string::npos, true) << r.events.back();
 }
 
+// The window grows to 1920 x 1080 after a 1280 x 720 launch: the launch's layout in a centred
+// 4:3 box, black bands, and the capital button where the box puts it.
+TEST_F(HeadlessPlayer, AResizedSurfaceLetterboxesTheLaunchLayout) {
+  const PlayerRun r = play("wait 1\nresize 1920 1080\nwait 0.2\nshot wide.png\ndown 100 329\nup 100 329\nwait 1\n"
+                           "down 960 329\nup 960 329\nwait 2.2\n");
+  ASSERT_EQ(r.status, 0) << r.output;
+  EXPECT_EQ(countEvents(r, R"("kind":"scene")"), 2u);
+  EXPECT_EQ(countEvents(r, R"("kind":"sound","file":"Other button.mp3")"), 1u);
+  EXPECT_TRUE(hasEvent(r, R"("kind":"scene","name":"LevelScreen")"));
+  const auto shot = engine::loadImageFile(dir / "shots" / "wide.png");
+  ASSERT_TRUE(shot);
+  ASSERT_EQ(shot->width, 1920);
+  ASSERT_EQ(shot->height, 1080);
+  auto rgb = [&](int x, int y) {
+    const uint8_t* p = &shot->pixels[(size_t(y) * 1920 + size_t(x)) * 4];
+    return int(p[0]) + p[1] + p[2];
+  };
+  EXPECT_EQ(rgb(100, 540), 0);   // the left band
+  EXPECT_EQ(rgb(1820, 540), 0);  // the right band
+  EXPECT_GT(rgb(960, 100), 200); // the sky inside the box
+}
+
 TEST_F(HeadlessPlayer, BackgroundMutesAndForegroundRestoresAndContextLossKeepsGoing) {
   const PlayerRun r = play("wait 1\nbackground\nwait 1\nforeground\ncontext-lost\nwait 0.5\nshot after.png\n");
   ASSERT_EQ(r.status, 0) << r.output;

@@ -5,7 +5,9 @@
 #include "platform/app/application.h"
 #include "platform/scene/director.h"
 #include "platform/scene/gl_view.h"
+#include "host/interstitial_pacing.h"
 #include "shell/device_profile.h"
+#include "shell/game_globals.h"
 #include "support/game_harness.h"
 
 using game_test::GameHarness;
@@ -162,6 +164,36 @@ TEST(NativeInit, ASecondCallReloadsGraphicsAndPostsForegroundOnce) {
   game.contextLost();
   EXPECT_EQ(heard, 2);
   engine::Director::shared().notificationCenter().removeAllFor(&heard);
+}
+
+TEST(NativeInit, AfterTheEndTheNextCallLaunchesANewGameWithNothingOfTheOld) {
+  GameHarness game;
+  game.launch(1280, 720);
+  game.wait(1.0);
+  game.tapDesign({512, 534});  // capital letters
+  game.wait(2.2);
+  game.back();
+  game.wait(1.5);
+  game.back();  // home: the game ends
+  ASSERT_TRUE(engine::Director::shared().hasEnded());
+  WhichCatagory = 3;
+  const int entries = InterstitialAd;
+  game.clearEvents();
+
+  game.launch(1280, 720);
+  EXPECT_FALSE(engine::Director::shared().hasEnded());
+  game.wait(1.0);
+  EXPECT_EQ(game.scenes(), std::vector<std::string>{"HomeScrean"});
+  EXPECT_TRUE(game.hasLog("SCREEN SIZE WIDTH : 1280"));
+  EXPECT_TRUE(game.storeWrites().empty());  // seeded already
+  EXPECT_EQ(game.sounds(), std::vector<std::string>{"StartVocalMain.mp3"});
+  EXPECT_EQ(game.fieldOf("music", "file"), std::vector<std::string>{"LEVEL SCREEN.mp3"});
+  EXPECT_EQ(WhichCatagory, 1);
+  // Ad pacing counts the scene entries of the process, and goes on.
+  EXPECT_EQ(InterstitialAd, entries + 1);
+  game.tapDesign({512, 534});
+  game.wait(2.2);
+  EXPECT_EQ(game.scenes(), (std::vector<std::string>{"HomeScrean", "LevelScreen"}));
 }
 
 }  // namespace

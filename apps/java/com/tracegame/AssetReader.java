@@ -7,7 +7,8 @@ import java.io.InputStream;
 /**
  * Reads one of the app's assets by name ("Home_Bg.png", "fonts/LiberationSans-Bold.ttf").
  * On Android: {@code name -> AssetReader.readFully(getAssets().open(name))}. Called on the
- * thread that drives the GL surface.
+ * GL thread. A name it answers with null or an exception is not asked for again until the next
+ * install or low-memory call.
  */
 @FunctionalInterface
 public interface AssetReader {

@@ -3,7 +3,8 @@ package com.tracegame;
 /**
  * Plays the game's sounds, named as assets. On Android an app implements it with SoundPool for
  * the effects and MediaPlayer for the looping music. Volumes are 0.0 to 1.0. Called on the
- * thread that drives the GL surface; a method that throws is logged and the game goes on.
+ * GL thread (the one of the first GameLib.nativeInit after an install) and no other; a method
+ * that throws is logged and the game goes on.
  */
 public interface AudioSink {
     /** An effect that will be played soon: load it now. */

@@ -60,7 +60,8 @@ public final class GameHost {
         /**
          * Whether the board shows how each glyph is written (a star runs along its strokes when
          * the board opens, and again after 5 s without a touch). On by default; off gives the
-         * plain board, where a parent wants it. Taken at the game's first launch in the process.
+         * plain board, where a parent wants it. Taken when the game launches: the first launch in the
+         * process, or a new game after the end.
          */
         public Builder strokeGuide(boolean show) {
             strokeGuide = show;

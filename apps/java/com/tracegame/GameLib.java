@@ -1,11 +1,20 @@
 package com.tracegame;
 
 /**
- * The native library's entries, as an Android activity or a desktop JVM calls them. Apart from
- * {@link #load} and {@link #install}, all calls come from the thread that drives the GL surface.
+ * The native library's entries, as an Android activity or a desktop JVM calls them.
+ *
+ * <p>Threads. {@link #load}, {@link #install} and {@link #uninstall} may come from any thread
+ * (the activity's onCreate and onDestroy). The thread that makes the first {@link #nativeInit}
+ * after an install is the GL thread: the game, its GL context and the {@link AudioSink} live
+ * there. {@link #nativeInit} and {@link #nativeRender} from any other thread are refused, with
+ * a log line naming the call and the thread, and do nothing. The input and lifecycle calls
+ * (touches, back, pause, resume, low memory) belong on the GL thread too (GLSurfaceView's
+ * queueEvent); one that comes from another thread is queued and runs on the GL thread at the
+ * start of its next nativeRender, in the order the calls came. A queued pause therefore takes
+ * effect only when the GL thread draws again: queue it before the view pauses its thread.
  */
 public final class GameLib {
-    private static boolean loaded;
+    private static volatile boolean loaded;
 
     private GameLib() {}
 
@@ -19,24 +28,42 @@ public final class GameLib {
 
     /**
      * Hands the library its host: before the first {@link #nativeInit}, and again whenever a new
-     * activity takes over (its sink and end-of-game action replace the old ones).
+     * activity takes over. Nothing of the host is used before the next nativeInit, which takes it
+     * over on the GL thread: the reader, the sink (handed the volumes and the looping music) and
+     * the end-of-game action replace the old ones. After the game has ended, that nativeInit
+     * starts a new game.
      */
     public static void install(GameHost host) {
         if (host == null) throw new NullPointerException("host");
         nativeInstall(host);
     }
 
-    /** The interval the game asks its frames to come at, in seconds (1/60 once launched). */
-    public static double frameIntervalSeconds() { return nativeFrameInterval(); }
+    /**
+     * The activity is going (its onDestroy): the library lets go of the host's reader, sink and
+     * end-of-game action at once. Every call but {@link #install} is then ignored, with a log
+     * line, until the next install.
+     */
+    public static void uninstall() {
+        if (loaded) nativeUninstall();
+    }
+
+    /** The interval the game asks its frames to come at, in seconds (1/60 once launched, or before the library is loaded). */
+    public static double frameIntervalSeconds() { return loaded ? nativeFrameInterval() : 1.0 / 60; }
 
     /** The same, in nanoseconds: what a render loop that paces itself waits for. */
-    public static long frameIntervalNanos() { return Math.round(nativeFrameInterval() * 1e9); }
+    public static long frameIntervalNanos() { return Math.round(frameIntervalSeconds() * 1e9); }
 
     private static native void nativeInstall(GameHost host);
 
+    private static native void nativeUninstall();
+
     private static native double nativeFrameInterval();
 
-    /** The GL surface was created with this size in pixels (again after a lost context). */
+    /**
+     * The GL surface was created, or changed size, with this size in pixels. The first call after
+     * an install names the GL thread. A later call with a new size shows the game as it was laid
+     * out at launch, letterboxed and centred on the new surface; the bands take no touches.
+     */
     public static native void nativeInit(int width, int height);
 
     /** One frame: the library measures the time since the previous one. */
@@ -50,6 +77,9 @@ public final class GameLib {
 
     public static native void nativeTouchesEnd(int id, float x, float y);
 
+    /** The system took the touch away (ACTION_CANCEL, a system gesture): it ends and does nothing. */
+    public static native void nativeTouchesCancel(int id, float x, float y);
+
     public static native void nativeKeyBack();
 
     public static native void nativeOnPause();
@@ -59,7 +89,7 @@ public final class GameLib {
     /**
      * The system is short of memory (an activity's onTrimMemory or onLowMemory): the library
      * lets go of the pictures and texts that nothing on the screen shows; they load again
-     * through the asset reader when needed.
+     * through the asset reader when needed, and assets found missing are asked for again.
      */
     public static native void nativeOnLowMemory();
 }

@@ -2,10 +2,8 @@ package com.tracegame.test;
 
 import com.tracegame.GameHost;
 import com.tracegame.GameLib;
-import java.io.BufferedReader;
 import java.io.File;
 import java.io.IOException;
-import java.io.InputStreamReader;
 import java.nio.charset.StandardCharsets;
 import java.nio.file.Files;
 import java.nio.file.Path;
@@ -90,21 +88,9 @@ public final class HostKitTest {
 
     /** Runs one launch in a new JVM with checked JNI; its output is echoed for the test log. */
     private static List<String> child(String... args) throws Exception {
-        List<String> command = new ArrayList<>(List.of(
-                Path.of(System.getProperty("java.home"), "bin", "java").toString(), "-Xcheck:jni",
-                "-Djava.library.path=" + System.getProperty("java.library.path"),
-                "-cp", System.getProperty("java.class.path"), HostKitTest.class.getName()));
-        command.addAll(List.of(args));
-        Process process = new ProcessBuilder(command).redirectErrorStream(true).start();
-        List<String> lines = new ArrayList<>();
-        try (BufferedReader in = new BufferedReader(new InputStreamReader(process.getInputStream(), StandardCharsets.UTF_8))) {
-            for (String line; (line = in.readLine()) != null; ) {
-                System.out.println("[" + args[0] + "] " + line);
-                lines.add(line);
-            }
-        }
-        expect(args[0] + " run exit status", 0, process.waitFor());
-        return lines;
+        ChildJvm run = ChildJvm.run(HostKitTest.class, args);
+        expect(args[0] + " run exit status", 0, run.status);
+        return run.lines;
     }
 
     private static List<String> storeRows(Path store, String... keys) throws Exception {
@@ -132,11 +118,14 @@ public final class HostKitTest {
                                         "musicVolume 1.0", "effectsVolume 1.0", "effect StartVocalMain.mp3"),
                firstSink.take());
 
-        // A new activity takes over (recreated by the system): its sink picks up the music.
+        // A new activity takes over (recreated by the system): its sink picks up the music once
+        // its surface is there, on the GL thread.
         RecordingSink sink = new RecordingSink();
         boolean[] ended = {false};
         JarAssetReader reader = new JarAssetReader(jar);
         GameLib.install(host(reader, files, sink, () -> ended[0] = true));
+        expect("nothing reaches the new sink before its surface", List.of(), sink.take());
+        GameLib.nativeInit(WIDTH, HEIGHT);
         expect("the new sink takes over", List.of("musicVolume 1.0", "effectsVolume 1.0", "music LEVEL SCREEN.mp3 loop"),
                sink.take());
 
@@ -190,7 +179,8 @@ public final class HostKitTest {
     private static void faulty(Path files, String jar) throws Exception {
         RecordingSink sink = new RecordingSink();
         GameLib.load();
-        GameLib.install(host(new JarAssetReader(jar, Set.of("Lock.png"), Set.of("Star_1.png")), files, sink, () -> {}));
+        JarAssetReader reader = new JarAssetReader(jar, Set.of("Lock.png"), Set.of("Star_1.png"));
+        GameLib.install(host(reader, files, sink, () -> {}));
         GameLib.nativeInit(WIDTH, HEIGHT);
         run(1.0);
         sink.take();
@@ -201,6 +191,10 @@ public final class HostKitTest {
         run(2.0);
         expect("the game goes on", List.of("effect Other button.mp3", "effect Other button.mp3", "effect Alpha_vocal_1.mp3"),
                sink.takePlayed());
+        GameLib.nativeKeyBack(); // back to the grid, whose locks and stars come again
+        run(1.5);
+        expect("a missing picture is asked for once", 1, java.util.Collections.frequency(reader.asked(), "Lock.png"));
+        expect("a failing picture is asked for once", 1, java.util.Collections.frequency(reader.asked(), "Star_1.png"));
     }
 
     /** The host turns the stroke guide off: A's board opens without it. */
@@ -237,7 +231,7 @@ public final class HostKitTest {
     }
 
     /** One glyph's stroke centre lines in design points, from the asset generator's data. */
-    private static List<float[]> readStrokes(Path sourceDir, String family, int glyph) throws IOException {
+    static List<float[]> readStrokes(Path sourceDir, String family, int glyph) throws IOException {
         Path file = sourceDir.resolve("tools/assetgen/strokes.txt");
         for (String line : Files.readAllLines(file)) {
             if (!line.startsWith(family + " " + glyph + " ")) continue;

@@ -3,16 +3,26 @@ package com.tracegame.test;
 import com.tracegame.AudioSink;
 import java.util.ArrayList;
 import java.util.List;
+import java.util.Set;
+import java.util.concurrent.ConcurrentHashMap;
 
-/** An audio sink that keeps every call as a line: "effect NAME", "music NAME loop", ... */
+/**
+ * An audio sink that keeps every call as a line: "effect NAME", "music NAME loop", ... and the
+ * names of the threads that called it.
+ */
 public final class RecordingSink implements AudioSink {
-    private final List<String> calls = new ArrayList<>();
+    private final List<String> calls = java.util.Collections.synchronizedList(new ArrayList<>());
+    private final Set<String> threads = ConcurrentHashMap.newKeySet();
     private String throwOn;
+
+    /** The threads every call so far came from. */
+    public Set<String> threads() { return Set.copyOf(threads); }
 
     /** The next call whose line starts with `prefix` throws. */
     public void throwNext(String prefix) { throwOn = prefix; }
 
     private void record(String line) {
+        threads.add(Thread.currentThread().getName());
         calls.add(line);
         if (throwOn != null && line.startsWith(throwOn)) {
             throwOn = null;
@@ -31,9 +41,11 @@ public final class RecordingSink implements AudioSink {
 
     /** Every call since the last take. */
     public List<String> take() {
-        List<String> out = List.copyOf(calls);
-        calls.clear();
-        return out;
+        synchronized (calls) {
+            List<String> out = List.copyOf(calls);
+            calls.clear();
+            return out;
+        }
     }
 
     /** Only what plays: effects and music. */

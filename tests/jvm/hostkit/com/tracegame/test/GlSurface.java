@@ -1,0 +1,16 @@
+package com.tracegame.test;
+
+/** An OpenGL ES 2.0 context on a pbuffer, current on the thread that creates it: a GL thread's surface. */
+final class GlSurface {
+    static { System.loadLibrary("tracegame_jvmgl"); }
+
+    private GlSurface() {}
+
+    /** 0 when this machine has no such context. */
+    static native long create(int width, int height);
+
+    static native void destroy(long surface);
+
+    /** The colour at (x, y) of the last frame, origin bottom left, as 0xRRGGBB; on the GL thread. */
+    static native int pixel(int x, int y);
+}

@@ -1,0 +1,382 @@
+package com.tracegame.test;
+
+import com.tracegame.GameHost;
+import com.tracegame.GameLib;
+import java.io.IOException;
+import java.lang.ref.WeakReference;
+import java.nio.file.Files;
+import java.nio.file.Path;
+import java.util.ArrayList;
+import java.util.List;
+import java.util.Random;
+import java.util.Set;
+import java.util.concurrent.ExecutorService;
+import java.util.concurrent.Executors;
+import java.util.concurrent.Future;
+import java.util.concurrent.TimeUnit;
+import java.util.concurrent.atomic.AtomicBoolean;
+import java.util.concurrent.atomic.AtomicInteger;
+
+/**
+ * The library through an app's whole life, each activity with a GL thread and a GL context of
+ * its own as GLSurfaceView gives them: cancelled touches, a resized surface, a storm of calls from the wrong
+ * threads, the game played to its end and launched again in the same process, and teardown.
+ * The parent run starts the child in a checked JVM and reads the log lines it wrote.
+ *
+ *   parent JAR SOURCE_DIR [STORM_SECONDS RELAUNCHES]
+ *   child JAR SOURCE_DIR STORM_SECONDS RELAUNCHES
+ */
+public final class LifecycleTest {
+    private static final int WIDTH = 1280;
+    private static final int HEIGHT = 720;
+    private static final List<String> failures = new ArrayList<>();
+
+    public static void main(String[] args) throws Exception {
+        if (args[0].equals("parent")) {
+            parent(args);
+        } else {
+            child(args[1], Path.of(args[2]), Double.parseDouble(args[3]), Integer.parseInt(args[4]));
+        }
+        if (!failures.isEmpty()) {
+            failures.forEach(f -> System.out.println("FAIL " + f));
+            System.exit(1);
+        }
+        System.out.println("lifecycle " + args[0] + " passed");
+    }
+
+    private static void parent(String[] args) throws Exception {
+        String storm = args.length > 3 ? args[3] : "2";
+        String relaunches = args.length > 4 ? args[4] : "2";
+        ChildJvm run = ChildJvm.run(LifecycleTest.class, "child", args[1], args[2], storm, relaunches);
+        expect("child exit status", 0, run.status);
+        expect("a render from another thread is refused and logged", true,
+               run.lines.stream().anyMatch(l -> l.matches("engine: GameLib\\.nativeRender refused on thread \"third\": the GL thread is \"GLThread \\d+\"")));
+        expect("calls from the UI thread are queued and logged", true,
+               run.lines.stream().anyMatch(l -> l.startsWith("engine: GameLib.nativeTouchesBegin on thread \"ui\", not the GL thread: queued")));
+        expectLine(run.lines, "engine: host: uninstalled; calls are ignored until the next GameLib.install");
+        expect("a call after uninstall is ignored with one log line", 1L,
+               run.lines.stream().filter(l -> l.equals("engine: GameLib.nativeRender after uninstall: ignored until the next install (and so are its later calls)")).count());
+        expect("a resize in the same context loses no paint", List.of(),
+               run.lines.stream().filter(l -> l.contains("its paint is lost")).toList());
+        expectLine(run.lines, "lifecycle child passed");
+    }
+
+    /** One activity: its sink, its GL thread, and whether it was told the game ended. */
+    private static final class Activity {
+        private static final AtomicInteger threads = new AtomicInteger();
+        final RecordingSink sink = new RecordingSink();
+        final JarAssetReader reader;
+        final String glThreadName = "GLThread " + threads.incrementAndGet();
+        // A daemon, as the JVM must end when the test fails on the UI thread.
+        final ExecutorService gl = Executors.newSingleThreadExecutor(r -> {
+            Thread thread = new Thread(r, glThreadName);
+            thread.setDaemon(true);
+            return thread;
+        });
+        int endsTold;
+        int width = WIDTH, height = HEIGHT;
+        long surface;
+
+        /** onCreate on the calling ("UI") thread, then a GL context and its surface on the GL thread. */
+        Activity(String jar, Path files) throws Exception {
+            reader = new JarAssetReader(jar);
+            GameLib.install(GameHost.builder().assets(reader).filesDir(files.toFile()).audio(sink)
+                                    .onGameEnd(this::finish).build());
+            onGl(() -> {
+                surface = GlSurface.create(1920, 1080); // room for the resize; the launch draws in its lower left
+                GameLib.nativeInit(width, height);
+            });
+            expect(glThreadName + " has a GL context", true, surface != 0);
+        }
+
+        void finish() { endsTold++; }
+
+        void onGl(Runnable call) throws Exception { gl.submit(call).get(30, TimeUnit.SECONDS); }
+
+        /**
+         * Frames on the GL thread, as GLSurfaceView draws them, until `seconds` of the game's time
+         * have passed: the library advances by the real time between frames, at most 0.25 s a
+         * frame, so a slow machine takes longer but the game sees the same time. At 25 frames a
+         * second, to spare the software rasteriser.
+         */
+        void frames(double seconds) throws Exception {
+            onGl(() -> {
+                double game = 0;
+                long last = System.nanoTime();
+                GameLib.nativeRender();
+                while (game < seconds) {
+                    sleep(40);
+                    long now = System.nanoTime();
+                    game += Math.min((now - last) / 1e9, 0.25);
+                    last = now;
+                    GameLib.nativeRender();
+                }
+            });
+        }
+
+        void resize(int w, int h) throws Exception {
+            width = w;
+            height = h;
+            onGl(() -> GameLib.nativeInit(w, h));
+        }
+
+        /** A design point of the 1024 x 768 frame in view pixels, letterboxed 4:3 when resized. */
+        float[] view(float x, float y) {
+            if (width == WIDTH && height == HEIGHT) return new float[] {x * WIDTH / 1024f, (768f - y) * HEIGHT / 768f};
+            float boxW = Math.min(width, (float) Math.floor(height * 4f / 3f));
+            float boxH = Math.min(height, (float) Math.floor(width * 3f / 4f));
+            float left = (float) Math.floor((width - boxW) / 2), top = (float) Math.floor((height - boxH) / 2);
+            return new float[] {left + x * boxW / 1024f, top + (768f - y) * boxH / 768f};
+        }
+
+        void tap(float x, float y) throws Exception {
+            float[] p = view(x, y);
+            onGl(() -> {
+                GameLib.nativeTouchesBegin(0, p[0], p[1]);
+                GameLib.nativeTouchesEnd(0, p[0], p[1]);
+            });
+        }
+
+        void back() throws Exception { onGl(GameLib::nativeKeyBack); }
+
+        /** onDestroy: the library lets go of this activity, its GL thread ends. */
+        void destroy() throws Exception {
+            GameLib.uninstall();
+            onGl(() -> GlSurface.destroy(surface));
+            gl.shutdown();
+            gl.awaitTermination(10, TimeUnit.SECONDS);
+        }
+
+        void expectOnlyGlThread(String what) { expect(what + ": the sink is called on the GL thread only", Set.of(glThreadName), sink.threads()); }
+    }
+
+    private static void child(String jar, Path sourceDir, double stormSeconds, int relaunches) throws Exception {
+        Thread.currentThread().setName("ui");
+        Path files = Files.createTempDirectory("tracegame-lifecycle-");
+        expect("the frame interval before the library is loaded", 16_666_667L, GameLib.frameIntervalNanos());
+        GameLib.load();
+        Activity first = new Activity(jar, files);
+        first.frames(1.0);
+        expect("the greeting", true, first.sink.takePlayed().contains("effect StartVocalMain.mp3"));
+        int[] sky = {0};
+        first.onGl(() -> sky[0] = GlSurface.pixel(WIDTH / 2, HEIGHT - 10));
+        expect("the home screen is drawn: 0x" + Integer.toHexString(sky[0]), true, isSky(sky[0]));
+
+        cancelledTouches(first, sourceDir);
+        resized(first);
+        wrongThreads(first, stormSeconds);
+        // No local of this frame may keep the last activity from the collector.
+        teardown(relaunches(first, jar, files, relaunches));
+        deleteTree(files);
+    }
+
+    /** A cancelled touch ends without the lift's effects: no cell opens, no glyph completes. */
+    private static void cancelledTouches(Activity a, Path sourceDir) throws Exception {
+        a.tap(512, 534); // capital letters
+        a.frames(2.2);
+        a.sink.take();
+        float[] cell = a.view(135, 572); // A's cell
+        a.onGl(() -> {
+            GameLib.nativeTouchesBegin(0, cell[0], cell[1]);
+            GameLib.nativeTouchesCancel(0, cell[0], cell[1]);
+        });
+        a.frames(1.0);
+        expect("a cancel on a cell opens nothing", List.of(), a.sink.takePlayed());
+        a.tap(135, 572);
+        a.frames(2.0);
+        expect("a tap opens it", List.of("effect Other button.mp3", "effect Alpha_vocal_1.mp3"), a.sink.takePlayed());
+
+        // Every checkpoint of A hit, the last stroke taken away by the system: not complete.
+        List<float[]> strokes = HostKitTest.readStrokes(sourceDir, "capital", 1);
+        a.onGl(() -> {
+            for (int k = 0; k < strokes.size(); k++) stroke(a, strokes.get(k), k == strokes.size() - 1);
+        });
+        a.frames(1.6);
+        expect("a cancelled last stroke completes nothing", List.of(), a.sink.takePlayed());
+        // The window grows mid-glyph (same context): the paint stays, the board takes touches in its box.
+        a.resize(1920, 1080);
+        a.frames(0.2);
+        a.tap(300, 200); // a lift on the board: the completion test runs
+        a.frames(1.6);
+        expect("the next lift completes it", true, a.sink.takePlayed().contains("effect App_vocal_1.mp3"));
+        a.back(); // the board -> the grid
+        a.frames(1.5);
+        a.back(); // the grid -> home
+        a.frames(1.5);
+        a.resize(WIDTH, HEIGHT);
+        a.frames(0.2);
+        a.sink.take();
+    }
+
+    /** The finger along one centre line, held where the paint lands on it; cancelled at its end. */
+    private static void stroke(Activity a, float[] s, boolean cancel) {
+        final float dx = 7.5f, dy = 15f;
+        float[] p = a.view(s[0] + dx, s[1] + dy);
+        GameLib.nativeTouchesBegin(0, p[0], p[1]);
+        for (int i = 2; i + 1 < s.length; i += 2) {
+            p = a.view(s[i] + dx, s[i + 1] + dy);
+            GameLib.nativeTouchesMove(new int[] {0}, new float[] {p[0]}, new float[] {p[1]});
+        }
+        if (cancel) GameLib.nativeTouchesCancel(0, p[0], p[1]);
+        else GameLib.nativeTouchesEnd(0, p[0], p[1]);
+    }
+
+    /** 1280 x 720 to 1920 x 1080: the launch's layout in a centred 4:3 box, the bands dead. */
+    private static void resized(Activity a) throws Exception {
+        a.resize(1920, 1080);
+        a.frames(0.2);
+        int[] band = {0}, sky = {0};
+        a.onGl(() -> {
+            band[0] = GlSurface.pixel(100, 540);
+            sky[0] = GlSurface.pixel(960, 1070);
+        });
+        expect("the left band is black", 0, band[0]);
+        expect("the box's top shows the sky: 0x" + Integer.toHexString(sky[0]), true, isSky(sky[0]));
+        float[] capital = a.view(512, 534);
+        expect("the capital button's new place", List.of(960f, 329f), List.of(capital[0], (float) Math.floor(capital[1])));
+        a.onGl(() -> {
+            GameLib.nativeTouchesBegin(0, 120, 540); // the left band
+            GameLib.nativeTouchesEnd(0, 120, 540);
+            GameLib.nativeTouchesBegin(0, 1800, 329); // the right band, at the button's height
+            GameLib.nativeTouchesEnd(0, 1800, 329);
+        });
+        a.frames(1.0);
+        expect("a tap in a band does nothing", List.of(), a.sink.takePlayed());
+        a.tap(512, 534);
+        a.frames(2.2);
+        expect("a tap on the capital button opens the grid", List.of("effect Other button.mp3"), a.sink.takePlayed());
+        a.back();
+        a.frames(1.5);
+        a.resize(WIDTH, HEIGHT); // back to the launch's size: the launch's view
+        a.frames(0.2);
+        a.sink.take();
+    }
+
+    /** The UI thread calls directly while the GL thread draws and a third thread renders too. */
+    private static void wrongThreads(Activity a, double seconds) throws Exception {
+        AtomicBoolean stop = new AtomicBoolean();
+        Future<?> drawing = a.gl.submit(() -> {
+            while (!stop.get()) {
+                GameLib.nativeRender();
+                sleep(20);
+            }
+        });
+        Thread third = new Thread(() -> {
+            while (!stop.get()) {
+                GameLib.nativeRender();
+                sleep(50);
+            }
+        }, "third");
+        third.start();
+        Random random = new Random(19);
+        long end = System.nanoTime() + (long) (seconds * 1e9);
+        while (System.nanoTime() < end) {
+            float x = random.nextFloat() * WIDTH, y = random.nextFloat() * HEIGHT;
+            switch (random.nextInt(40)) {
+                case 0 -> GameLib.nativeKeyBack();
+                case 1 -> GameLib.nativeOnPause();
+                case 2 -> GameLib.nativeOnResume();
+                case 3 -> GameLib.nativeOnLowMemory();
+                default -> {
+                    GameLib.nativeTouchesBegin(1, x, y);
+                    GameLib.nativeTouchesMove(new int[] {1}, new float[] {x + 3}, new float[] {y + 3});
+                    GameLib.nativeTouchesEnd(1, x + 3, y + 3);
+                }
+            }
+            sleep(1);
+        }
+        stop.set(true);
+        drawing.get(30, TimeUnit.SECONDS);
+        third.join();
+        a.onGl(GameLib::nativeOnResume);
+        a.frames(1.5);
+        a.expectOnlyGlThread("after the storm");
+    }
+
+    /** To the end by the back key, then a new activity in the same process, again and again. */
+    private static Activity relaunches(Activity a, String jar, Path files, int count) throws Exception {
+        long secondRss = 0;
+        for (int n = 1; n <= count; n++) {
+            for (int backs = 0; a.endsTold == 0 && backs < 4; backs++) {
+                a.back();
+                a.frames(1.3);
+            }
+            expect("relaunch " + n + ": the host is told the game ended, once", 1, a.endsTold);
+            a.frames(0.2);
+            expect("relaunch " + n + ": told once", 1, a.endsTold);
+            a.expectOnlyGlThread("relaunch " + n + ", old activity");
+            a.destroy();
+            a.sink.take();
+
+            Activity next = new Activity(jar, files);
+            next.frames(1.0);
+            List<String> heard = next.sink.take();
+            expect("relaunch " + n + ": a new game starts", List.of("musicVolume 1.0", "effectsVolume 1.0",
+                   "music LEVEL SCREEN.mp3 loop", "musicVolume 1.0", "effectsVolume 1.0", "effect StartVocalMain.mp3"), heard);
+            int[] sky = {0};
+            next.onGl(() -> sky[0] = GlSurface.pixel(WIDTH / 2, HEIGHT - 10));
+            expect("relaunch " + n + ": the home screen is drawn in the new context", true, isSky(sky[0]));
+            next.tap(512, 534);
+            next.frames(2.2);
+            expect("relaunch " + n + ": the capital button opens the grid", List.of("effect Other button.mp3"), next.sink.takePlayed());
+            expect("relaunch " + n + ": the old sink heard nothing after the hand-over", List.of(), a.sink.take());
+            next.expectOnlyGlThread("relaunch " + n);
+            a = next;
+            if (n == 2) secondRss = rssKb();
+        }
+        if (count >= 20) {
+            long rss = rssKb();
+            System.out.println("RSS after relaunch 2: " + secondRss + " kB, after relaunch " + count + ": " + rss + " kB");
+            expect("RSS after the last relaunch within 10 % of the 2nd", true, rss <= secondRss * 1.1);
+        }
+        return a;
+    }
+
+    /** The home screen's sky at the top of the frame: light blue. */
+    private static boolean isSky(int rgb) {
+        int r = rgb >> 16 & 0xff, g = rgb >> 8 & 0xff, b = rgb & 0xff;
+        return b > 200 && b > r + 40 && g > 120;
+    }
+
+    /** uninstall lets go of the activity: a weak reference to it is cleared by the collector. */
+    private static void teardown(Activity a) throws Exception {
+        a.destroy();
+        GameLib.nativeRender(); // ignored, with a log line
+        GameLib.nativeRender(); // ignored, silently
+        WeakReference<Activity> gone = new WeakReference<>(a);
+        a = null;
+        for (int i = 0; i < 20 && gone.get() != null; i++) {
+            System.gc();
+            sleep(50);
+        }
+        expect("the activity is collected after uninstall", true, gone.get() == null);
+    }
+
+    private static long rssKb() throws IOException {
+        for (String line : Files.readAllLines(Path.of("/proc/self/status")))
+            if (line.startsWith("VmRSS:")) return Long.parseLong(line.replaceAll("[^0-9]", ""));
+        return 0;
+    }
+
+    private static void sleep(long ms) {
+        try {
+            Thread.sleep(ms);
+        } catch (InterruptedException e) {
+            Thread.currentThread().interrupt();
+        }
+    }
+
+    private static void expect(String what, Object expected, Object actual) {
+        if (!expected.equals(actual)) failures.add(what + "\n     expected: " + expected + "\n     actual:   " + actual);
+    }
+
+    private static void expectLine(List<String> lines, String line) {
+        if (!lines.contains(line)) failures.add("no line: " + line);
+    }
+
+    private static void deleteTree(Path root) throws IOException {
+        try (var paths = Files.walk(root)) {
+            paths.sorted(java.util.Comparator.reverseOrder()).map(Path::toFile).forEach(java.io.File::delete);
+        }
+    }
+}

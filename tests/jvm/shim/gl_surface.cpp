@@ -1,0 +1,76 @@
+// Natives of com.tracegame.test.GlSurface: what GLSurfaceView gives its render thread, an
+// OpenGL ES 2.0 context current on a pbuffer surface of the window's size (Mesa's surfaceless
+// platform, no display needed).
+#include <EGL/egl.h>
+#include <EGL/eglext.h>
+#include <GLES2/gl2.h>
+#include <jni.h>
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+struct Surface {
+  EGLDisplay display = EGL_NO_DISPLAY;
+  EGLContext context = EGL_NO_CONTEXT;
+  EGLSurface surface = EGL_NO_SURFACE;
+};
+
+EGLDisplay surfacelessDisplay() {
+  const char* extensions = eglQueryString(EGL_NO_DISPLAY, EGL_EXTENSIONS);
+  if (!extensions || !std::strstr(extensions, "EGL_MESA_platform_surfaceless")) return EGL_NO_DISPLAY;
+  auto getPlatformDisplay = reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
+  return getPlatformDisplay ? getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr)
+                            : EGL_NO_DISPLAY;
+}
+
+}  // namespace
+
+extern "C" {
+
+JNIEXPORT jlong JNICALL Java_com_tracegame_test_GlSurface_create(JNIEnv*, jclass, jint width, jint height) {
+  Surface s;
+  s.display = surfacelessDisplay();
+  EGLint major = 0, minor = 0;
+  if (s.display == EGL_NO_DISPLAY || !eglInitialize(s.display, &major, &minor) || !eglBindAPI(EGL_OPENGL_ES_API)) {
+    std::fprintf(stderr, "GlSurface: no EGL display\n");
+    return 0;
+  }
+  const EGLint configAttributes[] = {EGL_RENDERABLE_TYPE, EGL_OPENGL_ES2_BIT, EGL_SURFACE_TYPE, EGL_PBUFFER_BIT,
+                                     EGL_RED_SIZE, 8, EGL_GREEN_SIZE, 8, EGL_BLUE_SIZE, 8, EGL_NONE};
+  EGLConfig config = nullptr;
+  EGLint count = 0;
+  const EGLint contextAttributes[] = {EGL_CONTEXT_CLIENT_VERSION, 2, EGL_NONE};
+  const EGLint surfaceAttributes[] = {EGL_WIDTH, width, EGL_HEIGHT, height, EGL_NONE};
+  if (eglChooseConfig(s.display, configAttributes, &config, 1, &count) && count > 0) {
+    s.context = eglCreateContext(s.display, config, EGL_NO_CONTEXT, contextAttributes);
+    s.surface = eglCreatePbufferSurface(s.display, config, surfaceAttributes);
+  }
+  if (s.context == EGL_NO_CONTEXT || s.surface == EGL_NO_SURFACE ||
+      !eglMakeCurrent(s.display, s.surface, s.surface, s.context)) {
+    std::fprintf(stderr, "GlSurface: no pbuffer context (EGL error 0x%x)\n", unsigned(eglGetError()));
+    return 0;
+  }
+  return reinterpret_cast<jlong>(new Surface(s));
+}
+
+// On the thread it is current on: the context and every GL object in it go.
+JNIEXPORT void JNICALL Java_com_tracegame_test_GlSurface_destroy(JNIEnv*, jclass, jlong handle) {
+  auto* s = reinterpret_cast<Surface*>(handle);
+  if (!s) return;
+  eglMakeCurrent(s->display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+  eglDestroySurface(s->display, s->surface);
+  eglDestroyContext(s->display, s->context);
+  delete s;
+}
+
+// The colour at (x, y) of the surface's last frame, origin bottom left, as 0xRRGGBB.
+JNIEXPORT jint JNICALL Java_com_tracegame_test_GlSurface_pixel(JNIEnv*, jclass, jint x, jint y) {
+  unsigned char rgba[4] = {};
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+  return jint((rgba[0] << 16) | (rgba[1] << 8) | rgba[2]);
+}
+
+}  // extern "C"
