@@ -286,6 +286,8 @@ class GlRenderer final : public BatchingRenderer {
       framebuffer = it->second.fbo;
     }
     boundTarget_ = d.target;
+    boundX_ = d.x;
+    boundY_ = d.y;
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     glViewport(d.x, d.y, d.pixelWidth, d.pixelHeight);
     // Hosts may have touched any of this between our calls.
@@ -358,7 +360,8 @@ class GlRenderer final : public BatchingRenderer {
     }
     if (scissor) {
       if (!scissoring_) glEnable(GL_SCISSOR_TEST);
-      glScissor(scissor->x0, scissor->y0, scissor->x1 - scissor->x0, scissor->y1 - scissor->y0);
+      // The scissor is in the surface's pixels; the box is in the placed frame's.
+      glScissor(scissor->x0 + boundX_, scissor->y0 + boundY_, scissor->x1 - scissor->x0, scissor->y1 - scissor->y0);
     } else if (scissoring_) {
       glDisable(GL_SCISSOR_TEST);
     }
@@ -562,6 +565,7 @@ class GlRenderer final : public BatchingRenderer {
   int screenFboWidth_ = 0;
   int screenFboHeight_ = 0;
   RenderTargetId boundTarget_ = 0;
+  int boundX_ = 0, boundY_ = 0;  // where the bound destination's frame starts on its surface
   std::map<TextureId, GLuint> gpuTextures_;
   std::map<RenderTargetId, GpuTarget> gpuTargets_;
 };
