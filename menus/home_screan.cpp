@@ -100,6 +100,14 @@ bool HomeScrean::init() {
                                engine::ScaleTo::create(0.8, float(0.65 * sx), float(0.65 * sy))),
       engine::Repeat::kForever));
 
+  parentsButton = engine::Sprite::create("Setting_menu.png");
+  parentsButton->setOpacity(150);
+  shell::setDesignScale(parentsButton, 0.55, 0.55);
+  // Against the layer's shift, so that it stays in the corner on every class.
+  parentsButton->setPosition(shell::designPoint(984, 728));
+  parentsButton->setPositionY(parentsButton->getPositionY() - float(i5Height));
+  addChild(parentsButton);
+
   if (isiPhone5) setPositionY(getPositionY() + float(i5Height));
   return true;
 }
@@ -131,7 +139,10 @@ void HomeScrean::onTouchesBegan(const engine::TouchSet& touches) {
   if (moreAppsButton->boundingBox().containsPoint(touchPoint)) {
     tapSound();
     AndroidSocial::shared()->showMoregame();
+    return;
   }
+  if (parentsButton->boundingBox().containsPoint(touchPoint))
+    shell::leaveByButton(this, parentsButton, shell::designBounce(0.45, 0.45, 0.55, 0.55), &HomeScrean::replaceParentsGate);
 }
 
 engine::Sprite* HomeScrean::buttonOf(int category) const {
@@ -154,6 +165,7 @@ void HomeScrean::onBackKey() {
 }
 
 void HomeScrean::replaceLevelScene() { shell::replaceSceneWith(shell::kLevelScreen, 1.0); }
+void HomeScrean::replaceParentsGate() { shell::replaceSceneWith(shell::kParentsGate, 0.5); }
 void HomeScrean::startingVocal() { engine::Director::shared().audio().playEffect("StartVocalMain.mp3"); }
 void HomeScrean::tapSound() { engine::Director::shared().audio().playEffect("Other button.mp3"); }
 void HomeScrean::stopTouch() { setTouchEnabled(false); }

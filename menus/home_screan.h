@@ -20,6 +20,7 @@ class HomeScrean : public engine::Layer {
   void onBackKey() override;
 
   void replaceLevelScene();
+  void replaceParentsGate();
   void startingVocal();
   void tapSound();
   void stopTouch();
@@ -38,6 +39,8 @@ class HomeScrean : public engine::Layer {
   engine::Sprite* smallButton = nullptr;
   engine::Sprite* numberButton = nullptr;
   engine::Point touchPoint;
+  // The small, quiet way to the parents' gate, in the top-right corner no other button uses.
+  engine::Sprite* parentsButton = nullptr;
 
  private:
   void storeTouch(const engine::TouchSet& touches);

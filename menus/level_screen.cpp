@@ -123,11 +123,7 @@ void LevelScreen::addCell(int i, float y0) {
   auto& store = engine::Director::shared().store();
   if (shell::isUnlocked(store, family, i)) lock->setVisible(false);
 
-  const std::string rating = store.getString(family.ratingKey(i));
-  int filled = 0;
-  if (rating == "1") filled = 1;
-  else if (rating == "2") filled = 2;
-  else if (rating == "3") filled = 3;
+  const int filled = shell::filledStars(store.getString(family.ratingKey(i)));
   for (int k = 0; k < filled; ++k)
     stars[k]->setTexture(engine::Director::shared().textureCache().addImage("StarFill_3.png"));
 }

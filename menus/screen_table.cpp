@@ -1,6 +1,8 @@
 // The screen table: every screen that is not a family's board, by the name others open it by.
 #include "menus/home_screan.h"
 #include "menus/level_screen.h"
+#include "menus/parents_corner.h"
+#include "menus/parents_gate.h"
 #include "shell/screen_registry.h"
 
 namespace shell {
@@ -9,6 +11,8 @@ std::span<const ScreenEntry> screens() {
   static constexpr ScreenEntry kScreens[] = {
       {kHomeScreen, &HomeScrean::scene},
       {kLevelScreen, &LevelScreen::scene},
+      {kParentsGate, &ParentsGate::scene},
+      {kParentsCorner, &ParentsCorner::scene},
   };
   return kScreens;
 }

@@ -4,6 +4,7 @@
 #include "platform/scene/director.h"
 #include "platform/scene/gl_view.h"
 #include "shell/device_profile.h"
+#include "shell/parent_settings.h"
 #include "shell/progress_store.h"
 #include "shell/screen_registry.h"
 
@@ -37,10 +38,14 @@ bool AppDelegate::applicationDidFinishLaunching() {
 
   seedProgress(director.store());
 
+  // Music the parents switched off is never started, so no music call reaches the back end.
   auto& audio = director.audio();
-  audio.playBackgroundMusic("LEVEL SCREEN.mp3", true);
-  audio.setBackgroundMusicVolume(1.0f);
-  audio.setEffectsVolume(1.0f);
+  const bool music = parentSettingOn(director.store(), ParentSetting::Music);
+  if (music) {
+    audio.playBackgroundMusic(kMusicFile, true);
+    audio.setBackgroundMusicVolume(1.0f);
+  }
+  audio.setEffectsVolume(effectsVolume(director.store()));
 
   director.setAnimationInterval(1.0 / 60);
   director.runWithScene(sceneOf(kHomeScreen));
@@ -52,7 +57,7 @@ void AppDelegate::applicationDidEnterBackground() {
   director.stopAnimation();
   director.pause();
   // Muted rather than stopped, so the music picks up where it was.
-  director.audio().setBackgroundMusicVolume(0.f);
+  if (parentSettingOn(director.store(), ParentSetting::Music)) director.audio().setBackgroundMusicVolume(0.f);
   director.audio().setEffectsVolume(0.f);
 }
 
@@ -61,8 +66,8 @@ void AppDelegate::applicationWillEnterForeground() {
   director.startAnimation();
   director.resume();
   if (MUSIC) {
-    director.audio().setBackgroundMusicVolume(1.0f);
-    director.audio().setEffectsVolume(1.0f);
+    if (parentSettingOn(director.store(), ParentSetting::Music)) director.audio().setBackgroundMusicVolume(1.0f);
+    director.audio().setEffectsVolume(effectsVolume(director.store()));
   }
 }
 

@@ -33,6 +33,13 @@ bool isUnlocked(const engine::KeyValueStore& store, const FamilyDescription& fam
   return store.getString(family.lockKey(index)) == kUnlocked;
 }
 
+int filledStars(std::string_view rating) {
+  if (rating == "1") return 1;
+  if (rating == "2") return 2;
+  if (rating == "3") return 3;
+  return 0;
+}
+
 // Each step is one transaction, its flag included: a kill part-way leaves the step out
 // entirely (and the next launch runs it again), never a flag without its keys.
 void seedFirstRun(engine::KeyValueStore& store) { seedStep(store, kFirstRunFlag, 1); }

@@ -19,6 +19,9 @@ inline constexpr std::string_view kUnlocked = "1";
 // Only "1" unlocks; anything else, the empty value of a missing key included, is locked.
 bool isUnlocked(const engine::KeyValueStore& store, const FamilyDescription& family, int index);
 
+// The stars a stored rating fills: 1 to 3 for "1" to "3", none for anything else.
+int filledStars(std::string_view rating);
+
 // The two seeding steps; each runs only while its flag reads false, as one transaction.
 void seedFirstRun(engine::KeyValueStore& store);
 void seedSecondRun(engine::KeyValueStore& store);

@@ -14,6 +14,8 @@ namespace shell {
 
 inline constexpr std::string_view kHomeScreen = "HomeScrean";
 inline constexpr std::string_view kLevelScreen = "LevelScreen";
+inline constexpr std::string_view kParentsGate = "ParentsGate";
+inline constexpr std::string_view kParentsCorner = "ParentsCorner";
 
 struct ScreenEntry {
   std::string_view name;  // the screen class's name, as the event log shows it

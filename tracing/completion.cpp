@@ -7,6 +7,7 @@
 #include "platform/audio/audio.h"
 #include "platform/base/log.h"
 #include "shell/game_globals.h"
+#include "shell/practice_record.h"
 #include "tracing/board_support.h"
 #include "tracing/family.h"
 
@@ -35,7 +36,7 @@ void TracingScene::StarShow() {
   Sprite* stars[] = {popupStar1, popupStar2, popupStar3};
   engine::Texture* filled = *rating > 0 ? Director::shared().textureCache().addImage("StarFill_3.png") : nullptr;
   for (int i = 0; i < *rating; ++i) stars[i]->setTexture(filled);
-  writeAndFlush(family_.ratingKey(alphabetCNT - 1), std::to_string(*rating));
+  shell::writeRating(store(), family_, alphabetCNT - 1, *rating, shell::practiceTimeNow());
 }
 
 void TracingScene::lastVocal() {

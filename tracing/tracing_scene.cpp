@@ -12,7 +12,7 @@
 #include "shell/back_key.h"
 #include "shell/device_profile.h"
 #include "shell/game_globals.h"
-#include "shell/game_settings.h"
+#include "shell/parent_settings.h"
 #include "shell/screen_support.h"
 #include "tracing/board_support.h"
 #include "tracing/family.h"
@@ -57,7 +57,7 @@ bool TracingScene::init() {
   writeAndFlush(family_.lockKey(alphabetCNT - 1), "1");
   mainAreaCreate();
   createDummyPoint();
-  if (shell::gameSettings().strokeGuide) strokeGuide = tracing::StrokeGuide::attachTo(this);
+  if (shell::parentSettingOn(store(), shell::ParentSetting::StrokeGuide)) strokeGuide = tracing::StrokeGuide::attachTo(this);
   createPopup();
   if (alphabetCNT == 1) {
     popupPrevButton->setOpacity(kDimmed);

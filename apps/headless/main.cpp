@@ -1,5 +1,7 @@
 // The game with no window: plays a script of timed touches and keys, writes screenshots and an
 // event log. Tests, demos and benchmarks use it.
+#include <malloc.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -42,7 +44,7 @@ struct Options {
 const char* kUsage =
     "usage: tracegame-headless --script FILE [--size WxH] [--store FILE] [--assets DIR]\n"
     "                          [--events FILE] [--shots DIR] [--dump-store] [--no-render]\n"
-    "                          [--no-demo]\n";
+    "                          [--no-demo] [--gate-seed N]\n";
 
 bool parseSize(const std::string& text, int& w, int& h) {
   char x = 0;
@@ -83,6 +85,13 @@ std::optional<Options> parseArgs(int argc, char** argv) {
       o.render = false;
     } else if (a == "--no-demo") {
       o.settings.strokeGuide = false;
+    } else if (a == "--gate-seed") {
+      auto v = value();
+      if (!v || v->empty() || v->find_first_not_of("0123456789") != std::string::npos || v->size() > 9) {
+        std::cerr << "bad --gate-seed\n";
+        return std::nullopt;
+      }
+      o.settings.gateSeed = unsigned(std::stoul(*v));
     } else {
       std::cerr << "unknown option " << a << "\n";
       return std::nullopt;
@@ -103,6 +112,12 @@ fs::path defaultAssets(const char* argv0) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // glibc raises its threshold for giving big blocks their own mapping each time such a block
+  // is freed, so after the first board the decoded pictures and saved render-target pixels
+  // (megabytes each) come from the heap and stay there once freed: RSS creeps up board after
+  // board. A fixed threshold hands them back to the system when they go, as a phone's
+  // allocator does, and keeps the player's figures those of a real host.
+  mallopt(M_MMAP_THRESHOLD, 256 * 1024);
   const auto options = parseArgs(argc, argv);
   if (!options) {
     std::cerr << kUsage;
@@ -146,6 +161,7 @@ int main(int argc, char** argv) {
       else gl.reset();
     }
     if (!gl) log("headless: no GL context; drawing nothing (shots will be empty)");
+    else log("headless: frames end with %s", gl->frameEnd());
   }
   if (!gl) director.setRenderer(makeNullRenderer());
   // As the desktop and the browser: a frame that shows nothing new leaves the last one.
@@ -157,9 +173,14 @@ int main(int argc, char** argv) {
     director.setStore(MemoryStore::create());
 
   constexpr double kFrame = 1.0 / 60;
+  // Each frame ends as on a device, or the driver's queue grows with play.
+  auto frame = [&](double dt) {
+    host::frame(dt);
+    if (gl) gl->endFrame();
+    now += dt;
+  };
   shell::nativeInit(options->width, options->height, options->settings);
-  host::frame(kFrame);
-  now += kFrame;
+  frame(kFrame);
 
   int status = 0;
   std::pair<int, int> surface{options->width, options->height};
@@ -169,10 +190,7 @@ int main(int argc, char** argv) {
       using C = std::decay_t<decltype(c)>;
       if constexpr (std::is_same_v<C, headless::Wait>) {
         const long frames = std::lround(c.seconds / kFrame);
-        for (long f = 0; f < frames && !director.hasEnded(); ++f) {
-          host::frame(kFrame);
-          now += kFrame;
-        }
+        for (long f = 0; f < frames && !director.hasEnded(); ++f) frame(kFrame);
       } else if constexpr (std::is_same_v<C, headless::TouchLine>) {
         const host::TouchInput touch{0, c.x, c.y};
         if (c.kind == headless::TouchLine::Down) host::touchesBegan({&touch, 1});
@@ -198,9 +216,9 @@ int main(int argc, char** argv) {
           return;
         }
         // Draw what the latest events did, without advancing time.
-        host::frame(0);
-        const auto frame = director.renderer().readFrame();
-        if (!frame || !writePng(*options->shots / c.name, *frame)) {
+        frame(0);
+        const auto pixels = director.renderer().readFrame();
+        if (!pixels || !writePng(*options->shots / c.name, *pixels)) {
           std::cerr << "tracegame-headless: could not write shot " << (*options->shots / c.name).string() << "\n";
           status = 1;
         }

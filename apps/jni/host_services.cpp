@@ -13,6 +13,7 @@
 #include "platform/jni/jni_audio.h"
 #include "platform/jni/jni_global_ref.h"
 #include "platform/jni/jni_helper.h"
+#include "platform/jni/jni_picture_keeper.h"
 #include "platform/scene/director.h"
 #include "platform/store/key_value_store.h"
 #include "platform/store/memory_store.h"
@@ -30,6 +31,7 @@ struct Given {
   std::unique_ptr<engine::AudioBackend> audio;
   std::string filesDir;
   engine::jni::GlobalRef onGameEnd;
+  std::unique_ptr<engine::PictureKeeper> pictures;  // none: next to the progress file
   shell::GameSettings settings;
 };
 
@@ -124,6 +126,10 @@ void install(JNIEnv* env, jobject host) {
   given.onGameEnd = engine::jni::GlobalRef(env, onEnd);
   if (onEnd) env->DeleteLocalRef(onEnd);
 
+  jobject pictures = objectField(env, host, "pictures", "Lcom/tracegame/PictureSink;");
+  given.pictures = engine::jni::makeHostPictureKeeper(env, pictures);
+  if (pictures) env->DeleteLocalRef(pictures);
+
   given.settings = state().settings;
   given.settings.strokeGuide = booleanField(env, host, "strokeGuide", given.settings.strokeGuide);
   state().pending = std::move(given);
@@ -178,6 +184,8 @@ void takeOverInstall(bool newGame) {
     director.audio().setBackend(std::move(given.audio), director.assets());
     s.audio = true;
     if (!given.filesDir.empty() || !s.store) installStore(given.filesDir);
+    // Without the app's sink the report goes next to the progress file (the director's choice).
+    director.setPictureKeeper(std::move(given.pictures));
     s.onGameEnd = std::move(given.onGameEnd);
     s.settings = given.settings;
     s.endReported = false;

@@ -269,6 +269,7 @@ int main() {
   director.setRenderer(std::move(renderer));
   director.setAudio(std::make_unique<Audio>(makeWebAudio(director.assets()), director.assets()));
   director.setStore(std::make_unique<PageStore>(makeLocalStorage(), kStoreSlot));
+  director.setPictureKeeper(makeDownloadPictureKeeper());
 
   emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, onKeyDown);
   emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, onVisibility);

@@ -2,6 +2,7 @@
 
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
+#include <GLES2/gl2.h>
 
 #include <cstring>
 
@@ -64,6 +65,13 @@ std::unique_ptr<EglHeadlessContext> EglHeadlessContext::create() {
   std::unique_ptr<EglHeadlessContext> result(new EglHeadlessContext);
   result->display_ = display;
   result->config_ = config;
+  if (hasExtension(eglQueryString(display, EGL_EXTENSIONS), "EGL_KHR_fence_sync")) {
+    result->createSync_ = eglGetProcAddress("eglCreateSyncKHR");
+    result->clientWaitSync_ = eglGetProcAddress("eglClientWaitSyncKHR");
+    result->destroySync_ = eglGetProcAddress("eglDestroySyncKHR");
+    if (!result->createSync_ || !result->clientWaitSync_ || !result->destroySync_)
+      result->createSync_ = result->clientWaitSync_ = result->destroySync_ = nullptr;
+  }
   if (!result->createContext()) return nullptr;
   return result;
 }
@@ -81,6 +89,8 @@ bool EglHeadlessContext::createContext() {
 
 void EglHeadlessContext::destroyContext() {
   if (!context_) return;
+  if (lastFrame_) reinterpret_cast<PFNEGLDESTROYSYNCKHRPROC>(destroySync_)(display_, lastFrame_);
+  lastFrame_ = nullptr;
   if (eglGetCurrentContext() == context_)
     eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
   eglDestroyContext(display_, context_);
@@ -93,6 +103,26 @@ bool EglHeadlessContext::makeCurrent() {
     return false;
   }
   return true;
+}
+
+void EglHeadlessContext::endFrame() {
+  EGLSyncKHR fence = createSync_ ? reinterpret_cast<PFNEGLCREATESYNCKHRPROC>(createSync_)(
+                                       display_, EGL_SYNC_FENCE_KHR, nullptr)
+                                 : EGL_NO_SYNC_KHR;
+  if (fence == EGL_NO_SYNC_KHR) {
+    glFinish();
+    return;
+  }
+  glFlush();
+  if (lastFrame_) {
+    reinterpret_cast<PFNEGLCLIENTWAITSYNCKHRPROC>(clientWaitSync_)(display_, lastFrame_, 0, EGL_FOREVER_KHR);
+    reinterpret_cast<PFNEGLDESTROYSYNCKHRPROC>(destroySync_)(display_, lastFrame_);
+  }
+  lastFrame_ = fence;
+}
+
+const char* EglHeadlessContext::frameEnd() const {
+  return createSync_ ? "a flush, then a wait for the frame before (EGL fence)" : "glFinish (no EGL fences)";
 }
 
 bool EglHeadlessContext::recreate() {

@@ -19,6 +19,16 @@ class EglHeadlessContext {
   bool recreate();
   bool makeCurrent();
 
+  // Ends a frame as a host's swap does: the frame's commands go to the driver, and the call
+  // waits while the frame before this one is still being drawn (two frames in flight, as a
+  // double-buffered window allows). Without it Mesa queues every frame's commands, and with a
+  // flush alone it queues as many frames as the rasteriser falls behind: memory grows with
+  // play either way. The surfaceless context has no surface to swap, so this is done with an
+  // EGL fence, or glFinish where there are no fences.
+  void endFrame();
+  // How frames end, for figures that must say what they measured.
+  const char* frameEnd() const;
+
  private:
   EglHeadlessContext() = default;
   bool createContext();
@@ -27,6 +37,10 @@ class EglHeadlessContext {
   void* display_ = nullptr;  // EGLDisplay
   void* config_ = nullptr;   // EGLConfig
   void* context_ = nullptr;  // EGLContext
+  // EGL_KHR_fence_sync's entry points, when the display has them.
+  using Proc = void (*)();
+  Proc createSync_ = nullptr, clientWaitSync_ = nullptr, destroySync_ = nullptr;
+  void* lastFrame_ = nullptr;  // EGLSyncKHR: the fence of the frame before, until it is passed
 };
 
 }  // namespace engine

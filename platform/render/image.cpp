@@ -13,10 +13,12 @@
 namespace engine {
 namespace {
 
-// Pictures larger than this are refused before any pixel memory is allocated: a corrupt header
-// must not make the game ask for gigabytes.
-constexpr int kMaxSide = 16384;
-constexpr size_t kMaxPixels = size_t(64) << 20;
+// Pictures larger than this are refused before any pixel memory is allocated: a few hundred
+// kilobytes of PNG can declare 8192 x 8192 and decode to 256 MB, enough for a phone to close
+// the game. The game's largest picture is 1024 x 768; four times that a side leaves room for
+// sharper art and still caps a picture at 64 MB decoded.
+constexpr int kMaxSide = 4096;
+constexpr size_t kMaxPixels = size_t(16) << 20;
 constexpr std::uintmax_t kMaxFileBytes = std::uintmax_t(256) << 20;
 
 // As stb_image tells a JPEG: a start-of-image marker, which may follow 0xFF fill bytes.
@@ -113,7 +115,8 @@ std::optional<Image> decodeImage(std::span<const uint8_t> bytes, const std::stri
     return std::nullopt;
   }
   if (w <= 0 || h <= 0 || w > kMaxSide || h > kMaxSide || size_t(w) * size_t(h) > kMaxPixels) {
-    log("image: %s claims an absurd size of %d x %d pixels", what.c_str(), w, h);
+    log("image: %s is %d x %d pixels, larger than a picture may be (%d a side, %zu pixels)", what.c_str(), w, h,
+        kMaxSide, kMaxPixels);
     return std::nullopt;
   }
   if (isJpeg(bytes) && !jpegHasEnd(bytes)) {
@@ -168,11 +171,8 @@ Image transparentImage(int width, int height) {
   return image;
 }
 
-bool writePng(const std::filesystem::path& path, const Image& image) {
-  if (image.empty() || image.pixels.size() != size_t(image.width) * size_t(image.height) * 4) {
-    log("image: not writing %s: the image is empty or malformed", path.string().c_str());
-    return false;
-  }
+std::vector<uint8_t> encodePng(const Image& image) {
+  if (image.empty() || image.pixels.size() != size_t(image.width) * size_t(image.height) * 4) return {};
   std::vector<uint8_t> straight(image.pixels.size());
   for (size_t i = 0; i < straight.size(); i += 4) {
     const unsigned a = image.pixels[i + 3];
@@ -180,17 +180,24 @@ bool writePng(const std::filesystem::path& path, const Image& image) {
     for (size_t c = 0; c < 3; ++c)
       straight[i + c] = a == 0 ? 0 : uint8_t(std::min(255u, (image.pixels[i + c] * 255u + a / 2) / a));
   }
-  // Encoded in memory and written here: stbi_write_png does not notice a write that fails.
-  std::string png;
+  std::vector<uint8_t> png;
   const auto append = [](void* to, void* data, int size) {
-    static_cast<std::string*>(to)->append(static_cast<const char*>(data), size_t(size));
+    const auto* bytes = static_cast<const uint8_t*>(data);
+    static_cast<std::vector<uint8_t>*>(to)->insert(static_cast<std::vector<uint8_t>*>(to)->end(), bytes, bytes + size);
   };
-  if (!stbi_write_png_to_func(append, &png, image.width, image.height, 4, straight.data(), image.width * 4)) {
-    log("image: cannot encode %s", path.string().c_str());
+  if (!stbi_write_png_to_func(append, &png, image.width, image.height, 4, straight.data(), image.width * 4)) return {};
+  return png;
+}
+
+bool writePng(const std::filesystem::path& path, const Image& image) {
+  // Encoded in memory and written here: stbi_write_png does not notice a write that fails.
+  const std::vector<uint8_t> png = encodePng(image);
+  if (png.empty()) {
+    log("image: not writing %s: the image is empty or malformed", path.string().c_str());
     return false;
   }
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(png.data(), std::streamsize(png.size()));
+  out.write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
   out.close();
   if (!out) {
     log("image: cannot write %s", path.string().c_str());

@@ -38,6 +38,9 @@ PixelBox nonZeroBox(const Image& image);
 // The largest rectangle of pixels that all have full alpha; empty when there is none.
 PixelBox largestOpaqueBox(const Image& image);
 
+// Premultiplied RGBA rows (top to bottom) as the bytes of a straight-alpha PNG; none for an
+// empty or malformed image.
+std::vector<uint8_t> encodePng(const Image& image);
 // Writes premultiplied RGBA rows (top to bottom) as a straight-alpha PNG.
 bool writePng(const std::filesystem::path& path, const Image& image);
 

@@ -121,14 +121,20 @@ bool reportDamage(std::span<const unsigned char> font, const std::string& fontNa
 }
 
 // Font files are read once per source: a screen makes dozens of labels from the same two faces.
+// Only the latest source's fonts are kept: a relaunch brings a new source, and the fonts of one
+// that has gone (half a megabyte a launch) would otherwise stay for the life of the process.
 // A damaged font is refused here, before the rasteriser sees it.
 const std::vector<unsigned char>* readFont(const AssetSource& assets, const std::string& name) {
-  static std::map<std::pair<uint64_t, std::string>, std::vector<unsigned char>> cache;
-  const auto key = std::make_pair(assets.serial(), name);
-  if (auto it = cache.find(key); it != cache.end()) return &it->second;
+  struct FontCache {
+    uint64_t source = 0;
+    std::map<std::string, std::vector<unsigned char>> fonts;
+  };
+  static FontCache cache;
+  if (cache.source != assets.serial()) cache = FontCache{assets.serial(), {}};
+  if (auto it = cache.fonts.find(name); it != cache.fonts.end()) return &it->second;
   auto bytes = readFontFile(assets, name);
   if (!bytes || reportDamage(*bytes, name)) return nullptr;
-  return &cache.emplace(key, std::move(*bytes)).first->second;
+  return &cache.fonts.emplace(name, std::move(*bytes)).first->second;
 }
 
 // Text in a font that has passed the check.

@@ -72,6 +72,16 @@ KeyValueStore& Director::store() {
   return *store_;
 }
 
+void Director::setPictureKeeper(std::unique_ptr<PictureKeeper> keeper) { pictureKeeper_ = std::move(keeper); }
+
+PictureKeeper& Director::pictureKeeper() {
+  if (!pictureKeeper_) {
+    const std::filesystem::path& at = store().path();
+    pictureKeeper_ = at.empty() ? makeNoPictureKeeper() : makeFolderPictureKeeper(at.parent_path());
+  }
+  return *pictureKeeper_;
+}
+
 TextureCache& Director::textureCache() {
   if (!textureCache_) textureCache_ = std::make_unique<TextureCache>(renderer(), assets());
   return *textureCache_;
@@ -295,6 +305,7 @@ void Director::reset() {
   sceneLeft_ = false;
   statsLabel_ = nullptr;
   view_ = nullptr;
+  pictureKeeper_.reset();
 }
 
 }  // namespace engine

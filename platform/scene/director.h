@@ -14,6 +14,7 @@
 #include "platform/scene/input_dispatcher.h"
 #include "platform/scene/layer.h"
 #include "platform/scene/scheduler.h"
+#include "platform/share/picture_keeper.h"
 #include "platform/store/key_value_store.h"
 
 namespace engine {
@@ -30,11 +31,14 @@ class Director {
   void setAudio(std::unique_ptr<Audio> audio);
   void setStore(std::unique_ptr<KeyValueStore> store);
   void setAssets(std::shared_ptr<const AssetSource> assets);
+  // Made on first use: files next to the store's file, or none for a store in memory.
+  void setPictureKeeper(std::unique_ptr<PictureKeeper> keeper);
   // Assets as files below `root` (the desktop and headless hosts, tests).
   void setAssetRoot(std::filesystem::path root);
   Renderer& renderer();
   Audio& audio();
   KeyValueStore& store();
+  PictureKeeper& pictureKeeper();
   TextureCache& textureCache();
   NotificationCenter& notificationCenter() { return notifications_; }
   const std::shared_ptr<const AssetSource>& assets();
@@ -119,6 +123,7 @@ class Director {
   std::unique_ptr<Renderer> renderer_;
   std::unique_ptr<Audio> audio_;
   std::unique_ptr<KeyValueStore> store_;
+  std::unique_ptr<PictureKeeper> pictureKeeper_;
   std::shared_ptr<const AssetSource> assets_;
   std::unique_ptr<TextureCache> textureCache_;
   NotificationCenter notifications_;

@@ -60,7 +60,11 @@ class FourthFamily(unittest.TestCase):
         self.assertEqual(scenes[:3], ["HomeScrean", "LevelScreen", "DrawTally"])
         writes = [(e["key"], e["value"]) for e in log if e.get("kind") == "store"]
         self.assertIn(("Tally_Lock_0", "1"), writes)  # seeded with the others
-        self.assertEqual(writes[-2:], [("StarRating_Tally_0", "3"), ("Tally_Lock_1", "1")])
+        # The practice keys go with the rating, under the family's id.
+        game = [w for w in writes if not w[0].startswith("Practice_")]
+        self.assertEqual(game[-2:], [("StarRating_Tally_0", "3"), ("Tally_Lock_1", "1")])
+        self.assertIn(("Practice_tally_0_Attempts", "1"), writes)
+        self.assertIn(("Practice_tally_0_Best", "3"), writes)
 
 
 if __name__ == "__main__":

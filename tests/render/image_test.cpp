@@ -114,6 +114,114 @@ std::vector<uint8_t> scanWithUndefinedHuffmanTables() {
   return jpeg;
 }
 
+// Bits into bytes, least significant first, as deflate packs them.
+class BitWriter {
+ public:
+  void bits(uint32_t value, int count) {
+    for (int i = 0; i < count; ++i) bit((value >> i) & 1);
+  }
+  // Huffman codes go most significant bit first.
+  void code(uint32_t value, int length) {
+    for (int i = length - 1; i >= 0; --i) bit((value >> i) & 1);
+  }
+  std::vector<uint8_t> take() { return std::move(bytes_); }
+
+ private:
+  void bit(uint32_t b) {
+    if (used_ == 0) bytes_.push_back(0);
+    bytes_.back() |= uint8_t(b << used_);
+    used_ = (used_ + 1) % 8;
+  }
+  std::vector<uint8_t> bytes_;
+  int used_ = 0;
+};
+
+uint32_t crc32(const uint8_t* data, size_t n, uint32_t crc = 0) {
+  crc = ~crc;
+  for (size_t i = 0; i < n; ++i) {
+    crc ^= data[i];
+    for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1)));
+  }
+  return ~crc;
+}
+
+void appendChunk(std::vector<uint8_t>& png, const char* type, const std::vector<uint8_t>& data) {
+  auto be32 = [&](uint32_t v) {
+    for (int shift = 24; shift >= 0; shift -= 8) png.push_back(uint8_t(v >> shift));
+  };
+  be32(uint32_t(data.size()));
+  const size_t start = png.size();
+  png.insert(png.end(), type, type + 4);
+  png.insert(png.end(), data.begin(), data.end());
+  be32(crc32(&png[start], png.size() - start));
+}
+
+// A decompression bomb: a valid grey PNG of `side` x `side` black pixels whose data is one
+// fixed-code deflate block of back-references, a few hundred kilobytes however large it claims.
+std::vector<uint8_t> blackPngBomb(uint32_t side) {
+  const uint64_t raw = uint64_t(side) * (side + 1);  // each row: filter byte, then pixels
+  BitWriter deflate;
+  deflate.bits(1, 1);  // the last block
+  deflate.bits(1, 2);  // fixed codes
+  deflate.code(0x30, 8);  // literal 0
+  uint64_t left = raw - 1;
+  for (; left >= 258; left -= 258) {
+    deflate.code(0xC5, 8);  // length 258
+    deflate.code(0, 5);     // distance 1
+  }
+  for (; left > 0; --left) deflate.code(0x30, 8);
+  deflate.code(0, 7);  // end of block
+  std::vector<uint8_t> zlib = {0x78, 0x01};
+  const std::vector<uint8_t> body = deflate.take();
+  zlib.insert(zlib.end(), body.begin(), body.end());
+  const uint32_t adler = uint32_t(raw % 65521) << 16 | 1;  // of zeros only
+  for (int shift = 24; shift >= 0; shift -= 8) zlib.push_back(uint8_t(adler >> shift));
+
+  std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  std::vector<uint8_t> header;
+  for (uint32_t v : {side, side})
+    for (int shift = 24; shift >= 0; shift -= 8) header.push_back(uint8_t(v >> shift));
+  header.insert(header.end(), {8, 0, 0, 0, 0});  // 8-bit grey, no interlace
+  appendChunk(png, "IHDR", header);
+  appendChunk(png, "IDAT", zlib);
+  appendChunk(png, "IEND", {});
+  return png;
+}
+
+TEST(DecodeImage, TheBombFixtureIsARealPicture) {
+  auto image = decodeImage(blackPngBomb(300), "bomb.png");
+  ASSERT_TRUE(image);
+  EXPECT_EQ(image->width, 300);
+  EXPECT_EQ(image->height, 300);
+  expectNear(px(*image, 299, 299), {0, 0, 0, 255}, 0);
+}
+
+// The game's pictures are at most 1024 x 768; a picture past 4096 a side is refused before it
+// is decoded, however small its file.
+TEST(DecodeImage, PicturesPastTheSizeLimitAreRefusedBeforeDecoding) {
+  const std::vector<uint8_t> bomb = blackPngBomb(8192);
+  EXPECT_LT(bomb.size(), 512u * 1024);  // 256 MB once decoded
+  struct SizeCase {
+    const char* name;
+    std::vector<uint8_t> bytes;
+    bool decodes;
+  };
+  const std::vector<SizeCase> cases = {
+      {"8192 x 8192 bomb", bomb, false},
+      {"4097 wide", encodePng(4097, 1, std::vector<uint8_t>(4097 * 4, 255)), false},
+      {"4097 tall", encodePng(1, 4097, std::vector<uint8_t>(4097 * 4, 255)), false},
+      {"4096 wide", encodePng(4096, 1, std::vector<uint8_t>(4096 * 4, 255)), true},
+      {"4096 tall", encodePng(1, 4096, std::vector<uint8_t>(4096 * 4, 255)), true},
+  };
+  for (const SizeCase& c : cases) {
+    testing::LogCapture logs;
+    EXPECT_EQ(decodeImage(c.bytes, "pictures/big.png").has_value(), c.decodes) << c.name;
+    if (c.decodes) continue;
+    ASSERT_EQ(logs.lines.size(), 1u) << c.name;
+    EXPECT_TRUE(logs.contains("pictures/big.png")) << c.name;
+  }
+}
+
 struct BadCase {
   const char* name;
   std::vector<uint8_t> bytes;

@@ -288,3 +288,49 @@ TEST_F(HeadlessPlayer, NoDemoGivesThePlainBoardWhereTheGuideWouldShow) {
   EXPECT_GT(differing, nearStar + 300) << "the trail behind it";
   EXPECT_EQ(outside, 0u);
 }
+
+namespace {
+
+// A tap at a design point of a 1024 x 768 window, as script lines.
+std::string tapAt(double x, double y) {
+  const std::string at = std::to_string(x) + " " + std::to_string(768 - y);
+  return "down " + at + "\nup " + at + "\n";
+}
+
+// The gate's answer and its digits by slot (a fixed shuffle), from the gate's trace.
+std::pair<std::string, std::string> gateOf(const PlayerRun& r) {
+  for (const auto& e : r.events) {
+    const auto at = e.find(R"("kind":"gate","answer":")");
+    if (at == std::string::npos) continue;
+    const std::string answer = e.substr(at + 24, 4);
+    const auto slots = e.find(R"("slots":")");
+    return {answer, e.substr(slots + 9, 10)};
+  }
+  return {};
+}
+
+}  // namespace
+
+// A grown-up through the gate switches the music off; the next launch plays no music at all,
+// not even across a trip to the background.
+TEST_F(HeadlessPlayer, MusicSwitchedOffInTheParentsCornerStaysOffAfterARelaunch) {
+  const std::string toGate = "wait 1.2\n" + tapAt(984, 728) + "wait 1.2\n";
+  const auto [answer, slots] = gateOf(play(toGate, "--size 1024x768 --gate-seed 7"));
+  ASSERT_EQ(answer.size(), 4u);
+  std::string script = toGate;
+  for (char digit : answer) {
+    const size_t slot = slots.find(digit);
+    script += tapAt(212 + 150 * double(slot % 5), 400 - 170 * double(slot / 5));
+  }
+  script += "wait 1.2\n" + tapAt(132, 43) + "wait 0.3\n";
+  const PlayerRun corner = play(script, "--size 1024x768 --gate-seed 7 --dump-store");
+  ASSERT_EQ(corner.status, 0) << corner.output;
+  EXPECT_TRUE(hasEvent(corner, R"("kind":"scene","name":"ParentsCorner")"));
+  EXPECT_NE(corner.output.find("Parents_Music=0"), std::string::npos) << corner.output;
+
+  const PlayerRun next = play("wait 1\nbackground\nwait 1\nforeground\nwait 1\n", "--size 1024x768");
+  ASSERT_EQ(next.status, 0) << next.output;
+  EXPECT_TRUE(hasEvent(next, R"("kind":"scene","name":"HomeScrean")"));
+  EXPECT_EQ(countEvents(next, R"("kind":"music")"), 0u);
+  EXPECT_TRUE(hasEvent(next, R"("kind":"sound","file":"StartVocalMain.mp3")"));
+}

@@ -18,7 +18,7 @@ std::string_view screenName(engine::Scene* scene) {
 TEST(ScreenRegistry, EachNameAndEachBoardBuildsItsOwnScreen) {
   GameHarness game;
   game.launch(1024, 768);
-  ASSERT_EQ(shell::screens().size(), 2u);
+  ASSERT_EQ(shell::screens().size(), 4u);
   for (const shell::ScreenEntry& entry : shell::screens()) {
     SCOPED_TRACE(entry.name);
     EXPECT_EQ(screenName(shell::sceneOf(entry.name)), entry.name);
@@ -33,11 +33,11 @@ TEST(ScreenRegistry, EachNameAndEachBoardBuildsItsOwnScreen) {
 TEST(ScreenRegistry, AnUnknownNameOpensNothing) {
   GameHarness game;
   game.launch(1024, 768);
-  EXPECT_EQ(shell::sceneOf("ParentsCorner"), nullptr);
-  shell::replaceSceneWith("ParentsCorner", 1.0);
+  EXPECT_EQ(shell::sceneOf("NoSuchScreen"), nullptr);
+  shell::replaceSceneWith("NoSuchScreen", 1.0);
   game.wait(1.5);
   EXPECT_EQ(game.scenes(), std::vector<std::string>{"HomeScrean"});
-  EXPECT_TRUE(game.hasLog("no screen named ParentsCorner"));
+  EXPECT_TRUE(game.hasLog("no screen named NoSuchScreen"));
 }
 
 }  // namespace

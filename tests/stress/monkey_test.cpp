@@ -7,6 +7,10 @@
 // TRACEGAME_MONKEY_EVENTS (default 20000) and TRACEGAME_MONKEY_SEED (default 1) set the run;
 // TRACEGAME_MONKEY_SECONDS, where set, ends it earlier on the wall clock, which is how the long
 // form in tests/stress/long/ keeps to its time budget (up to a million events).
+//
+// The gate form plays only on the parents' gate (back on it at once whenever a wrong answer
+// sends it home) and must never open the parents' corner; TRACEGAME_GATE_EVENTS (default
+// 3000) sets its run, and the long form (tests/stress/long/gate-monkey.sh) plays a million.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -21,6 +25,8 @@
 
 #include "menus/home_screan.h"
 #include "menus/level_screen.h"
+#include "menus/parents_gate.h"
+#include "shell/screen_registry.h"
 #include "platform/scene/sprite.h"
 #include "shell/family.h"
 #include "support/game_harness.h"
@@ -38,7 +44,7 @@ long envNumber(const char* name, long fallback) {
 
 // The menus and every family's board.
 std::set<std::string> allScreens() {
-  std::set<std::string> screens = {"HomeScrean", "LevelScreen"};
+  std::set<std::string> screens = {"HomeScrean", "LevelScreen", "ParentsGate"};
   for (const auto& family : shell::families())
     if (family.hasBoard() && family.category > 0) screens.insert(family.boardClass);
   return screens;
@@ -55,12 +61,14 @@ struct Figures {
 
 class Monkey {
  public:
-  explicit Monkey(uint64_t seed) : rng_(seed) {}
+  // `onTheGate`: every action lands on the parents' gate.
+  explicit Monkey(uint64_t seed, bool onTheGate = false) : rng_(seed), onTheGate_(onTheGate) {}
 
   void run(long events, double seconds) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     while (figures_.events < events && (seconds <= 0 || std::chrono::steady_clock::now() < deadline)) {
       if (!game_ || engine::Director::shared().hasEnded()) relaunch();
+      if (onTheGate_) backToTheGate();
       act();
       check();
       if (::testing::Test::HasFatalFailure()) return;
@@ -69,6 +77,15 @@ class Monkey {
   const Figures& figures() const { return figures_; }
 
  private:
+  void backToTheGate() {
+    auto& director = engine::Director::shared();
+    // A wrong answer has switched the gate's touch off; the monkey goes straight back.
+    const auto* gate = game_->screen<ParentsGate>();
+    if (gate && gate->isTouchEnabled() && !director.isInTransition()) return;
+    director.runWithScene(shell::sceneOf(shell::kParentsGate));
+    game_->frame();
+  }
+
   static constexpr int kSizes[][2] = {{1280, 720}, {1024, 768}, {960, 640}, {2048, 1536}, {800, 1280}};
 
   void relaunch() {
@@ -182,6 +199,7 @@ class Monkey {
     for (; seen_ < events.size(); ++seen_) {
       if (events[seen_].kind != "scene") continue;
       const std::string name = events[seen_].str("name");
+      ASSERT_NE(name, "ParentsCorner") << "the monkey got past the parents' gate after " << figures_.events << " events";
       ASSERT_TRUE(kScreens.count(name)) << "unknown screen " << name;
       ++figures_.screens[name];
       popupCounted_ = false;
@@ -202,6 +220,7 @@ class Monkey {
   }
 
   std::mt19937_64 rng_;
+  bool onTheGate_ = false;
   std::unique_ptr<GameHarness> game_;
   float width_ = 1280, height_ = 720;
   size_t seen_ = 0;
@@ -223,6 +242,31 @@ TEST(Monkey, EveryScreenSurvivesAClumsyAndHostilePlayer) {
               seed, f.events, f.sessions, f.popups, f.contextLosses, f.backgrounds, screens.c_str());
   EXPECT_EQ(f.screens.size(), kScreens.size()) << "not every screen was reached:" << screens;
   EXPECT_GT(f.popups, 0);
+}
+
+// Random taps and strokes on the gate never open the corner; the written answer does.
+TEST(Monkey, NeverGetsPastTheParentsGate) {
+  const long events = envNumber("TRACEGAME_GATE_EVENTS", 3000);
+  const long seed = envNumber("TRACEGAME_MONKEY_SEED", 1);
+  const long seconds = envNumber("TRACEGAME_MONKEY_SECONDS", 0);
+  Monkey monkey{uint64_t(seed), true};
+  monkey.run(events, double(seconds));
+  ASSERT_FALSE(::testing::Test::HasFatalFailure());
+  const Figures& f = monkey.figures();
+  std::printf("monkey on the gate: seed %ld, %ld events, %ld gates entered\n", seed, f.events,
+              f.screens.count("ParentsGate") ? f.screens.at("ParentsGate") : 0);
+  EXPECT_GE(f.events, std::min(events, 1000L));
+
+  GameHarness game;
+  game.launch();
+  engine::Director::shared().runWithScene(shell::sceneOf(shell::kParentsGate));
+  game.frame();
+  auto* gate = game.screen<ParentsGate>();
+  ASSERT_NE(gate, nullptr);
+  game.clearEvents();
+  for (int digit : gate->answer) game.tapNode(gate->digitButtons[digit]);
+  game.wait(1.2);
+  EXPECT_EQ(game.scenes(), std::vector<std::string>{"ParentsCorner"});
 }
 
 }  // namespace

@@ -58,10 +58,11 @@ TEST(Completion, NineInOrderOfTenFinishesWithThreeStars) {
   b.wait(0.15);
   EXPECT_TRUE(b.played("App_vocal_1.mp3"));
   EXPECT_EQ(s->nextButton->getOpacity(), 255);
-  // Every write is flushed before the next store access.
+  // Every write is flushed before the next store access; the practice keys share the
+  // rating's flush.
   std::vector<std::string> kinds;
   for (const auto& e : b.events)
-    if (e.kind == "store" || e.kind == "flush") kinds.push_back(e.kind);
+    if ((e.kind == "store" && !e.str("key").starts_with("Practice_")) || e.kind == "flush") kinds.push_back(e.kind);
   for (size_t i = 0; i < kinds.size(); ++i)
     if (kinds[i] == "store") { EXPECT_TRUE(i + 1 < kinds.size() && kinds[i + 1] == "flush") << i; }
 

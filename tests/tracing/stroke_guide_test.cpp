@@ -269,13 +269,25 @@ TEST(StrokeGuide, NeverShowsOnceTheGlyphIsFinished) {
   EXPECT_EQ(s->popupShade->getScaleX(), 1.f);
 }
 
-// The run's setting gives the plain board.
-TEST(StrokeGuide, RunSettingTurnsTheGuideOff) {
-  Board b;
-  shell::setGameSettingsForTests({.strokeGuide = false});
-  TracingScene* s = b.enter<DrawSmallA>(3);
-  EXPECT_EQ(s->strokeGuide, nullptr);
-  for (const auto& child : s->getChildren()) EXPECT_NE(child->typeName(), "StrokeGuide");
+// The run's setting gives the plain board, unless the parents chose otherwise in the store.
+TEST(StrokeGuide, RunSettingOrTheParentsChoiceTurnsTheGuideOff) {
+  struct Case {
+    bool hostFlag;
+    const char* parents;  // "" never chosen
+    bool guide;
+  };
+  for (const Case c : {Case{false, "", false}, Case{true, "0", false}, Case{false, "1", true}}) {
+    SCOPED_TRACE(testing::Message() << c.hostFlag << " " << c.parents);
+    Board b;
+    shell::setGameSettingsForTests({.strokeGuide = c.hostFlag});
+    if (*c.parents) b.store().setString("Parents_StrokeGuide", c.parents);
+    TracingScene* s = b.enter<DrawSmallA>(3);
+    EXPECT_EQ(s->strokeGuide != nullptr, c.guide);
+    bool shown = false;
+    for (const auto& child : s->getChildren()) shown |= child->typeName() == "StrokeGuide";
+    EXPECT_EQ(shown, c.guide);
+  }
+  shell::setGameSettingsForTests({});
 }
 
 }  // namespace

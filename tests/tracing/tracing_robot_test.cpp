@@ -165,7 +165,11 @@ TEST(TracingRobot, StrokeGuideChangesNoHitRatingOrStoreWrite) {
       if (withGuide) { EXPECT_TRUE(scene->strokeGuide->strokeShown()) << "the hint is on"; }
     }
     b.wait(1.2);
-    return Outcome{b.hits(), b.storeWrites(), b.sounds(), scene->drawingLocked};
+    // When a glyph was traced is the wall clock's, which may pass a minute between two plays.
+    auto writes = b.storeWrites();
+    for (auto& [key, value] : writes)
+      if (key.ends_with("_When")) value = "(time)";
+    return Outcome{b.hits(), writes, b.sounds(), scene->drawingLocked};
   };
   for (bool reversed : {false, true}) {
     for (const auto& g : allStrokes()) {

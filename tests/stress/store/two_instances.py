@@ -16,7 +16,9 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import store_attack as sa  # noqa: E402
 
 CONDITIONS = ("missing", "WAL of a killed run", "closed with progress", "damaged")
-INSTANCES = (("tracing-capital.txt", "CapitalLetter"), ("tracing-number.txt", "NumberLetter"))
+# Each instance's script, the text of its family's rating and lock keys, and its family's id
+# in the practice keys ("Practice_<id>_<index>_<field>").
+INSTANCES = (("tracing-capital.txt", "CapitalLetter", "capital"), ("tracing-number.txt", "NumberLetter", "number"))
 DAMAGED = b"not a store: " + bytes(range(256)) * 16
 
 
@@ -51,7 +53,7 @@ def main():
     with tempfile.TemporaryDirectory(prefix="store-two-") as work:
         store = os.path.join(work, "progress.db")
         logs = [os.path.join(work, "events-%d.jsonl" % i) for i in range(2)]
-        scripts = [os.path.join(args.scripts, script) for script, _ in INSTANCES]
+        scripts = [os.path.join(args.scripts, script) for script, _, _ in INSTANCES]
         for n in range(args.trials):
             # Every condition is tried once before the clock may stop the run.
             if n >= len(CONDITIONS) and time.monotonic() >= deadline:
@@ -117,9 +119,9 @@ def main():
                 fail("the store cannot be read")
                 continue
             expected = dict(before)
-            for i, (_, family) in enumerate(INSTANCES):
+            for i, (_, family, family_id) in enumerate(INSTANCES):
                 for key, value in play_writes(events[i]).items():
-                    if family not in key:
+                    if family not in key and not key.startswith("Practice_%s_" % family_id):
                         fail("instance %d wrote %s, outside its family" % (i, key))
                     expected[key] = value
             for key, value in expected.items():

@@ -13,6 +13,7 @@ public final class GameHost {
     final AudioSink audio;
     final Runnable onGameEnd;
     final boolean strokeGuide;
+    final PictureSink pictures;
 
     private GameHost(Builder b) {
         assets = b.assets;
@@ -20,6 +21,7 @@ public final class GameHost {
         audio = b.audio;
         onGameEnd = b.onGameEnd;
         strokeGuide = b.strokeGuide;
+        pictures = b.pictures;
     }
 
     public static Builder builder() { return new Builder(); }
@@ -30,6 +32,7 @@ public final class GameHost {
         private AudioSink audio;
         private Runnable onGameEnd = () -> {};
         private boolean strokeGuide = true;
+        private PictureSink pictures;
 
         private Builder() {}
 
@@ -65,6 +68,16 @@ public final class GameHost {
          */
         public Builder strokeGuide(boolean show) {
             strokeGuide = show;
+            return this;
+        }
+
+        /**
+         * Takes the report picture a grown-up saves in the parents' corner (PNG bytes), for the
+         * app to share with an intent. Without one the picture is written next to the progress
+         * file in the files directory.
+         */
+        public Builder pictures(PictureSink sink) {
+            pictures = sink;
             return this;
         }
 

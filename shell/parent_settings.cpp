@@ -1,0 +1,59 @@
+#include "shell/parent_settings.h"
+
+#include "platform/audio/audio.h"
+#include "platform/scene/director.h"
+#include "platform/store/key_value_store.h"
+#include "shell/game_settings.h"
+
+namespace shell {
+
+namespace {
+
+constexpr ParentSettingInfo kSettings[] = {
+    {ParentSetting::Music, "Parents_Music", "Music"},
+    {ParentSetting::Sounds, "Parents_Sounds", "Voice and sounds"},
+    {ParentSetting::StrokeGuide, "Parents_StrokeGuide", "Letter guide"},
+};
+
+const ParentSettingInfo& infoOf(ParentSetting setting) {
+  for (const ParentSettingInfo& info : kSettings)
+    if (info.setting == setting) return info;
+  return kSettings[0];
+}
+
+bool defaultOf(ParentSetting setting) {
+  return setting == ParentSetting::StrokeGuide ? gameSettings().strokeGuide : true;
+}
+
+}  // namespace
+
+std::span<const ParentSettingInfo> parentSettingList() { return kSettings; }
+
+bool parentSettingOn(const engine::KeyValueStore& store, ParentSetting setting) {
+  const std::string value = store.getString(infoOf(setting).key);
+  if (value == "1") return true;
+  if (value == "0") return false;
+  return defaultOf(setting);
+}
+
+void chooseParentSetting(engine::KeyValueStore& store, ParentSetting setting, bool on) {
+  store.setString(infoOf(setting).key, on ? "1" : "0");
+  store.flush();
+  auto& audio = engine::Director::shared().audio();
+  if (setting == ParentSetting::Music) {
+    if (on) {
+      audio.playBackgroundMusic(kMusicFile, true);
+      audio.setBackgroundMusicVolume(1.0f);
+    } else {
+      audio.stopBackgroundMusic();
+    }
+  } else if (setting == ParentSetting::Sounds) {
+    audio.setEffectsVolume(effectsVolume(store));
+  }
+}
+
+float effectsVolume(const engine::KeyValueStore& store) {
+  return parentSettingOn(store, ParentSetting::Sounds) ? 1.0f : 0.0f;
+}
+
+}  // namespace shell

@@ -1,0 +1,34 @@
+#pragma once
+// The parents' corner's settings, kept in the store ("Parents_<name>" = "1" or "0"). A setting
+// the parents never chose reads as its default: music and sounds on, the stroke guide as the
+// host's flag says. What the parents chose wins over the host.
+#include <span>
+#include <string_view>
+
+namespace engine {
+class KeyValueStore;
+}
+
+namespace shell {
+
+inline constexpr const char* kMusicFile = "LEVEL SCREEN.mp3";
+
+enum class ParentSetting { Music, Sounds, StrokeGuide };
+
+struct ParentSettingInfo {
+  ParentSetting setting;
+  std::string_view key;
+  std::string_view label;  // as the corner shows it
+};
+
+std::span<const ParentSettingInfo> parentSettingList();
+
+bool parentSettingOn(const engine::KeyValueStore& store, ParentSetting setting);
+// Writes and flushes the choice, and applies it to what is running (the music starts or stops,
+// the effects volume follows).
+void chooseParentSetting(engine::KeyValueStore& store, ParentSetting setting, bool on);
+
+// The effects volume the launch and the return from the background set.
+float effectsVolume(const engine::KeyValueStore& store);
+
+}  // namespace shell

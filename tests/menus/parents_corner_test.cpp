@@ -1,0 +1,192 @@
+// The parents' corner: the quiet button on the home screen, the gate in front of the corner,
+// and the progress page with its settings after a child's play.
+#include <gtest/gtest.h>
+
+#include <regex>
+
+#include "menus/home_screan.h"
+#include "menus/parents_corner.h"
+#include "menus/parents_gate.h"
+#include "platform/scene/director.h"
+#include "platform/store/memory_store.h"
+#include "shell/device_profile.h"
+#include "shell/family.h"
+#include "shell/screen_registry.h"
+#include "support/game_harness.h"
+#include "support/practice_play.h"
+#include "tracing/tracing_scene.h"
+
+using game_test::GameHarness;
+
+namespace {
+
+bool overlapFree(const engine::Rect& a, const engine::Rect& b) {
+  return a.maxX() <= b.minX() || b.maxX() <= a.minX() || a.maxY() <= b.minY() || b.maxY() <= a.minY();
+}
+
+ParentsGate* openGate(GameHarness& game) {
+  game.launch();
+  game.wait(0.6);
+  game.tapNode(game.screen<HomeScrean>()->parentsButton);
+  game.wait(1.2);
+  return game.screen<ParentsGate>();
+}
+
+void answer(GameHarness& game, ParentsGate* gate) {
+  for (int digit : gate->answer) game.tapNode(gate->digitButtons[digit]);
+}
+
+TEST(ParentsButton, SitsInACornerNoHomeTouchAreaUsesOnEveryClass) {
+  for (auto [w, h] : {std::pair{1024, 768}, {960, 640}, {1136, 640}, {768, 1024}, {640, 1136}}) {
+    SCOPED_TRACE(testing::Message() << w << "x" << h);
+    GameHarness game;
+    game.launch(w, h);
+    HomeScrean* home = game.screen<HomeScrean>();
+    const engine::Rect corner = GameHarness::worldRect(home->parentsButton);
+    // The corner of the laid-out design frame (on the small portrait classes the layout does
+    // not fill the window).
+    const engine::Size frame{float(1024 * shell::layoutScaleX()), float(768 * shell::layoutScaleY() + i5Height)};
+    EXPECT_GE(corner.origin.x, frame.width * 0.85f);
+    EXPECT_GE(corner.origin.y, frame.height * 0.8f);
+    EXPECT_LE(corner.origin.x + corner.size.width, frame.width + 1);
+    EXPECT_LE(corner.origin.y + corner.size.height, frame.height + 1);
+    for (const engine::Node* other : {(const engine::Node*)home->starBadge, (const engine::Node*)home->moreAppsButton,
+                                      (const engine::Node*)home->capitalButton, (const engine::Node*)home->smallButton,
+                                      (const engine::Node*)home->numberButton})
+      EXPECT_TRUE(overlapFree(GameHarness::worldRect(other), corner));
+  }
+}
+
+TEST(ParentsGate, TheWrittenAnswerOpensTheCorner) {
+  GameHarness game;
+  ParentsGate* gate = openGate(game);
+  ASSERT_NE(gate, nullptr);
+  EXPECT_EQ(game.scenes(), (std::vector<std::string>{"HomeScrean", "ParentsGate"}));
+  EXPECT_TRUE(std::regex_match(gate->instruction->getString(),
+                               std::regex(R"(Touch (\w+), (\w+), (\w+), then (\w+)\.)")))
+      << gate->instruction->getString();
+  EXPECT_EQ(ParentsGate::instructionFor({7, 2, 9, 4}), "Touch seven, two, nine, then four.");
+  answer(game, gate);
+  game.wait(1.2);
+  EXPECT_EQ(game.scenes().back(), "ParentsCorner");
+}
+
+TEST(ParentsGate, AWrongDigitATouchOffTheDigitsTheBackKeyAndHomeReturnHome) {
+  using Way = std::function<void(GameHarness&, ParentsGate*)>;
+  const std::pair<const char*, Way> ways[] = {
+      {"wrong first digit", [](GameHarness& g, ParentsGate* gate) { g.tapNode(gate->digitButtons[(gate->answer[0] + 1) % 10]); }},
+      {"right then wrong",
+       [](GameHarness& g, ParentsGate* gate) {
+         g.tapNode(gate->digitButtons[gate->answer[0]]);
+         g.tapNode(gate->digitButtons[gate->answer[0]]);
+       }},
+      {"three right then off the digits",
+       [](GameHarness& g, ParentsGate* gate) {
+         for (int k = 0; k < 3; ++k) g.tapNode(gate->digitButtons[gate->answer[k]]);
+         g.tapDesign({512, 700});
+       }},
+      {"back key", [](GameHarness& g, ParentsGate*) { g.back(); }},
+      {"home button", [](GameHarness& g, ParentsGate* gate) { g.tapNode(gate->homeButton); }},
+  };
+  for (const auto& [name, way] : ways) {
+    SCOPED_TRACE(name);
+    GameHarness game;
+    ParentsGate* gate = openGate(game);
+    ASSERT_NE(gate, nullptr);
+    way(game, gate);
+    // Touch is off at once: the rest of the answer changes nothing.
+    for (int digit : gate->answer) game.tapNode(gate->digitButtons[digit]);
+    game.wait(1.5);
+    EXPECT_EQ(game.scenes(), (std::vector<std::string>{"HomeScrean", "ParentsGate", "HomeScrean"}));
+    EXPECT_FALSE(engine::Director::shared().hasEnded());
+  }
+}
+
+TEST(ParentsCorner, BackKeyAndHomeButtonLeaveToTheHomeScreen) {
+  for (bool byKey : {true, false}) {
+    GameHarness game;
+    game.launch();
+    engine::Director::shared().replaceScene(shell::sceneOf(shell::kParentsCorner));
+    game.wait(0.1);
+    ParentsCorner* corner = game.screen<ParentsCorner>();
+    ASSERT_NE(corner, nullptr);
+    if (byKey) game.back();
+    else game.tapNode(corner->homeButton);
+    game.wait(1.2);
+    EXPECT_EQ(game.scenes().back(), "HomeScrean") << byKey;
+  }
+}
+
+TEST(ParentsCorner, ShowsWhatWasPractisedAndWhatToPractiseAgain) {
+  GameHarness game;
+  game.launch();
+  game_test::playAThenBTwice(game);
+  ASSERT_EQ(game.store().getString("StarRating_CapitalLetter_0"), "3");
+  ASSERT_EQ(game.store().getString("StarRating_CapitalLetter_1"), "2");
+  engine::Director::shared().replaceScene(shell::sceneOf(shell::kParentsCorner));
+  game.wait(0.1);
+  ParentsCorner* corner = game.screen<ParentsCorner>();
+  ASSERT_NE(corner, nullptr);
+  ASSERT_EQ(corner->cells.size(), 26u);
+  auto filled = [](const ParentsCorner::GlyphCell& c) {
+    int n = 0;
+    for (auto* s : c.stars) n += s->getTexture() == engine::Director::shared().textureCache().addImage("StarFill_3.png");
+    return n;
+  };
+  const auto& a = corner->cells[0];
+  const auto& b = corner->cells[1];
+  const auto& c = corner->cells[2];
+  EXPECT_EQ(filled(a), 3);
+  EXPECT_EQ(a.practice->getString(), "1 try \xC2\xB7 best 3 \xC2\xB7 last 3");
+  EXPECT_FALSE(a.practiseThis);
+  EXPECT_EQ(filled(b), 2);
+  EXPECT_EQ(b.practice->getString(), "2 tries \xC2\xB7 best 2 \xC2\xB7 last 2");
+  EXPECT_TRUE(b.practiseThis);
+  EXPECT_TRUE(std::regex_match(b.when->getString(), std::regex(R"(\d{4}-\d\d-\d\d \d\d:\d\d)")));
+  EXPECT_EQ(c.practice->getString(), "not yet");
+  EXPECT_FALSE(c.lock->isVisible()) << "B's two stars unlocked C";
+  EXPECT_TRUE(corner->cells[3].lock->isVisible());
+  EXPECT_EQ(corner->practiseTheseLine->getString(), "Practise these: B");
+
+  // The other families show their own glyphs, untouched.
+  game.tapNode(corner->tabs[2].button);
+  EXPECT_EQ(corner->cells.size(), 11u);
+  EXPECT_EQ(corner->cells[0].practice->getString(), "not yet");
+  EXPECT_EQ(corner->practiseTheseLine->getString(), "Nothing to practise again yet");
+}
+
+TEST(ParentsCorner, SettingsChangeAtATapAndHoldAfterARelaunch) {
+  auto next = engine::MemoryStore::create();
+  {
+    GameHarness game;
+    game.launch();
+    engine::Director::shared().replaceScene(shell::sceneOf(shell::kParentsCorner));
+    game.wait(0.1);
+    ParentsCorner* corner = game.screen<ParentsCorner>();
+    ASSERT_EQ(corner->toggles.size(), 3u);
+    for (const auto& toggle : corner->toggles) EXPECT_TRUE(toggle.label->getString().ends_with(": on"));
+    for (const auto& toggle : corner->toggles) game.tapNode(toggle.button);
+    for (const auto& toggle : corner->toggles) EXPECT_TRUE(toggle.label->getString().ends_with(": off"));
+    EXPECT_EQ(game.store().getString("Parents_Music"), "0");
+    EXPECT_EQ(game.store().getString("Parents_Sounds"), "0");
+    EXPECT_EQ(game.store().getString("Parents_StrokeGuide"), "0");
+    // What a relaunch finds: everything flushed.
+    for (const auto& [k, v] : game.store().all()) next->setString(k, v);
+    next->flush();
+  }
+  GameHarness game(std::move(next));
+  game.launch();
+  EXPECT_EQ(game.count("music"), 0u);
+  EXPECT_EQ(engine::Director::shared().audio().effectsVolume(), 0.f);
+  engine::Director::shared().replaceScene(shell::sceneOf(shell::kParentsCorner));
+  game.wait(0.1);
+  for (const auto& toggle : game.screen<ParentsCorner>()->toggles)
+    EXPECT_TRUE(toggle.label->getString().ends_with(": off"));
+  WhichCatagory = 1;
+  alphabetCNT = 1;
+  engine::Director::shared().replaceScene(shell::familyOfCategory(1)->boardScene());
+  game.wait(0.1);
+  EXPECT_EQ(game.screen<TracingScene>()->strokeGuide, nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,97 @@
+// The parents' settings: kept in the store, defaults when never chosen, the parents' choice
+// over the host's stroke-guide flag, and applied at launch and at once.
+#include <gtest/gtest.h>
+
+#include "platform/store/memory_store.h"
+#include "shell/native_entry_testing.h"
+#include "shell/parent_settings.h"
+#include "support/game_harness.h"
+
+namespace {
+
+using game_test::GameHarness;
+using shell::ParentSetting;
+
+// A game whose audio back end the test can read.
+struct RecordedGame : GameHarness {
+  explicit RecordedGame(std::unique_ptr<engine::KeyValueStore> store = nullptr) : GameHarness(std::move(store)) {
+    auto backend = std::make_unique<engine::RecordingAudio>();
+    recording = backend.get();
+    auto& d = engine::Director::shared();
+    d.setAudio(std::make_unique<engine::Audio>(std::move(backend), d.assets()));
+  }
+  int callsOf(std::string_view what) const {
+    int n = 0;
+    for (const auto& c : recording->calls()) n += c.what == what;
+    return n;
+  }
+  engine::RecordingAudio* recording = nullptr;
+};
+
+std::unique_ptr<engine::KeyValueStore> storeWith(std::initializer_list<std::pair<const char*, const char*>> keys) {
+  auto store = engine::MemoryStore::create();
+  for (const auto& [k, v] : keys) store->setString(k, v);
+  store->flush();
+  return store;
+}
+
+TEST(ParentSettings, UnchosenReadAsDefaultsAndTheParentsChoiceBeatsTheHostFlag) {
+  struct Case {
+    const char* stored;  // nullptr: never chosen
+    bool hostFlag, expected;
+  };
+  for (const Case c : {Case{nullptr, true, true}, Case{nullptr, false, false}, Case{"1", false, true},
+                       Case{"0", true, false}, Case{"yes", false, false}}) {
+    SCOPED_TRACE(testing::Message() << (c.stored ? c.stored : "none") << " host " << c.hostFlag);
+    auto store = engine::MemoryStore::create();
+    if (c.stored) store->setString("Parents_StrokeGuide", c.stored);
+    shell::setGameSettingsForTests({.strokeGuide = c.hostFlag});
+    EXPECT_EQ(shell::parentSettingOn(*store, ParentSetting::StrokeGuide), c.expected);
+  }
+  shell::setGameSettingsForTests({});
+  auto empty = engine::MemoryStore::create();
+  EXPECT_TRUE(shell::parentSettingOn(*empty, ParentSetting::Music));
+  EXPECT_TRUE(shell::parentSettingOn(*empty, ParentSetting::Sounds));
+}
+
+TEST(ParentSettings, MusicOffAtLaunchMeansNoMusicCallAtAllThroughABackgroundTrip) {
+  RecordedGame game(storeWith({{"Parents_Music", "0"}}));
+  game.launch();
+  game.background();
+  game.foreground();
+  game.wait(1.0);
+  EXPECT_EQ(game.count("music"), 0u);
+  EXPECT_EQ(game.callsOf("music"), 0);
+  EXPECT_EQ(game.callsOf("musicVolume"), 0);
+  EXPECT_GT(game.count("sound"), 0u) << "the voice still speaks";
+  EXPECT_EQ(game.scenes().front(), "HomeScrean");
+}
+
+TEST(ParentSettings, SoundsOffMuteTheEffectsAtLaunchAndAfterTheBackground) {
+  RecordedGame game(storeWith({{"Parents_Sounds", "0"}}));
+  game.launch();
+  EXPECT_EQ(engine::Director::shared().audio().effectsVolume(), 0.f);
+  game.background();
+  game.foreground();
+  EXPECT_EQ(engine::Director::shared().audio().effectsVolume(), 0.f);
+  EXPECT_EQ(game.callsOf("music"), 1) << "the music is on";
+}
+
+TEST(ParentSettings, AChoiceIsFlushedAndAppliedAtOnce) {
+  RecordedGame game;
+  game.launch();
+  shell::chooseParentSetting(game.store(), ParentSetting::Music, false);
+  EXPECT_EQ(game.callsOf("stopMusic"), 1);
+  EXPECT_EQ(game.store().getString("Parents_Music"), "0");
+  shell::chooseParentSetting(game.store(), ParentSetting::Music, true);
+  EXPECT_EQ(game.callsOf("music"), 2);
+  shell::chooseParentSetting(game.store(), ParentSetting::Sounds, false);
+  EXPECT_EQ(engine::Director::shared().audio().effectsVolume(), 0.f);
+  const auto writes = game.storeWrites();
+  const auto flushes = game.count("flush");
+  EXPECT_GE(flushes, 3u);
+  EXPECT_EQ(writes.back(), (std::pair<std::string, std::string>{"Parents_Sounds", "0"}));
+  EXPECT_EQ(game.events.back().kind, "volume");
+}
+
+}  // namespace
