@@ -10,6 +10,7 @@
 #include "shell/device_profile.h"
 #include "shell/family.h"
 #include "shell/game_globals.h"
+#include "shell/game_settings.h"
 #include "shell/screen_registry.h"
 #include "shell/screen_support.h"
 
@@ -20,6 +21,10 @@ engine::Point centreOf(const engine::Node* node) {
   return {s.width * 0.5f, s.height * 0.5f};
 }
 
+// A glyph's picture on a button is drawn at a third of a design unit per pixel; this scale
+// gives it about the size of the buttons' text.
+constexpr float kLabelPictureScale = 1.9f;
+
 engine::Sprite* categoryButton(engine::Node* parent, const shell::HomeButton& look) {
   engine::Sprite* button = engine::Sprite::create(look.picture);
   button->setFlipX(look.flipped);
@@ -27,6 +32,13 @@ engine::Sprite* categoryButton(engine::Node* parent, const shell::HomeButton& lo
   button->setPosition(shell::designPoint(look.at.x, look.at.y));
   parent->addChild(button);
 
+  if (*look.labelPicture) {
+    engine::Sprite* glyph = engine::Sprite::create(look.labelPicture);
+    glyph->setScale(kLabelPictureScale);
+    glyph->setPosition(centreOf(button));
+    button->addChild(glyph);
+    return button;
+  }
   engine::Label* label = engine::Label::create(look.label, "Arial", 100);
   label->setScale(2.0f);
   label->setPosition(centreOf(button));
@@ -78,12 +90,16 @@ bool HomeScrean::init() {
   badgeStar->setPosition(centreOf(starBadge));
   starBadge->addChild(badgeStar);
 
+  const shell::GameSettings::Letters letters = shell::gameSettings().letters;
   for (const shell::FamilyDescription& family : shell::families()) {
-    if (family.category <= 0) continue;
+    if (family.category <= 0 || !family.offeredWith(letters)) continue;
     categoryButtons.push_back({categoryButton(this, family.homeButton), family.category});
   }
-  capitalButton = buttonOf(1);
-  smallButton = buttonOf(2);
+  // The capital and small letters' buttons: the print ones or, when the run has chosen them,
+  // the cursive ones in their place.
+  const bool cursive = letters == shell::GameSettings::Letters::Cursive;
+  capitalButton = buttonOf(cursive ? 4 : 1);
+  smallButton = buttonOf(cursive ? 5 : 2);
   numberButton = buttonOf(3);
 
   moreAppsButton = engine::Sprite::create("btn5.png");

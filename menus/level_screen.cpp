@@ -93,12 +93,19 @@ void LevelScreen::addCell(int i, float y0) {
   const engine::Size s = cell->getContentSize();
   const float w = s.width, h = s.height;
 
-  engine::Label* label = engine::Label::create(std::string(chosenFamily().cellLabel(i)), "Arial", 130);
-  label->setPosition(w * 0.5f, h / 1.4f);
-  // Colour first: each change re-rasterises, and only the last one needs the outline.
-  label->setColor({0, 0, 0});
-  label->enableStroke({0, 0, 0}, 8, true);
-  cell->addChild(label);
+  if (const shell::NamePattern& pictures = chosenFamily().cellPictures; *pictures.prefix) {
+    // Drawn at a third of a design unit per pixel, the picture is about as tall as the text.
+    engine::Sprite* glyph = engine::Sprite::create(pictures(i + 1));
+    glyph->setPosition(w * 0.5f, h / 1.4f);
+    cell->addChild(glyph);
+  } else {
+    engine::Label* label = engine::Label::create(std::string(chosenFamily().cellLabel(i)), "Arial", 130);
+    label->setPosition(w * 0.5f, h / 1.4f);
+    // Colour first: each change re-rasterises, and only the last one needs the outline.
+    label->setColor({0, 0, 0});
+    label->enableStroke({0, 0, 0}, 8, true);
+    cell->addChild(label);
+  }
 
   engine::Sprite* strip = engine::Sprite::create("PopUp_Bg.png");
   strip->setScaleX(1.0f);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/base/geometry.h"
+#include "shell/game_settings.h"
 
 namespace engine {
 class Scene;
@@ -71,6 +72,7 @@ struct HomeButton {
   const char* label = "";
   engine::Point at;  // design point
   bool flipped = false;
+  const char* labelPicture = "";  // shown in place of the label when there is one
 };
 
 struct FamilyDescription {
@@ -84,6 +86,11 @@ struct FamilyDescription {
   std::span<const char* const> cellLabels;  // the level screen's label of each glyph
   bool gridScrolls;                          // a grid taller than the screen, scrolled
   HomeButton homeButton;
+  // The run's letters with which the home screen offers the family; any when none.
+  std::optional<GameSettings::Letters> letters;
+  // Pictures of the glyphs that the level screen's cells show in place of their labels; none
+  // (an empty prefix) for text labels.
+  NamePattern cellPictures;
 
   // The board. No board class: the family cannot be played yet.
   const char* boardClass;
@@ -117,6 +124,8 @@ struct FamilyDescription {
     return index >= 0 && index < static_cast<int>(cellLabels.size()) ? cellLabels[index] : "";
   }
   bool hasBoard() const { return boardScene != nullptr && !glyphs.empty(); }
+  // Whether the home screen offers the family in a run with these letters.
+  bool offeredWith(GameSettings::Letters runLetters) const { return !letters || *letters == runLetters; }
 };
 
 // Every family, in the table's order: the order of seeding and of the home screen's buttons.

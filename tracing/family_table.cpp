@@ -10,6 +10,10 @@ std::span<const shell::GlyphData> smallLettersGlyphs();
 std::span<const shell::GlyphCentreLines> smallLettersCentreLines();
 std::span<const shell::GlyphData> numbersGlyphs();
 std::span<const shell::GlyphCentreLines> numbersCentreLines();
+std::span<const shell::GlyphData> cursiveCapitalLettersGlyphs();
+std::span<const shell::GlyphCentreLines> cursiveCapitalLettersCentreLines();
+std::span<const shell::GlyphData> cursiveSmallLettersGlyphs();
+std::span<const shell::GlyphCentreLines> cursiveSmallLettersCentreLines();
 }  // namespace tracing
 
 namespace shell {
@@ -19,7 +23,9 @@ constexpr const char* kCapitalLabels[] = {"A", "B", "C", "D", "E", "F", "G", "H"
 constexpr const char* kSmallLabels[] = {"a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l", "m", "n", "o", "p", "q", "r", "s", "t", "u", "v", "w", "x", "y", "z"};
 constexpr const char* kNumberLabels[] = {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "10"};
 constexpr const char* kCapitalCursiveLabels[] = {"A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K", "L", "M", "N", "O", "P", "Q", "R", "S", "T", "U", "V", "W", "X", "Y", "Z"};
+engine::Scene* board3() { return FamilyBoard::sceneFor(families()[3]); }
 constexpr const char* kSmallCursiveLabels[] = {"a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l", "m", "n", "o", "p", "q", "r", "s", "t", "u", "v", "w", "x", "y", "z"};
+engine::Scene* board4() { return FamilyBoard::sceneFor(families()[4]); }
 
 std::vector<FamilyDescription> table() {
   return {
@@ -32,7 +38,9 @@ std::vector<FamilyDescription> table() {
        .lockKeys = {"CapitalLetter_Lock_", ""},
        .cellLabels = kCapitalLabels,
        .gridScrolls = true,
-       .homeButton = {"Select_A.png", "A", {512, 534}, false},
+       .homeButton = {"Select_A.png", "A", {512, 534}, false, ""},
+       .letters = GameSettings::Letters::Print,
+       .cellPictures = {},
        .boardClass = "DrawCapitalA",
        .boardScene = &::DrawCapitalA::scene,
        .arrowPicture = {"ph2_alphabet_Arraw_", ".png"},
@@ -55,7 +63,9 @@ std::vector<FamilyDescription> table() {
        .lockKeys = {"SmallLetter_Lock_", ""},
        .cellLabels = kSmallLabels,
        .gridScrolls = true,
-       .homeButton = {"Select_B.png", "a", {262, 234}, false},
+       .homeButton = {"Select_B.png", "a", {262, 234}, false, ""},
+       .letters = GameSettings::Letters::Print,
+       .cellPictures = {},
        .boardClass = "DrawSmallA",
        .boardScene = &::DrawSmallA::scene,
        .arrowPicture = {"ph2_alphabet_Small_Arraw_", ".png"},
@@ -78,7 +88,9 @@ std::vector<FamilyDescription> table() {
        .lockKeys = {"NumberLetter_Lock_", ""},
        .cellLabels = kNumberLabels,
        .gridScrolls = false,
-       .homeButton = {"Select_B.png", "1", {762, 234}, true},
+       .homeButton = {"Select_B.png", "1", {762, 234}, true, ""},
+       .letters = std::nullopt,
+       .cellPictures = {},
        .boardClass = "Draw1",
        .boardScene = &::Draw1::scene,
        .arrowPicture = {"ph2_number_Arraw_", ".png"},
@@ -94,50 +106,54 @@ std::vector<FamilyDescription> table() {
        .centreLines = tracing::numbersCentreLines()},
       {.id = "capital-cursive",
        .displayName = "cursive capital letters",
-       .category = 0,
+       .category = 4,
        .glyphCount = 26,
        .seedingStep = 2,
        .ratingKeys = {"StarRating_CapitalLetter_Cursive_", ""},
        .lockKeys = {"CapitalLetter_Lock_Cursive_", ""},
        .cellLabels = kCapitalCursiveLabels,
        .gridScrolls = true,
-       .homeButton = {},
-       .boardClass = nullptr,
-       .boardScene = nullptr,
-       .arrowPicture = {},
-       .fillPicture = {},
-       .outlinePicture = {},
-       .glyphScaleX = 1,
-       .glyphScaleY = 1,
-       .glyphVoice = {},
-       .checkpointDoneSize = 0,
+       .homeButton = {"Select_A.png", "A", {512, 534}, false, "ph2_Label_alphabet_Cursive_1.png"},
+       .letters = GameSettings::Letters::Cursive,
+       .cellPictures = {"ph2_Label_alphabet_Cursive_", ".png"},
+       .boardClass = "DrawCursiveCapitalA",
+       .boardScene = &board3,
+       .arrowPicture = {"ph2_alphabet_Cursive_Arraw_", ".png"},
+       .fillPicture = {"ph2_Fill_alphabet_Cursive_", ".png"},
+       .outlinePicture = {"ph2_alphabet_Cursive_", ".png"},
+       .glyphScaleX = 1.25,
+       .glyphScaleY = 1.25,
+       .glyphVoice = {"Alpha_vocal_", ".mp3"},
+       .checkpointDoneSize = 51,
        .hitsOnTouchBegan = false,
        .logsWhilePainting = false,
-       .glyphs = {},
-       .centreLines = {}},
+       .glyphs = tracing::cursiveCapitalLettersGlyphs(),
+       .centreLines = tracing::cursiveCapitalLettersCentreLines()},
       {.id = "small-cursive",
        .displayName = "cursive small letters",
-       .category = 0,
+       .category = 5,
        .glyphCount = 26,
        .seedingStep = 2,
        .ratingKeys = {"StarRating_SmallLetter_Cursive_", ""},
        .lockKeys = {"SmallLetter_Lock_Cursive_", ""},
        .cellLabels = kSmallCursiveLabels,
        .gridScrolls = true,
-       .homeButton = {},
-       .boardClass = nullptr,
-       .boardScene = nullptr,
-       .arrowPicture = {},
-       .fillPicture = {},
-       .outlinePicture = {},
-       .glyphScaleX = 1,
-       .glyphScaleY = 1,
-       .glyphVoice = {},
-       .checkpointDoneSize = 0,
+       .homeButton = {"Select_B.png", "a", {262, 234}, false, "ph2_Label_alphabet_Small_Cursive_1.png"},
+       .letters = GameSettings::Letters::Cursive,
+       .cellPictures = {"ph2_Label_alphabet_Small_Cursive_", ".png"},
+       .boardClass = "DrawCursiveSmallA",
+       .boardScene = &board4,
+       .arrowPicture = {"ph2_alphabet_Small_Cursive_Arraw_", ".png"},
+       .fillPicture = {"ph2_Fill_alphabet_Small_Cursive_", ".png"},
+       .outlinePicture = {"ph2_alphabet_Small_Cursive_", ".png"},
+       .glyphScaleX = 1.25,
+       .glyphScaleY = 1.25,
+       .glyphVoice = {"Alpha_vocal_", ".mp3"},
+       .checkpointDoneSize = 51,
        .hitsOnTouchBegan = false,
        .logsWhilePainting = false,
-       .glyphs = {},
-       .centreLines = {}},
+       .glyphs = tracing::cursiveSmallLettersGlyphs(),
+       .centreLines = tracing::cursiveSmallLettersCentreLines()},
   };
 }
 

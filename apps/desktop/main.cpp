@@ -52,6 +52,10 @@ std::optional<Options> parseArgs(int argc, char** argv) {
       o.store = v;
     } else if (a == "--assets") {
       o.assets = v;
+    } else if (a == "--letters") {
+      const auto letters = shell::lettersNamed(v);
+      if (!letters) return std::nullopt;
+      o.settings.letters = *letters;
     } else {
       return std::nullopt;
     }

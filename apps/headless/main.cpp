@@ -44,7 +44,7 @@ struct Options {
 const char* kUsage =
     "usage: tracegame-headless --script FILE [--size WxH] [--store FILE] [--assets DIR]\n"
     "                          [--events FILE] [--shots DIR] [--dump-store] [--no-render]\n"
-    "                          [--no-demo] [--gate-seed N]\n";
+    "                          [--no-demo] [--gate-seed N] [--letters print|cursive]\n";
 
 bool parseSize(const std::string& text, int& w, int& h) {
   char x = 0;
@@ -92,6 +92,11 @@ std::optional<Options> parseArgs(int argc, char** argv) {
         return std::nullopt;
       }
       o.settings.gateSeed = unsigned(std::stoul(*v));
+    } else if (a == "--letters") {
+      auto v = value();
+      const auto letters = v ? shell::lettersNamed(*v) : std::nullopt;
+      if (!letters) { std::cerr << "bad --letters: print or cursive\n"; return std::nullopt; }
+      o.settings.letters = *letters;
     } else {
       std::cerr << "unknown option " << a << "\n";
       return std::nullopt;

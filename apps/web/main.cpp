@@ -193,12 +193,15 @@ void installTestHook() {
 extern "C" {
 
 // Called by the page on its "tap to play" tap, after the audio was unlocked.
-EMSCRIPTEN_KEEPALIVE void tracegame_start() {
+// `cursive`: the page asked for the cursive letters (its letters=cursive setting).
+EMSCRIPTEN_KEEPALIVE void tracegame_start(int cursive) {
   PageState& p = page();
   if (p.started || p.contextLost) return;
   p.started = true;
   GLView::shared().setFrameSize(float(p.width), float(p.height));
-  shell::nativeInit(p.width, p.height);
+  shell::GameSettings settings;
+  if (cursive) settings.letters = shell::GameSettings::Letters::Cursive;
+  shell::nativeInit(p.width, p.height, settings);
   p.lastFrameMs = nowMs();
   emscripten_set_main_loop(frame, 0, 0);
 }

@@ -8,7 +8,10 @@
   const start = document.getElementById("start");
   const label = start.querySelector(".label");
   const note = start.querySelector(".note");
-  const testing = new URLSearchParams(location.search).has("test");
+  const params = new URLSearchParams(location.search);
+  const testing = params.has("test");
+  // letters=cursive: the letter buttons open the cursive letters (a setting of the page).
+  const cursive = params.get("letters") === "cursive";
 
   const hook = { ready: false, started: false, tappedAt: 0, failure: "" };
   window.tracegame = hook;
@@ -65,7 +68,7 @@
     // Inside the gesture: browsers only let sound start here.
     if (Module.tgAudio) Module.tgAudio.unlock();
     start.classList.add("hidden");
-    Module._tracegame_start();
+    Module._tracegame_start(cursive ? 1 : 0);
     canvas.focus();
   };
 

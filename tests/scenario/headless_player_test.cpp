@@ -334,3 +334,26 @@ TEST_F(HeadlessPlayer, MusicSwitchedOffInTheParentsCornerStaysOffAfterARelaunch)
   EXPECT_EQ(countEvents(next, R"("kind":"music")"), 0u);
   EXPECT_TRUE(hasEvent(next, R"("kind":"sound","file":"StartVocalMain.mp3")"));
 }
+
+// --letters cursive: the capital button opens the cursive grid and its first cell the cursive
+// board, on the cursive keys; --letters print is the default, anything else an error.
+TEST_F(HeadlessPlayer, LettersOptionChoosesTheCursiveLetters) {
+  const std::string script = "wait 1\ndown " + at(512, 534) + "\nup " + at(512, 534) + "\nwait 2.6\n" + "down " +
+                             at(135, 572) + "\nup " + at(135, 572) + "\nwait 2\n";
+  const PlayerRun cursive = play(script, "--no-render --letters cursive");
+  ASSERT_EQ(cursive.status, 0) << cursive.output;
+  EXPECT_TRUE(hasEvent(cursive, R"("kind":"scene","name":"DrawCursiveCapitalA")"));
+  EXPECT_TRUE(hasEvent(cursive, R"("key":"CapitalLetter_Lock_Cursive_0")"));
+  EXPECT_FALSE(hasEvent(cursive, R"("kind":"scene","name":"DrawCapitalA")"));
+  const PlayerRun print = play(script, "--no-render --letters print");
+  ASSERT_EQ(print.status, 0) << print.output;
+  EXPECT_TRUE(hasEvent(print, R"("kind":"scene","name":"DrawCapitalA")"));
+  for (const char* bad : {"--letters", "--letters Cursive", "--letters joined"}) {
+    fs::remove(dir / "events.jsonl");
+    const PlayerRun r = play("wait 1\n", std::string("--no-render ") + bad);
+    EXPECT_EQ(r.status, 2) << bad;
+    EXPECT_NE(r.output.find("usage:"), std::string::npos) << bad << ": " << r.output;
+    EXPECT_TRUE(r.events.empty()) << bad;
+  }
+}
+

@@ -98,7 +98,9 @@ TEST(ProgressKeys, FormatTheIndexInPlainDecimal) {
   EXPECT_EQ(game_test::family("capital-cursive").lockKey(7), "CapitalLetter_Lock_Cursive_7");
   EXPECT_EQ(shell::familyOfCategory(2), &game_test::family("small"));
   EXPECT_EQ(shell::familyOfCategory(0), nullptr);
-  EXPECT_EQ(shell::familyOfCategory(4), nullptr);
+  EXPECT_EQ(shell::familyOfCategory(4), &game_test::family("capital-cursive"));
+  EXPECT_EQ(shell::familyOfCategory(5), &game_test::family("small-cursive"));
+  EXPECT_EQ(shell::familyOfCategory(6), nullptr);
 }
 
 // The family table writes what the game wrote before its families became data, byte for byte

@@ -66,7 +66,13 @@ class Monkey {
 
   void run(long events, double seconds) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (figures_.events < events && (seconds <= 0 || std::chrono::steady_clock::now() < deadline)) {
+    // Past its count the monkey plays on (up to three times as long) until it has entered every
+    // screen: eight screens share its random taps, and a short run may not reach the last one.
+    const auto wanted = [&] {
+      if (figures_.events < events) return true;
+      return !onTheGate_ && figures_.screens.size() < kScreens.size() && figures_.events < 3 * events;
+    };
+    while (wanted() && (seconds <= 0 || std::chrono::steady_clock::now() < deadline)) {
       if (!game_ || engine::Director::shared().hasEnded()) relaunch();
       if (onTheGate_) backToTheGate();
       act();
@@ -94,7 +100,10 @@ class Monkey {
     const auto& size = kSizes[pick(std::size(kSizes))];
     width_ = float(size[0]);
     height_ = float(size[1]);
-    game_->launch(size[0], size[1]);
+    // Every other session with the cursive letters, which an adult chooses at launch.
+    shell::GameSettings settings;
+    if (figures_.sessions % 2) settings.letters = shell::GameSettings::Letters::Cursive;
+    game_->launch(size[0], size[1], settings);
     ++figures_.sessions;
     seen_ = 0;
   }

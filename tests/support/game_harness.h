@@ -98,10 +98,10 @@ class GameHarness {
   }
 
   // Launches through the real entry, then runs one frame so the first scene is running.
-  void launch(int width = 1280, int height = 720) {
+  void launch(int width = 1280, int height = 720, const shell::GameSettings& settings = {}) {
     width_ = width;
     height_ = height;
-    shell::nativeInit(width, height);
+    shell::nativeInit(width, height, settings);
     frame();
   }
   // The host calls the entry again: the GL context was recreated.

@@ -9,6 +9,7 @@
 
 #include "platform/scene/director.h"
 #include "platform/scene/gl_view.h"
+#include "platform/store/memory_store.h"
 #include "shell/device_profile.h"
 #include "shell/game_globals.h"
 #include "support/families.h"
@@ -100,12 +101,44 @@ inline TracingScene* enterFamily(Board& b, const std::string& family, int glyph)
   return b.board();
 }
 
+// Glyph n of a family on a board that has shown other glyphs before, as on a fresh one: a new
+// in-memory store and none of the earlier events, but the pictures stay decoded, which keeps a
+// tour of every glyph quick.
+inline TracingScene* enterAfresh(Board& b, const std::string& family, int glyph) {
+  engine::Director::shared().setStore(engine::MemoryStore::create());
+  b.clearEvents();
+  return enterFamily(b, family, glyph);
+}
+
+// The cursive letters' families ("capital-cursive", "small-cursive").
+inline bool isCursive(const std::string& family) { return family.find("-cursive") != std::string::npos; }
+
 // The families that have a board, in the family table's order.
 inline std::vector<const tracing::FamilyDescription*> playableFamilies() {
   std::vector<const tracing::FamilyDescription*> out;
   for (const auto& f : shell::families())
     if (f.hasBoard()) out.push_back(&f);
   return out;
+}
+
+// The robot child: at 1024 x 768 a finger at p paints at p - (7.5, 15).
+constexpr Point kPaintOffset{7.5f, 15.f};
+
+// The unit normal of a polyline at point i.
+inline Point normalAt(const std::vector<Point>& line, size_t i) {
+  const Point a = line[i == 0 ? 0 : i - 1], c = line[std::min(i + 1, line.size() - 1)];
+  const Point d = c - a;
+  const float len = d.length();
+  return len > 0 ? Point{-d.y / len, d.x / len} : Point{0, 0};
+}
+
+// Finger down at the stroke's start, a move per centre-line point, lift at its end, held
+// `offLine` to the side of the line.
+inline void traceStroke(Board& b, const std::vector<Point>& line, float offLine = 0) {
+  auto at = [&](size_t i) { return line[i] + kPaintOffset + normalAt(line, i) * offLine; };
+  b.downDesign(at(0));
+  for (size_t i = 1; i < line.size(); ++i) b.moveDesign(at(i));
+  b.upDesign(at(line.size() - 1));
 }
 
 // One glyph's strokes from the asset generator's centre lines, in design coordinates.

@@ -16,53 +16,58 @@
 namespace tracing_test {
 namespace {
 
-// One glyph line of the generator's checkpoints.txt: its points, gated checkpoints and gates.
+// One glyph line of the generator's checkpoints.txt (or of cursive_checkpoints.txt, which it
+// derives in the same form): its points, gated checkpoints and gates.
 struct DataTable {
   std::vector<Point> points;
   std::vector<int> gated;
   std::vector<std::pair<std::vector<int>, std::vector<int>>> gates;
 };
 
-std::map<std::pair<std::string, int>, DataTable> readCheckpointFile() {
-  const char* source = std::getenv("TRACEGAME_SOURCE_DIR");
-  std::ifstream in(std::string(source ? source : ".") + "/tools/assetgen/checkpoints.txt");
-  std::map<std::pair<std::string, int>, DataTable> out;
-  std::string line;
-  while (std::getline(in, line)) {
-    if (line.empty() || line[0] == '#' || line.rfind("rule ", 0) == 0) continue;
-    std::istringstream words(line);
-    std::string family, rule, word;
-    int glyph = 0;
-    words >> family >> glyph >> rule;
-    DataTable& t = out[{family, glyph}];
-    std::vector<int>* numbers = nullptr;
-    while (words >> word) {
-      if (word == "|" || word == ";") {
-        numbers = nullptr;
-      } else if (word == "gated") {
-        numbers = &t.gated;
-      } else if (word == "gate") {
-        t.gates.emplace_back();
-        numbers = &t.gates.back().first;
-      } else if (word == ">") {
-        numbers = &t.gates.back().second;
-      } else if (numbers) {
-        numbers->push_back(std::stoi(word));
-      } else {
-        float y = 0;
-        words >> y;
-        t.points.push_back({std::stof(word), y});
-      }
+// One glyph line into `out`.
+void readTableLine(const std::string& line, std::map<std::pair<std::string, int>, DataTable>& out) {
+  std::istringstream words(line);
+  std::string family, rule, word;
+  int glyph = 0;
+  words >> family >> glyph >> rule;
+  DataTable& t = out[{family, glyph}];
+  std::vector<int>* numbers = nullptr;
+  while (words >> word) {
+    if (word == "|" || word == ";") {
+      numbers = nullptr;
+    } else if (word == "gated") {
+      numbers = &t.gated;
+    } else if (word == "gate") {
+      t.gates.emplace_back();
+      numbers = &t.gates.back().first;
+    } else if (word == ">") {
+      numbers = &t.gates.back().second;
+    } else if (numbers) {
+      numbers->push_back(std::stoi(word));
+    } else {
+      float y = 0;
+      words >> y;
+      t.points.push_back({std::stof(word), y});
     }
+  }
+}
+
+std::map<std::pair<std::string, int>, DataTable> readCheckpointFiles() {
+  const char* source = std::getenv("TRACEGAME_SOURCE_DIR");
+  std::map<std::pair<std::string, int>, DataTable> out;
+  for (const char* name : {"checkpoints.txt", "cursive_checkpoints.txt"}) {
+    std::ifstream in(std::string(source ? source : ".") + "/tools/assetgen/" + name);
+    for (std::string line; std::getline(in, line);)
+      if (!line.empty() && line[0] != '#' && line.rfind("rule ", 0) != 0) readTableLine(line, out);
   }
   return out;
 }
 
 // The compiled-in tables are the generator's data: the checkpoints, gated checkpoints and
-// gates of checkpoints.txt and the centre lines of strokes.txt, for every glyph of every family
-// that has a board.
+// gates of checkpoints.txt (and those it derives for the cursive letters) and the centre lines
+// of strokes.txt, for every glyph of every family that has a board.
 TEST(CentreLines, CompiledTablesEqualTheDataFiles) {
-  const auto tables = readCheckpointFile();
+  const auto tables = readCheckpointFiles();
   const auto strokes = readStrokes();
   size_t glyphs = 0;
   for (const auto* family : playableFamilies()) {

@@ -17,8 +17,6 @@ namespace {
 
 using tracing::StrokeGuide;
 
-// At 1024 x 768 a finger at p paints at p - (7.5, 15).
-constexpr Point kPaintOffset{7.5f, 15.f};
 constexpr double kFrame = game_test::GameHarness::kFrame;
 // The guide's timing as docs/architecture.md gives it, not as the code names it.
 constexpr double kFirstShowingAfter = 1.5;  // seconds from the board opening
@@ -26,11 +24,7 @@ constexpr double kSpeed = 250;              // design units a second
 constexpr double kPauseAfterStroke = 0.4;   // seconds resting at each stroke's end
 constexpr double kIdleBeforeHint = 5.0;     // seconds from the last lift
 
-void traceStroke(Board& b, std::span<const Point> line) {
-  b.downDesign(line.front() + kPaintOffset);
-  for (Point p : line) b.moveDesign(p + kPaintOffset);
-  b.upDesign(line.back() + kPaintOffset);
-}
+void traceStroke(Board& b, std::span<const Point> line) { tracing_test::traceStroke(b, {line.begin(), line.end()}); }
 
 // Where the star must be `t` seconds after a showing of `strokes` began: the stroke and the
 // design point, or none once the showing is over.
@@ -103,7 +97,10 @@ TEST(StrokeGuide, DemonstrationFollowsEveryStrokeInOrderAndEndsAtTheLastStrokesE
       {"capital", 1024, 768, false, {}},
       {"small", 1024, 768, false, {}},
       {"number", 1024, 768, false, {}},
+      {"capital-cursive", 1024, 768, false, {}},
+      {"small-cursive", 1024, 768, false, {}},
       {"capital", 960, 640, true, {1, 17}},
+      {"small-cursive", 960, 640, true, {6, 13}},
       {"number", 1136, 640, true, {5}},
   };
   for (const DemoCase& c : cases) {
@@ -111,10 +108,10 @@ TEST(StrokeGuide, DemonstrationFollowsEveryStrokeInOrderAndEndsAtTheLastStrokesE
     std::vector<int> glyphs = c.glyphs;
     if (glyphs.empty())
       for (int n = 1; n <= family.glyphCount; ++n) glyphs.push_back(n);
+    Board b(c.width, c.height, c.smallLayout);
     for (int n : glyphs) {
       SCOPED_TRACE(testing::Message() << c.family << " " << n << " at " << c.width << "x" << c.height);
-      Board b(c.width, c.height, c.smallLayout);
-      TracingScene* s = enterFamily(b, c.family, n);
+      TracingScene* s = enterAfresh(b, c.family, n);
       ASSERT_NE(s->strokeGuide, nullptr);
       const auto doneBefore = s->checkpointDone;
       b.clearEvents();

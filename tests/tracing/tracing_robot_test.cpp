@@ -14,25 +14,6 @@
 namespace tracing_test {
 namespace {
 
-// At 1024 x 768 a finger at p paints at p - (7.5, 15).
-constexpr Point kPaintOffset{7.5f, 15.f};
-
-// The unit normal of a polyline at point i.
-Point normalAt(const std::vector<Point>& line, size_t i) {
-  const Point a = line[i == 0 ? 0 : i - 1], c = line[std::min(i + 1, line.size() - 1)];
-  const Point d = c - a;
-  const float len = d.length();
-  return len > 0 ? Point{-d.y / len, d.x / len} : Point{0, 0};
-}
-
-// Finger down at the stroke's start, a move per centre-line point, lift at its end.
-void traceStroke(Board& b, const std::vector<Point>& line, float offLine) {
-  auto at = [&](size_t i) { return line[i] + kPaintOffset + normalAt(line, i) * offLine; };
-  b.downDesign(at(0));
-  for (size_t i = 1; i < line.size(); ++i) b.moveDesign(at(i));
-  b.upDesign(at(line.size() - 1));
-}
-
 const std::vector<GlyphStrokes>& allStrokes() {
   static const std::vector<GlyphStrokes> strokes = readStrokes();
   return strokes;
@@ -56,12 +37,12 @@ TEST(TracingRobot, StrokeFileCoversEveryGlyph) {
 // The taught order earns three stars, the praise line and the next glyph, also with the
 // finger up to 10 units to either side of the line.
 TEST(TracingRobot, TaughtOrderEarnsThreeStarsOnEveryGlyph) {
+  Board b;
   for (float offLine : {0.f, 10.f, -10.f}) {
     for (const auto& g : allStrokes()) {
       SCOPED_TRACE(testing::Message() << g.family << " " << g.glyph << " off line " << offLine);
       const auto& family = familyNamed(g.family);
-      Board b;
-      TracingScene* scene = enterFamily(b, g.family, g.glyph);
+      TracingScene* scene = enterAfresh(b, g.family, g.glyph);
       ASSERT_NE(scene, nullptr);
       for (const auto& stroke : g.strokes) traceStroke(b, stroke, offLine);
       ASSERT_TRUE(scene->drawingLocked) << "hits " << scene->hitCount << " of " << scene->checkpointCount;
@@ -112,18 +93,18 @@ TEST(TracingRobot, DotsGivenAsPlainTapsEarnThreeStars) {
     EXPECT_EQ(b.store().getString(familyNamed(g.family).ratingKey(g.glyph - 1)), "3");
     EXPECT_TRUE(b.played("App_vocal_1.mp3"));
   }
-  EXPECT_EQ(dotted, (std::vector<std::string>{"small 9", "small 10"}));
+  EXPECT_EQ(dotted, (std::vector<std::string>{"small 9", "small 10", "small-cursive 9", "small-cursive 10"}));
 }
 
 // On a 960 x 640 phone the layout is 480 x 320 and every axis is scaled on its own; the taught
 // order still earns three stars.
 TEST(TracingRobot, TaughtOrderEarnsThreeStarsOnASmallScreen) {
+  Board b(960, 640, true);
+  ASSERT_EQ(screenSize.width, 480);
+  const float sx = float(shell::layoutScaleX()), sy = float(shell::layoutScaleY());
   for (const auto& g : allStrokes()) {
     SCOPED_TRACE(testing::Message() << g.family << " " << g.glyph);
-    Board b(960, 640, true);
-    ASSERT_EQ(screenSize.width, 480);
-    const float sx = float(shell::layoutScaleX()), sy = float(shell::layoutScaleY());
-    TracingScene* scene = enterFamily(b, g.family, g.glyph);
+    TracingScene* scene = enterAfresh(b, g.family, g.glyph);
     for (const auto& stroke : g.strokes) {
       auto at = [&](Point p) { return Point{(p.x + kPaintOffset.x) * sx, (p.y + kPaintOffset.y) * sy}; };
       b.downDesign(at(stroke.front()));
@@ -148,10 +129,10 @@ TEST(TracingRobot, StrokeGuideChangesNoHitRatingOrStoreWrite) {
     std::vector<std::string> sounds;
     bool finished = false;
   };
-  auto play = [](const GlyphStrokes& g, bool reversed, bool withGuide) {
-    Board b;
+  Board b;
+  auto play = [&b](const GlyphStrokes& g, bool reversed, bool withGuide) {
     shell::setGameSettingsForTests({.strokeGuide = withGuide});
-    TracingScene* scene = enterFamily(b, g.family, g.glyph);
+    TracingScene* scene = enterAfresh(b, g.family, g.glyph);
     EXPECT_EQ(scene->strokeGuide != nullptr, withGuide);
     b.wait(2.3);
     if (withGuide) { EXPECT_EQ(scene->strokeGuide->strokeShown(), 0) << "the demonstration is on"; }
@@ -191,6 +172,7 @@ TEST(TracingRobot, ReverseStrokeOrderEarnsWhatTheTablesGive) {
   auto expectedRating = [](const std::string& family, int glyph, int n, int inOrder) {
     struct Row { int lo1, lo2, lo3; };
     Row row{};
+    // (the cursive letters have 7, 10 or 12 checkpoints)
     const bool fr = family == "small" && (glyph == 6 || glyph == 18);
     const bool j = family == "small" && glyph == 10;
     if (n == 10) row = {4, 6, 7};
@@ -205,14 +187,14 @@ TEST(TracingRobot, ReverseStrokeOrderEarnsWhatTheTablesGive) {
     return "0";
   };
   int finished = 0, multiStroke = 0, lowered = 0;
+  Board b;
   for (const auto& g : allStrokes()) {
     if (g.strokes.size() < 2) continue;
     ++multiStroke;
     SCOPED_TRACE(testing::Message() << g.family << " " << g.glyph);
     const auto& family = familyNamed(g.family);
     const auto& data = *family.glyph(g.glyph);
-    Board b;
-    TracingScene* scene = enterFamily(b, g.family, g.glyph);
+    TracingScene* scene = enterAfresh(b, g.family, g.glyph);
     for (auto s = g.strokes.rbegin(); s != g.strokes.rend(); ++s) traceStroke(b, *s, 0);
     int inOrder = 0;
     for (int i = 0; i < scene->checkpointCount; ++i) inOrder += scene->hitOrder[i] == i;
@@ -231,6 +213,26 @@ TEST(TracingRobot, ReverseStrokeOrderEarnsWhatTheTablesGive) {
   EXPECT_GT(lowered, 20);
   EXPECT_GE(multiStroke, 30);
   EXPECT_GT(finished, 20);
+}
+
+// The whole glyph traced backwards, last stroke first and each from its end: it earns no star,
+// or does not finish where a gate keeps a checkpoint closed.
+TEST(TracingRobot, GlyphTracedBackwardsEarnsNoStar) {
+  Board b;
+  for (const auto& g : allStrokes()) {
+    SCOPED_TRACE(testing::Message() << g.family << " " << g.glyph);
+    TracingScene* scene = enterAfresh(b, g.family, g.glyph);
+    for (auto s = g.strokes.rbegin(); s != g.strokes.rend(); ++s)
+      traceStroke(b, std::vector<Point>(s->rbegin(), s->rend()), 0);
+    b.wait(1.2);
+    const std::string key = familyNamed(g.family).ratingKey(g.glyph - 1);
+    if (scene->drawingLocked) {
+      EXPECT_EQ(b.store().getString(key), "0") << "hits " << testing::PrintToString(b.hits());
+      EXPECT_TRUE(b.played("A AW THAT'S NOT RIGHT .mp3"));
+    } else {
+      EXPECT_FALSE(b.wrote(key));
+    }
+  }
 }
 
 // A glyph that must be traced whole does not finish with one checkpoint left out.

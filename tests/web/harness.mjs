@@ -73,8 +73,10 @@ export async function openGame(env, options = {}) {
   page.on("console", (m) => { if (m.type() === "error") errors.push(m.text()); });
   page.on("pageerror", (e) => errors.push(String(e)));
   page.on("request", (r) => urls.push(r.url()));
-  // ?test: the engine's events and frame times for the tests (they cost time of their own).
-  await page.goto(env.server.url + (options.plain ? "" : "?test"));
+  // ?test: the engine's events and frame times for the tests (they cost time of their own);
+  // `query` adds the page's settings (letters=cursive).
+  const query = [options.plain ? "" : "test", options.query || ""].filter(Boolean).join("&");
+  await page.goto(env.server.url + (query ? "?" + query : ""));
   await page.waitForFunction(() => window.tracegame.ready || window.tracegame.failure);
   const failure = await page.evaluate(() => window.tracegame.failure);
   if (failure) throw new Error("the game did not start: " + failure);

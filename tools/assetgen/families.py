@@ -24,6 +24,7 @@ def read_families(path=os.path.join(HERE, "families.json")):
         labels = f["labels"]
         assert len(labels) == f["glyphs"], f"{f['id']}: one label per glyph"
         assert f["seeding"] in (1, 2), f["id"]
+        assert f.get("letters") in (None, "print", "cursive"), f["id"]
         if f["category"]:
             assert f.get("board") and "homeButton" in f, f"{f['id']}: offered without a board or button"
     return families
@@ -97,9 +98,12 @@ def family_table_source(families):
             b = f["homeButton"]
             fields.append(f".homeButton = {{{_str(b['picture'])}, {_str(b['label'])}, "
                           f"{{{_number(b['at'][0])}, {_number(b['at'][1])}}}, "
-                          f"{'true' if b['flipped'] else 'false'}}}")
+                          f"{'true' if b['flipped'] else 'false'}, {_str(b.get('labelPicture', ''))}}}")
         else:
             fields.append(".homeButton = {}")
+        letters = f.get("letters")
+        fields.append(f".letters = {'GameSettings::Letters::' + letters.capitalize() if letters else 'std::nullopt'}")
+        fields.append(f".cellPictures = {pattern(f['cellPictures']) if 'cellPictures' in f else '{}'}")
         if f.get("board"):
             board = f["board"]
             scene = f"&::{board}::scene" if board in OWN_BOARD_CLASSES else f"&board{i}"

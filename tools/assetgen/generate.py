@@ -9,7 +9,7 @@ import make_glyphs
 
 def main(assets_dir, docs_dir=None):
     os.makedirs(assets_dir, exist_ok=True)
-    glyphs = make_glyphs.main(assets_dir)
+    glyphs, cursive = make_glyphs.main(assets_dir)
     board_pictures.write_all(assets_dir)
     try:
         import ui_pictures
@@ -19,6 +19,7 @@ def main(assets_dir, docs_dir=None):
     if docs_dir:
         import contact_sheet
         contact_sheet.write_all(glyphs, assets_dir, docs_dir)
+        contact_sheet.glyph_sheet(cursive, os.path.join(docs_dir, "assets-cursive.png"))
 
 
 if __name__ == "__main__":

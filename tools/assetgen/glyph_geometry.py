@@ -50,6 +50,11 @@ def _rule(words):
                 [None if v == "-" else int(v) for v in lowest], int(highest))
 
 
+def read_rules(path=os.path.join(HERE, "checkpoints.txt")):
+    """{name: Rule}: the rating rules that checkpoints.txt names."""
+    return {r.name: r for r in (_rule(line.split()[1:]) for line in open(path) if line.startswith("rule "))}
+
+
 def read_checkpoint_tables(path=os.path.join(HERE, "checkpoints.txt")):
     """{(family, n): Table} in table coordinates."""
     rules, tables = {}, {}

@@ -12,6 +12,10 @@ import look
 NAMES = {f["id"]: (f["outlinePicture"], f["fillPicture"], f["arrowPicture"])
          for f in fam.playable(fam.read_families())}
 
+# The small picture of a glyph that the menus show in place of a text label (a cursive letter):
+# its name per family, and its pixels per design unit.
+LABELS = {f["id"]: f["cellPictures"] for f in fam.playable(fam.read_families()) if "cellPictures" in f}
+LABEL_RESOLUTION = 1.0 / 3.0
 OUTLINE_OUTSIDE = 5.0  # contour line reaches this far outside the fill edge (design units)
 OUTLINE_INSIDE = 1.5   # and this far inside it, so it hugs the edge with no gap
 
@@ -63,6 +67,23 @@ def _stroke_all(ctx, glyph, width):
 def draw_fill(glyph):
     surface, ctx = _surface(glyph.family)
     ctx.set_source_rgb(*look.rgb(look.INK))
+    _stroke_all(ctx, glyph, geo.PEN_WIDTH)
+    return surface
+
+
+def draw_label(glyph):
+    """The glyph in black, cropped to its own size: a text label in the glyph's shape."""
+    pad = geo.PEN_WIDTH / 2 + 6
+    xs = [p[0] for line in glyph.strokes for p in line]
+    ys = [p[1] for line in glyph.strokes for p in line]
+    x0, y0, x1, y1 = min(xs) - pad, min(ys) - pad, max(xs) + pad, max(ys) + pad
+    k = LABEL_RESOLUTION
+    surface = cairo.ImageSurface(cairo.FORMAT_ARGB32, math.ceil((x1 - x0) * k), math.ceil((y1 - y0) * k))
+    ctx = cairo.Context(surface)
+    ctx.set_matrix(cairo.Matrix(k, 0, 0, -k, -x0 * k, y1 * k))
+    ctx.set_line_cap(cairo.LINE_CAP_ROUND)
+    ctx.set_line_join(cairo.LINE_JOIN_ROUND)
+    ctx.set_source_rgb(0, 0, 0)
     _stroke_all(ctx, glyph, geo.PEN_WIDTH)
     return surface
 
@@ -177,3 +198,5 @@ def write_all(glyphs, out_dir):
         draw_outline(g).write_to_png(os.path.join(out_dir, outline % g.number))
         draw_fill(g).write_to_png(os.path.join(out_dir, fill % g.number))
         draw_arrows(g).write_to_png(os.path.join(out_dir, arrows % g.number))
+        if g.family in LABELS:
+            draw_label(g).write_to_png(os.path.join(out_dir, LABELS[g.family] % g.number))

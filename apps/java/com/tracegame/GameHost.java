@@ -14,6 +14,7 @@ public final class GameHost {
     final Runnable onGameEnd;
     final boolean strokeGuide;
     final PictureSink pictures;
+    final boolean cursiveLetters;
 
     private GameHost(Builder b) {
         assets = b.assets;
@@ -22,6 +23,7 @@ public final class GameHost {
         onGameEnd = b.onGameEnd;
         strokeGuide = b.strokeGuide;
         pictures = b.pictures;
+        cursiveLetters = b.cursiveLetters;
     }
 
     public static Builder builder() { return new Builder(); }
@@ -33,6 +35,7 @@ public final class GameHost {
         private Runnable onGameEnd = () -> {};
         private boolean strokeGuide = true;
         private PictureSink pictures;
+        private boolean cursiveLetters = false;
 
         private Builder() {}
 
@@ -78,6 +81,16 @@ public final class GameHost {
          */
         public Builder pictures(PictureSink sink) {
             pictures = sink;
+            return this;
+        }
+
+        /**
+         * Whether the home screen's letter buttons open the cursive capital and small letters
+         * in place of the print ones (the numbers stay as they are); each keeps its own stars
+         * and locks. Print by default. Taken at the game's first launch in the process.
+         */
+        public Builder cursiveLetters(boolean cursive) {
+            cursiveLetters = cursive;
             return this;
         }
 

@@ -197,12 +197,13 @@ public final class HostKitTest {
         expect("a failing picture is asked for once", 1, java.util.Collections.frequency(reader.asked(), "Star_1.png"));
     }
 
-    /** The host turns the stroke guide off: A's board opens without it. */
+    /** The host turns the stroke guide off and chooses the cursive letters: cursive A's board opens, without the guide. */
     private static void plain(Path files, String jar) throws Exception {
         RecordingSink sink = new RecordingSink();
         JarAssetReader reader = new JarAssetReader(jar);
         GameLib.load();
-        GameLib.install(GameHost.builder().assets(reader).filesDir(files.toFile()).audio(sink).strokeGuide(false).build());
+        GameLib.install(GameHost.builder().assets(reader).filesDir(files.toFile()).audio(sink).strokeGuide(false)
+                .cursiveLetters(true).build());
         GameLib.nativeInit(WIDTH, HEIGHT);
         run(1.0);
         sink.take();
@@ -214,6 +215,8 @@ public final class HostKitTest {
                sink.takePlayed());
         expect("with no stroke guide", false,
                reader.asked().contains("GuideStar.png") || reader.asked().contains("GuideTrail.png"));
+        expect("the cursive A's board", true, reader.asked().contains("ph2_alphabet_Cursive_1.png"));
+        expect("not the print A's", false, reader.asked().contains("ph2_alphabet_1.png"));
     }
 
     /** A damaged store file in the files directory: moved aside, a fresh store seeded. */
