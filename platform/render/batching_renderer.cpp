@@ -33,6 +33,23 @@ std::optional<UvBox> BatchingRenderer::pictureContent(const Image& image) {
   return UvBox{float(box.x0 - 1) / w, float(box.y0 - 1) / h, float(box.x1 + 1) / w, float(box.y1 + 1) / h};
 }
 
+std::optional<UvBox> BatchingRenderer::pictureOpaquePart(const Image& image) {
+  // Smaller pictures hide too little to be worth a draw call more.
+  constexpr int kSmallest = 64;
+  if (image.width < kSmallest || image.height < kSmallest || isOpaque(image)) return std::nullopt;
+  const PixelBox box = largestOpaqueBox(image);
+  // A texel in on every side: filtering reaches half a texel past the point sampled.
+  if (box.x1 - box.x0 < kSmallest || box.y1 - box.y0 < kSmallest) return std::nullopt;
+  const float w = float(image.width), h = float(image.height);
+  return UvBox{float(box.x0 + 1) / w, float(box.y0 + 1) / h, float(box.x1 - 1) / w, float(box.y1 - 1) / h};
+}
+
+std::optional<QuadBounds> BatchingRenderer::opaquePartOf(TextureId texture, BlendFunc blend, const Quad& quad) const {
+  const TextureInfo* info = texture ? findTexture(texture) : nullptr;
+  if (!info || !info->opaquePart || !replacesWhatIsUnder(blend, quad)) return std::nullopt;
+  return boundsOfShownPart(quad, *info->opaquePart);
+}
+
 std::optional<UvBox> BatchingRenderer::contentOf(TextureId texture) const {
   const TextureInfo* info = texture ? findTexture(texture) : nullptr;
   if (!info) return std::nullopt;
@@ -58,7 +75,7 @@ TextureId BatchingRenderer::createTexture(const Image& image, ImageSource source
   const TextureId id = nextTexture_++;
   if (!uploadTexture(id, image)) return 0;
   textures_[id] = TextureInfo{Size(float(image.width), float(image.height)), std::move(source), 0,
-                              isOpaque(image), pictureContent(image)};
+                              isOpaque(image), pictureContent(image), pictureOpaquePart(image)};
   return id;
 }
 
@@ -70,7 +87,7 @@ void BatchingRenderer::destroyTexture(TextureId id) {
         info->target);
     return;
   }
-  if (!pending_.empty() && pendingTexture_ == id) flush();
+  if (std::find(pendingTextures_.begin(), pendingTextures_.end(), id) != pendingTextures_.end()) flush();
   if (std::any_of(frameQuads_.begin(), frameQuads_.end(), [id](const FrameQuad& q) { return q.texture == id; }))
     drawHeldScreenQuads();
   releaseTexture(id);
@@ -98,7 +115,7 @@ RenderTargetId BatchingRenderer::createRenderTarget(int width, int height) {
   const TextureId texture = nextTexture_++;
   if (!allocateTarget(id, texture, width, height)) return 0;
   targets_[id] = TargetInfo{width, height, texture};
-  textures_[texture] = TextureInfo{Size(float(width), float(height)), {}, id, false, std::nullopt};
+  textures_[texture] = TextureInfo{Size(float(width), float(height)), {}, id, false, std::nullopt, std::nullopt};
   return id;
 }
 
@@ -156,6 +173,8 @@ void BatchingRenderer::rebindCurrent() {
 
 void BatchingRenderer::discardPending() {
   pending_.clear();
+  pendingUnits_.clear();
+  pendingTextures_.clear();
   frameQuads_.clear();
   drawnFrameValid_ = false;
 }
@@ -248,19 +267,26 @@ void BatchingRenderer::drawHeldScreenQuads() {
   // Walking back from the last quad: what an opaque rectangle drawn later covers is not drawn.
   Occluders occluders;
   std::vector<bool> hidden(frameQuads_.size(), false);
+  std::vector<std::optional<QuadBounds>> hiddenPart(frameQuads_.size());
+  const float worthSplitting = kHiddenWorthSplitting * screen_.points.width * screen_.points.height;
   for (size_t i = frameQuads_.size(); i-- > 0;) {
     const FrameQuad& q = frameQuads_[i];
-    if (occluders.hides(quadBounds(q.quad))) {
+    const QuadBounds bounds = quadBounds(q.quad);
+    if (occluders.hides(bounds)) {
       hidden[i] = true;
       ++stats_.quadsCulled;
       continue;
     }
+    if (auto cover = occluders.largestCover(bounds);
+        cover && (cover->maxX - cover->minX) * (cover->maxY - cover->minY) >= worthSplitting)
+      hiddenPart[i] = cover;
     if (hidesWhatIsUnder(q.texture, q.blend, q.quad)) occluders.add(q.quad);
+    else if (const auto part = opaquePartOf(q.texture, q.blend, q.quad)) occluders.addPart(q.quad, *part);
   }
   if (screen_.valid) {
     bindDestination(screen_);
     for (size_t i = 0; i < frameQuads_.size(); ++i)
-      if (!hidden[i]) enqueue(frameQuads_[i].texture, frameQuads_[i].blend, frameQuads_[i].quad, screen_);
+      if (!hidden[i]) enqueue(frameQuads_[i].texture, frameQuads_[i].blend, frameQuads_[i].quad, screen_, hiddenPart[i]);
     flush();
   }
   drawnQuads_.swap(frameQuads_);
@@ -313,7 +339,8 @@ void BatchingRenderer::drawQuad(TextureId texture, BlendFunc blend, const Quad& 
   enqueue(texture, blend, quad, *d);
 }
 
-void BatchingRenderer::enqueue(TextureId texture, BlendFunc blend, const Quad& quad, const Destination& d) {
+void BatchingRenderer::enqueue(TextureId texture, BlendFunc blend, const Quad& quad, const Destination& d,
+                               const std::optional<QuadBounds>& hidden) {
   // Only where the quad shows something of its texture can it change a pixel.
   QuadBounds changed = quadBounds(quad);
   changed = {std::max(changed.minX, 0.f), std::max(changed.minY, 0.f), std::min(changed.maxX, d.points.width),
@@ -334,25 +361,51 @@ void BatchingRenderer::enqueue(TextureId texture, BlendFunc blend, const Quad& q
       }
     }
   }
-  if (!pending_.empty() &&
-      (texture != pendingTexture_ || blend != pendingBlend_ || pending_.size() >= kMaxBatchQuads))
-    flush();
-  if (pending_.empty()) {
-    pendingTexture_ = texture;
-    pendingBlend_ = blend;
-    pendingBlended_ = false;
-    pendingTarget_ = d.target;
-    pendingScissor_.reset();
-    pendingUnscissored_ = false;
-  }
-  pendingBlended_ = pendingBlended_ || !hidesWhatIsUnder(texture, blend, quad);
+  const bool blended = !hidesWhatIsUnder(texture, blend, quad);
+  const bool small = quadArea(quad) * kSmallQuadsPerTarget <= d.points.width * d.points.height;
   const float sx = float(d.pixelWidth) / d.points.width, sy = float(d.pixelHeight) / d.points.height;
+  // Whole pixels, one more on every side.
+  const PixelBox box{std::max(0, int(std::floor(changed.minX * sx)) - 1),
+                     std::max(0, int(std::floor(changed.minY * sy)) - 1),
+                     std::min(d.pixelWidth, int(std::ceil(changed.maxX * sx)) + 1),
+                     std::min(d.pixelHeight, int(std::ceil(changed.maxY * sy)) + 1)};
+  if (hidden) {
+    // The pixels wholly inside what is hidden; the quad is drawn in the bands around them.
+    const PixelBox inside{std::max(box.x0, int(std::ceil(hidden->minX * sx))),
+                          std::max(box.y0, int(std::ceil(hidden->minY * sy))),
+                          std::min(box.x1, int(std::floor(hidden->maxX * sx))),
+                          std::min(box.y1, int(std::floor(hidden->maxY * sy)))};
+    if (!inside.empty()) {
+      const PixelBox bands[4] = {{box.x0, inside.y1, box.x1, box.y1},
+                                 {box.x0, box.y0, box.x1, inside.y0},
+                                 {box.x0, inside.y0, inside.x0, inside.y1},
+                                 {inside.x1, inside.y0, box.x1, inside.y1}};
+      flush();
+      for (const PixelBox& band : bands) {
+        if (band.empty()) continue;
+        startBatch(texture, blend, blended, d.target);
+        pendingScissor_ = band;
+        pending_.push_back(quad);
+        pendingUnits_.push_back(0);
+        const double w = std::min(double(band.x1), double(changed.maxX * sx)) - std::max(double(band.x0), double(changed.minX * sx));
+        const double h = std::min(double(band.y1), double(changed.maxY * sy)) - std::max(double(band.y0), double(changed.minY * sy));
+        if (w > 0 && h > 0) stats_.pixelsFilled += uint64_t(std::llround(w * h));
+        flush();
+      }
+      return;
+    }
+  }
+  std::optional<uint8_t> unit = unitInBatch(texture, blend, blended, small);
+  if (!unit) {
+    flush();
+    startBatch(texture, blend, blended, d.target);
+    unit = 0;
+  } else if (*unit == pendingTextures_.size()) {
+    pendingTextures_.push_back(texture);
+  }
+  pendingBlended_ = pendingBlended_ || blended;
+  pendingSmall_ = pendingSmall_ && small;
   if (trimmed) {
-    // Whole pixels, one more on every side.
-    const PixelBox box{std::max(0, int(std::floor(changed.minX * sx)) - 1),
-                       std::max(0, int(std::floor(changed.minY * sy)) - 1),
-                       std::min(d.pixelWidth, int(std::ceil(changed.maxX * sx)) + 1),
-                       std::min(d.pixelHeight, int(std::ceil(changed.maxY * sy)) + 1)};
     if (!pendingScissor_) pendingScissor_ = box;
     else
       pendingScissor_ = PixelBox{std::min(pendingScissor_->x0, box.x0), std::min(pendingScissor_->y0, box.y0),
@@ -361,11 +414,41 @@ void BatchingRenderer::enqueue(TextureId texture, BlendFunc blend, const Quad& q
     pendingUnscissored_ = true;
   }
   pending_.push_back(quad);
+  pendingUnits_.push_back(*unit);
   const double area = trimmed ? std::min(double(quadArea(quad)), double(changed.maxX - changed.minX) *
                                                                       double(changed.maxY - changed.minY))
                               : double(quadArea(quad));
   if (std::isfinite(area)) stats_.pixelsFilled += uint64_t(std::llround(area * sx * sy));
   if (d.target) notePaint(d, blend, quad, changed);
+}
+
+void BatchingRenderer::startBatch(TextureId texture, BlendFunc blend, bool blended, RenderTargetId target) {
+  pendingBlend_ = blend;
+  pendingBlended_ = blended;
+  pendingSmall_ = true;
+  pendingTarget_ = target;
+  pendingScissor_.reset();
+  pendingUnscissored_ = false;
+  if (texture) pendingTextures_.push_back(texture);
+}
+
+std::optional<uint8_t> BatchingRenderer::unitInBatch(TextureId texture, BlendFunc blend, bool blended,
+                                                     bool small) const {
+  if (pending_.empty() || pending_.size() >= kMaxBatchQuads || blend != pendingBlend_) return std::nullopt;
+  if (!texture || pendingTextures_.empty())
+    return !texture && pendingTextures_.empty() ? std::optional<uint8_t>(0) : std::nullopt;
+  const auto at = std::find(pendingTextures_.begin(), pendingTextures_.end(), texture);
+  if (at != pendingTextures_.end()) return uint8_t(at - pendingTextures_.begin());
+  // Another picture joins only where it changes nothing: an opaque one is not made to blend,
+  // and a render target's texture, stored upside down, draws alone. Choosing the picture costs
+  // every pixel of the draw call (a software rasteriser runs each branch), so only small quads
+  // share one.
+  if (blended != pendingBlended_ || !small || !pendingSmall_ || pendingTextures_.size() >= kMaxBatchTextures)
+    return std::nullopt;
+  const TextureInfo* info = findTexture(texture);
+  const TextureInfo* first = findTexture(pendingTextures_.front());
+  if (!info || !first || info->target || first->target) return std::nullopt;
+  return uint8_t(pendingTextures_.size());
 }
 
 void BatchingRenderer::notePaint(const Destination& d, BlendFunc blend, const Quad& quad, const QuadBounds& changed) {
@@ -397,7 +480,7 @@ void BatchingRenderer::notePaint(const Destination& d, BlendFunc blend, const Qu
 void BatchingRenderer::flush() {
   if (pending_.empty()) return;
   const std::optional<PixelBox> scissor = pendingUnscissored_ ? std::nullopt : pendingScissor_;
-  submitBatch(pendingTexture_, pendingBlend_, pendingBlended_, scissor, pending_);
+  submitBatch(pendingTextures_, pendingUnits_, pendingBlend_, pendingBlended_, scissor, pending_);
   if (pendingTarget_) {
     const TextureId shown = renderTargetTexture(pendingTarget_);
     if (std::find(redrawnTargets_.begin(), redrawnTargets_.end(), shown) == redrawnTargets_.end())
@@ -407,6 +490,8 @@ void BatchingRenderer::flush() {
   if (pendingBlended_) ++stats_.blendedDrawCalls;
   stats_.quads += pending_.size();
   pending_.clear();
+  pendingUnits_.clear();
+  pendingTextures_.clear();
 }
 
 }  // namespace engine

@@ -14,8 +14,17 @@ namespace engine {
 
 class BatchingRenderer : public Renderer {
  public:
-  // Quads per draw call; a longer run of one texture is split (16-bit indices).
+  // Quads per draw call; a longer run is split (16-bit indices).
   static constexpr size_t kMaxBatchQuads = 4096;
+  // Pictures one draw call may sample (every GLES2 device has 8 units; each one more costs
+  // every pixel of the draw call a fetch on a software rasteriser).
+  static constexpr size_t kMaxBatchTextures = 4;
+  // A quad is small enough to share a draw call with other pictures when at least this many
+  // of it would fit in its destination.
+  static constexpr float kSmallQuadsPerTarget = 64;
+  // A quad is drawn around what is hidden of it when that is at least this part of the screen
+  // (up to four draw calls for one).
+  static constexpr float kHiddenWorthSplitting = 1.f / 16;
   // Largest side of a texture or render target anything may ask for.
   static constexpr int kMaxTextureSide = 16384;
 
@@ -47,6 +56,8 @@ class BatchingRenderer : public Renderer {
     bool opaque = false;        // every pixel has full alpha
     // A picture's part that is not all zero, with a texel around it; none: all of it.
     std::optional<UvBox> content;
+    // A large part of a picture with transparency where filtering meets only opaque texels.
+    std::optional<UvBox> opaquePart;
   };
   struct TargetInfo {
     int width = 0;
@@ -79,11 +90,13 @@ class BatchingRenderer : public Renderer {
   virtual void bindDestination(const Destination& destination) = 0;
   // The last open target closed outside a frame: nothing is being drawn into.
   virtual void destinationsClosed() {}
+  // One draw call. `textures` is empty for solid quads, one render target's texture, or up to
+  // kMaxBatchTextures pictures; `units[i]` is the index in `textures` quad i samples.
   // `blended` is false when every quad is opaque, so blending would leave the source as it is.
   // `scissor`, in the destination's pixels (origin bottom left), holds every pixel the quads
   // can change: what lies outside would only have sampled transparent texels.
-  virtual void submitBatch(TextureId texture, BlendFunc blend, bool blended, const std::optional<PixelBox>& scissor,
-                           std::span<const Quad> quads) = 0;
+  virtual void submitBatch(std::span<const TextureId> textures, std::span<const uint8_t> units, BlendFunc blend,
+                           bool blended, const std::optional<PixelBox>& scissor, std::span<const Quad> quads) = 0;
   // A back end with a smaller limit than kMaxTextureSide says so.
   virtual int maxTextureSide() const { return kMaxTextureSide; }
 
@@ -93,6 +106,7 @@ class BatchingRenderer : public Renderer {
   const TextureInfo* findTexture(TextureId id) const;
   // The part of a picture worth drawing (none when that is all of it).
   static std::optional<UvBox> pictureContent(const Image& image);
+  static std::optional<UvBox> pictureOpaquePart(const Image& image);
   const TargetInfo* findTarget(RenderTargetId id) const;
   TargetInfo* findTarget(RenderTargetId id);
   // The last screen frame begun (its size is what readFrame returns).
@@ -114,7 +128,15 @@ class BatchingRenderer : public Renderer {
   void rebindCurrent();
   bool drawsOnScreen() const { return inFrame_ && targetStack_.empty(); }
   bool hidesWhatIsUnder(TextureId texture, BlendFunc blend, const Quad& quad) const;
-  void enqueue(TextureId texture, BlendFunc blend, const Quad& quad, const Destination& d);
+  // `hidden`: a part of the quad that opaque pixels drawn later cover; when it is large, the
+  // quad is drawn around it.
+  void enqueue(TextureId texture, BlendFunc blend, const Quad& quad, const Destination& d,
+               const std::optional<QuadBounds>& hidden = std::nullopt);
+  void startBatch(TextureId texture, BlendFunc blend, bool blended, RenderTargetId target);
+  // What of the quad's pixels shows, where opaque quads drawn later leave it to be seen.
+  std::optional<QuadBounds> opaquePartOf(TextureId texture, BlendFunc blend, const Quad& quad) const;
+  // The batch's unit for this texture, if the quad can join the batch as it stands.
+  std::optional<uint8_t> unitInBatch(TextureId texture, BlendFunc blend, bool blended, bool small) const;
   std::optional<UvBox> contentOf(TextureId texture) const;
   void notePaint(const Destination& d, BlendFunc blend, const Quad& quad, const QuadBounds& changed);
   bool frameChanged() const;
@@ -144,9 +166,11 @@ class BatchingRenderer : public Renderer {
   std::vector<Destination> targetStack_;
 
   std::vector<Quad> pending_;
-  TextureId pendingTexture_ = 0;
+  std::vector<uint8_t> pendingUnits_;
+  std::vector<TextureId> pendingTextures_;  // empty: solid quads
   BlendFunc pendingBlend_;
   bool pendingBlended_ = false;
+  bool pendingSmall_ = true;  // every quad of the batch is small
   RenderTargetId pendingTarget_ = 0;
   std::optional<PixelBox> pendingScissor_;
   bool pendingUnscissored_ = false;  // a quad of the batch needs the whole of its area

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
+#include <string>
 
 #include "platform/base/log.h"
 #include "platform/render/batching_renderer.h"
@@ -40,6 +41,40 @@ void main() {
 }
 )";
 
+// A few small pictures in one draw call, each quad naming its unit. The branch is the same for
+// every pixel of a quad, and without mipmaps no level is chosen, so each picture is sampled as
+// the one-texture program samples it.
+constexpr const char* kVertexShaderUnits = R"(
+attribute vec2 a_position;
+attribute vec2 a_texCoord;
+attribute vec4 a_color;
+attribute float a_unit;
+uniform vec4 u_projection;
+uniform vec2 u_vMap;
+varying vec2 v_texCoord;
+varying vec4 v_color;
+varying float v_unit;
+void main() {
+  gl_Position = vec4(a_position * u_projection.xy + u_projection.zw, 0.0, 1.0);
+  v_texCoord = vec2(a_texCoord.x, a_texCoord.y * u_vMap.x + u_vMap.y);
+  v_color = a_color;
+  v_unit = a_unit;
+}
+)";
+
+// One sampler per unit; `texel` picks the quad's.
+std::string unitsFragmentShader() {
+  const size_t n = BatchingRenderer::kMaxBatchTextures;
+  std::string source = "precision mediump float;\nuniform sampler2D u_textures[" + std::to_string(n) +
+                       "];\nvarying vec2 v_texCoord;\nvarying vec4 v_color;\nvarying float v_unit;\n"
+                       "vec4 texel() {\n";
+  for (size_t i = 0; i + 1 < n; ++i)
+    source += "  if (v_unit < " + std::to_string(i) + ".5) return texture2D(u_textures[" + std::to_string(i) +
+              "], v_texCoord);\n";
+  source += "  return texture2D(u_textures[" + std::to_string(n - 1) + "], v_texCoord);\n}\n";
+  return source + "void main() {\n  gl_FragColor = texel() * v_color;\n}\n";
+}
+
 // Solid colour quads: what the textured program gives with a white texel, without the fetch.
 constexpr const char* kSolidFragmentShader = R"(
 precision mediump float;
@@ -49,7 +84,7 @@ void main() {
 }
 )";
 
-enum Attribute : GLuint { kPosition = 0, kTexCoord = 1, kColor = 2 };
+enum Attribute : GLuint { kPosition = 0, kTexCoord = 1, kColor = 2, kUnit = 3 };
 
 GLuint compile(GLenum type, const char* source) {
   GLuint shader = glCreateShader(type);
@@ -140,9 +175,9 @@ class GlRenderer final : public BatchingRenderer {
   void contextLost() override {
     // The context that owned these names is gone; deleting them would hit the new one.
     discardPending();
-    textured_ = solid_ = Program{};
+    textured_ = solid_ = units_ = Program{};
     currentProgram_ = 0;
-    whiteTexture_ = vertexBuffer_ = indexBuffer_ = screenFbo_ = screenRenderbuffer_ = 0;
+    whiteTexture_ = vertexBuffer_ = unitBuffer_ = indexBuffer_ = screenFbo_ = screenRenderbuffer_ = 0;
     screenFboWidth_ = screenFboHeight_ = 0;
     for (auto& [id, name] : gpuTextures_) name = 0;
     for (auto& [id, target] : gpuTargets_) target.fbo = 0;
@@ -170,6 +205,7 @@ class GlRenderer final : public BatchingRenderer {
       info.size = Size(float(image->width), float(image->height));
       info.opaque = isOpaque(*image);
       info.content = pictureContent(*image);
+      info.opaquePart = pictureOpaquePart(*image);
       gpuTextures_[id] = makeTexture(image->width, image->height, image->pixels.data());
     }
     for (auto& [id, target] : gpuTargets_) {
@@ -250,6 +286,8 @@ class GlRenderer final : public BatchingRenderer {
       framebuffer = it->second.fbo;
     }
     boundTarget_ = d.target;
+    boundX_ = d.x;
+    boundY_ = d.y;
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     glViewport(d.x, d.y, d.pixelWidth, d.pixelHeight);
     // Hosts may have touched any of this between our calls.
@@ -261,7 +299,7 @@ class GlRenderer final : public BatchingRenderer {
     glEnable(GL_BLEND);
     blending_ = true;
     glBlendFunc(blendFunc_.src, blendFunc_.dst);
-    for (const Program* p : {&solid_, &textured_}) {
+    for (const Program* p : {&solid_, &units_, &textured_}) {
       glUseProgram(p->name);
       glUniform4f(p->projection, 2.f / d.points.width, 2.f / d.points.height, -1.f, -1.f);
     }
@@ -272,6 +310,8 @@ class GlRenderer final : public BatchingRenderer {
     glEnableVertexAttribArray(kPosition);
     glEnableVertexAttribArray(kTexCoord);
     glEnableVertexAttribArray(kColor);
+    glDisableVertexAttribArray(kUnit);
+    unitsEnabled_ = false;
     glVertexAttribPointer(kPosition, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
                           reinterpret_cast<const void*>(offsetof(Vertex, x)));
     glVertexAttribPointer(kTexCoord, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
@@ -280,20 +320,38 @@ class GlRenderer final : public BatchingRenderer {
                           reinterpret_cast<const void*>(offsetof(Vertex, r)));
   }
 
-  void submitBatch(TextureId texture, BlendFunc blend, bool blended, const std::optional<PixelBox>& scissor,
-                   std::span<const Quad> quads) override {
-    const TextureInfo* info = texture ? findTexture(texture) : nullptr;
+  void submitBatch(std::span<const TextureId> textures, std::span<const uint8_t> units, BlendFunc blend,
+                   bool blended, const std::optional<PixelBox>& scissor, std::span<const Quad> quads) override {
+    const TextureInfo* info = textures.empty() ? nullptr : findTexture(textures.front());
+    const bool several = textures.size() > 1;
     if (info) {
-      auto it = gpuTextures_.find(texture);
-      useProgram(textured_);
-      glBindTexture(GL_TEXTURE_2D, it != gpuTextures_.end() ? it->second : whiteTexture_);
+      Program& program = several ? units_ : textured_;
+      useProgram(program);
+      for (size_t i = textures.size(); i-- > 0;) {
+        auto it = gpuTextures_.find(textures[i]);
+        glActiveTexture(GLenum(GL_TEXTURE0 + i));
+        glBindTexture(GL_TEXTURE_2D, it != gpuTextures_.end() ? it->second : whiteTexture_);
+      }
       const float flip = info->target ? -1.f : 1.f;
-      if (textured_.vMapScale != flip) {
-        glUniform2f(textured_.vMap, flip, info->target ? 1.f : 0.f);
-        textured_.vMapScale = flip;
+      if (program.vMapScale != flip) {
+        glUniform2f(program.vMap, flip, info->target ? 1.f : 0.f);
+        program.vMapScale = flip;
       }
     } else {
       useProgram(solid_);
+    }
+    if (several) {
+      unitBytes_.clear();
+      for (uint8_t unit : units) unitBytes_.insert(unitBytes_.end(), 4, unit);
+      glBindBuffer(GL_ARRAY_BUFFER, unitBuffer_);
+      glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(unitBytes_.size()), unitBytes_.data(), GL_STREAM_DRAW);
+      glVertexAttribPointer(kUnit, 1, GL_UNSIGNED_BYTE, GL_FALSE, 1, nullptr);
+      glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
+    }
+    if (several != unitsEnabled_) {
+      if (several) glEnableVertexAttribArray(kUnit);
+      else glDisableVertexAttribArray(kUnit);
+      unitsEnabled_ = several;
     }
     setBlending(blended);
     if (blended && blend != blendFunc_) {
@@ -302,7 +360,8 @@ class GlRenderer final : public BatchingRenderer {
     }
     if (scissor) {
       if (!scissoring_) glEnable(GL_SCISSOR_TEST);
-      glScissor(scissor->x0, scissor->y0, scissor->x1 - scissor->x0, scissor->y1 - scissor->y0);
+      // The scissor is in the surface's pixels; the box is in the placed frame's.
+      glScissor(scissor->x0 + boundX_, scissor->y0 + boundY_, scissor->x1 - scissor->x0, scissor->y1 - scissor->y0);
     } else if (scissoring_) {
       glDisable(GL_SCISSOR_TEST);
     }
@@ -329,7 +388,14 @@ class GlRenderer final : public BatchingRenderer {
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSide);
     maxTextureSide_ = std::clamp(int(maxSide), 1, kMaxTextureSide);
 
-    if (!buildProgram(kFragmentShader, textured_) || !buildProgram(kSolidFragmentShader, solid_)) return false;
+    if (!buildProgram(kVertexShader, kFragmentShader, textured_) ||
+        !buildProgram(kVertexShader, kSolidFragmentShader, solid_) ||
+        !buildProgram(kVertexShaderUnits, unitsFragmentShader().c_str(), units_))
+      return false;
+    glUseProgram(units_.name);
+    GLint samplers[kMaxBatchTextures];
+    for (size_t i = 0; i < kMaxBatchTextures; ++i) samplers[i] = GLint(i);
+    glUniform1iv(glGetUniformLocation(units_.name, "u_textures"), GLsizei(kMaxBatchTextures), samplers);
     glUseProgram(textured_.name);
     glUniform1i(glGetUniformLocation(textured_.name, "u_texture"), 0);
     currentProgram_ = textured_.name;
@@ -350,6 +416,7 @@ class GlRenderer final : public BatchingRenderer {
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * sizeof(uint16_t)),
                  indices.data(), GL_STATIC_DRAW);
     glGenBuffers(1, &vertexBuffer_);
+    glGenBuffers(1, &unitBuffer_);
     return true;
   }
 
@@ -360,8 +427,8 @@ class GlRenderer final : public BatchingRenderer {
     float vMapScale = 0;  // what u_vMap was last set to (0: not yet)
   };
 
-  bool buildProgram(const char* fragmentSource, Program& program) {
-    GLuint vs = compile(GL_VERTEX_SHADER, kVertexShader);
+  bool buildProgram(const char* vertexSource, const char* fragmentSource, Program& program) {
+    GLuint vs = compile(GL_VERTEX_SHADER, vertexSource);
     GLuint fs = compile(GL_FRAGMENT_SHADER, fragmentSource);
     if (!vs || !fs) {
       if (vs) glDeleteShader(vs);
@@ -374,6 +441,7 @@ class GlRenderer final : public BatchingRenderer {
     glBindAttribLocation(name, kPosition, "a_position");
     glBindAttribLocation(name, kTexCoord, "a_texCoord");
     glBindAttribLocation(name, kColor, "a_color");
+    glBindAttribLocation(name, kUnit, "a_unit");
     glLinkProgram(name);
     glDeleteShader(vs);
     glDeleteShader(fs);
@@ -469,21 +537,27 @@ class GlRenderer final : public BatchingRenderer {
     if (screenRenderbuffer_) glDeleteRenderbuffers(1, &screenRenderbuffer_);
     if (whiteTexture_) glDeleteTextures(1, &whiteTexture_);
     if (vertexBuffer_) glDeleteBuffers(1, &vertexBuffer_);
+    if (unitBuffer_) glDeleteBuffers(1, &unitBuffer_);
     if (indexBuffer_) glDeleteBuffers(1, &indexBuffer_);
     if (textured_.name) glDeleteProgram(textured_.name);
     if (solid_.name) glDeleteProgram(solid_.name);
+    if (units_.name) glDeleteProgram(units_.name);
   }
 
   GlRendererOptions options_;
   int maxTextureSide_ = kMaxTextureSide;
   Program textured_;
   Program solid_;
+  Program units_;  // several pictures in one draw call
+  bool unitsEnabled_ = false;
+  std::vector<uint8_t> unitBytes_;
   GLuint currentProgram_ = 0;
   bool blending_ = true;
   BlendFunc blendFunc_;
   bool scissoring_ = false;
   GLuint whiteTexture_ = 0;
   GLuint vertexBuffer_ = 0;
+  GLuint unitBuffer_ = 0;
   GLuint indexBuffer_ = 0;
   GLuint hostFramebuffer_ = 0;
   GLuint screenFbo_ = 0;
@@ -491,6 +565,7 @@ class GlRenderer final : public BatchingRenderer {
   int screenFboWidth_ = 0;
   int screenFboHeight_ = 0;
   RenderTargetId boundTarget_ = 0;
+  int boundX_ = 0, boundY_ = 0;  // where the bound destination's frame starts on its surface
   std::map<TextureId, GLuint> gpuTextures_;
   std::map<RenderTargetId, GpuTarget> gpuTargets_;
 };

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 #include <fstream>
+#include <vector>
 
 #include "platform/base/log.h"
 
@@ -231,6 +232,34 @@ PixelBox nonZeroBox(const Image& image) {
     box.y1 = y + 1;
   }
   return box.empty() ? PixelBox{} : box;
+}
+
+PixelBox largestOpaqueBox(const Image& image) {
+  // Row by row, each column's run of opaque pixels ending at this row; the largest rectangle
+  // under that histogram comes from a stack of rising runs.
+  std::vector<int> run(size_t(image.width) + 1, 0);
+  std::vector<int> stack;
+  PixelBox best;
+  long bestArea = 0;
+  for (int y = 0; y < image.height; ++y) {
+    const uint8_t* row = image.pixels.data() + size_t(y) * size_t(image.width) * 4;
+    for (int x = 0; x < image.width; ++x) run[size_t(x)] = row[size_t(x) * 4 + 3] == 255 ? run[size_t(x)] + 1 : 0;
+    stack.clear();
+    for (int x = 0; x <= image.width; ++x) {
+      while (!stack.empty() && run[size_t(stack.back())] >= run[size_t(x)]) {
+        const int height = run[size_t(stack.back())];
+        stack.pop_back();
+        const int left = stack.empty() ? 0 : stack.back() + 1;
+        const long area = long(height) * (x - left);
+        if (area > bestArea) {
+          bestArea = area;
+          best = PixelBox{left, y + 1 - height, x, y + 1};
+        }
+      }
+      stack.push_back(x);
+    }
+  }
+  return best;
 }
 
 }  // namespace engine

@@ -35,6 +35,8 @@ struct PixelBox {
   bool empty() const { return x1 <= x0 || y1 <= y0; }
 };
 PixelBox nonZeroBox(const Image& image);
+// The largest rectangle of pixels that all have full alpha; empty when there is none.
+PixelBox largestOpaqueBox(const Image& image);
 
 // Premultiplied RGBA rows (top to bottom) as the bytes of a straight-alpha PNG; none for an
 // empty or malformed image.

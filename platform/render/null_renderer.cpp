@@ -33,7 +33,8 @@ class NullRenderer final : public BatchingRenderer {
   void frameStarted(const Destination&) override {}
   void frameFinished() override {}
   void bindDestination(const Destination&) override {}
-  void submitBatch(TextureId, BlendFunc, bool, const std::optional<PixelBox>&, std::span<const Quad>) override {}
+  void submitBatch(std::span<const TextureId>, std::span<const uint8_t>, BlendFunc, bool,
+                   const std::optional<PixelBox>&, std::span<const Quad>) override {}
 };
 
 }  // namespace

@@ -102,8 +102,14 @@ bool Occluders::hides(const QuadBounds& b) const {
 }
 
 void Occluders::add(const Quad& quad) {
-  if (!isAxisAligned(quad)) return;
-  const QuadBounds b = quadBounds(quad);
+  if (isAxisAligned(quad)) keep(quadBounds(quad));
+}
+
+void Occluders::addPart(const Quad& quad, const QuadBounds& part) {
+  if (isAxisAligned(quad)) keep(part);
+}
+
+void Occluders::keep(const QuadBounds& b) {
   if (!(area(b) > 0)) return;
   if (count_ < kKept) {
     rects_[count_++] = b;
@@ -112,6 +118,17 @@ void Occluders::add(const Quad& quad) {
   auto smallest = std::min_element(rects_.begin(), rects_.end(),
                                    [](const QuadBounds& x, const QuadBounds& y) { return area(x) < area(y); });
   if (area(*smallest) < area(b)) *smallest = b;
+}
+
+std::optional<QuadBounds> Occluders::largestCover(const QuadBounds& b) const {
+  std::optional<QuadBounds> best;
+  for (size_t i = 0; i < count_; ++i) {
+    const QuadBounds& r = rects_[i];
+    const QuadBounds cut{std::max(b.minX, r.minX), std::max(b.minY, r.minY), std::min(b.maxX, r.maxX),
+                         std::min(b.maxY, r.maxY)};
+    if (cut.maxX > cut.minX && cut.maxY > cut.minY && (!best || area(cut) > area(*best))) best = cut;
+  }
+  return best;
 }
 
 }  // namespace engine

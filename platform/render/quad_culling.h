@@ -44,8 +44,13 @@ class Occluders {
   bool hides(const QuadBounds& b) const;
   // Keeps `quad` when it is an axis-aligned rectangle that covers what is under it.
   void add(const Quad& quad);
+  // Keeps `part` of an axis-aligned `quad`: the part that covers what is under it.
+  void addPart(const Quad& quad, const QuadBounds& part);
+  // The largest part of `b` that one rectangle kept hides.
+  std::optional<QuadBounds> largestCover(const QuadBounds& b) const;
 
  private:
+  void keep(const QuadBounds& b);
   static constexpr size_t kKept = 4;
   std::array<QuadBounds, kKept> rects_{};
   size_t count_ = 0;

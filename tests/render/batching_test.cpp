@@ -17,6 +17,7 @@ constexpr BlendFunc kCut{gl::ZERO, gl::ONE_MINUS_SRC_ALPHA};
 struct Draw {
   int texture;  // index into the fixture's textures; -1 = white texel
   BlendFunc blend;
+  float side = 10;  // on a 1024 x 768 frame, a quad of more than 110 is not small
 };
 
 struct BatchCase {
@@ -29,14 +30,19 @@ class NullBatching : public ::testing::TestWithParam<BatchCase> {};
 
 TEST_P(NullBatching, CountsDrawCalls) {
   auto r = makeNullRenderer();
-  TextureId tex[2] = {r->createTexture(solidImage(4, 4, {255, 0, 0, 255}), {}),
-                      r->createTexture(solidImage(8, 2, {0, 255, 0, 255}), {})};
+  // Five opaque pictures, then a translucent one.
+  TextureId tex[6] = {r->createTexture(solidImage(4, 4, {255, 0, 0, 255}), {}),
+                      r->createTexture(solidImage(8, 2, {0, 255, 0, 255}), {}),
+                      r->createTexture(solidImage(2, 2, {0, 0, 255, 255}), {}),
+                      r->createTexture(solidImage(2, 2, {9, 9, 9, 255}), {}),
+                      r->createTexture(solidImage(2, 2, {7, 7, 7, 255}), {}),
+                      r->createTexture(solidImage(2, 2, {0, 0, 64, 64}), {})};
   r->beginFrame(1024, 768, {1024, 768});
   // Side by side: an opaque quad drawn over another would hide it.
   float x = 0;
   for (const Draw& d : GetParam().draws) {
-    r->drawQuad(d.texture < 0 ? 0 : tex[d.texture], d.blend, rectQuad(x, 0, 10, 10));
-    x += 20;
+    r->drawQuad(d.texture < 0 ? 0 : tex[d.texture], d.blend, rectQuad(x, 0, d.side, d.side));
+    x += d.side + 10;
   }
   r->endFrame();
   EXPECT_EQ(r->stats().drawCalls, GetParam().drawCalls);
@@ -47,7 +53,11 @@ INSTANTIATE_TEST_SUITE_P(
     Runs, NullBatching,
     ::testing::Values(
         BatchCase{"OneRun", {{0, kNormal}, {0, kNormal}, {0, kNormal}}, 1},
-        BatchCase{"TextureChangeSplits", {{0, kNormal}, {1, kNormal}, {0, kNormal}}, 3},
+        BatchCase{"SmallPicturesShareOne", {{0, kNormal}, {1, kNormal}, {0, kNormal}}, 1},
+        BatchCase{"AFifthPictureStartsAnother", {{0, kNormal}, {1, kNormal}, {2, kNormal}, {3, kNormal}, {4, kNormal}}, 2},
+        BatchCase{"LargePicturesKeepTheirOwn", {{0, kNormal, 200}, {1, kNormal, 200}, {0, kNormal, 200}}, 3},
+        BatchCase{"ALargeQuadEndsTheSharing", {{0, kNormal}, {0, kNormal, 200}, {1, kNormal}}, 2},
+        BatchCase{"OpaqueAndBlendedPicturesApart", {{0, kNormal}, {5, kNormal}, {1, kNormal}}, 3},
         BatchCase{"BlendChangeSplits", {{0, kNormal}, {0, kCut}, {0, kCut}}, 2},
         BatchCase{"WhiteTexelIsATexture", {{-1, kNormal}, {-1, kNormal}, {0, kNormal}}, 2},
         BatchCase{"Nothing", {}, 0}),

@@ -265,5 +265,38 @@ TEST(FrameSkipping, OffByDefault) {
   EXPECT_EQ(f.r->stats().framesSkipped, 0u);
 }
 
+// A picture 96 x 96 with a transparent border of 8 and an opaque inside.
+Image framedPicture() {
+  Image image = solidImage(96, 96, {0, 0, 0, 0});
+  for (int y = 8; y < 88; ++y)
+    for (int x = 8; x < 88; ++x) {
+      uint8_t* p = &image.pixels[(size_t(y) * 96 + size_t(x)) * 4];
+      p[0] = 40, p[1] = 90, p[2] = 30, p[3] = 255;
+    }
+  return image;
+}
+
+TEST(PartlyHidden, AQuadUnderAnOpaqueInsideIsDrawnAroundIt) {
+  Fixture f;
+  const TextureId framed = f.r->createTexture(framedPicture(), {});
+  auto frame = [&](Color4B tint) {
+    f.r->resetStats();
+    f.r->beginFrame(100, 100, {100, 100});
+    f.r->drawQuad(f.opaque, kNormal, rectQuad(0, 0, 100, 100));
+    f.r->drawQuad(framed, kNormal, rectQuad(10, 10, 80, 80, tint));
+    f.r->endFrame();
+  };
+  frame({200, 200, 200, 200});
+  // A translucent picture hides nothing.
+  EXPECT_EQ(f.r->stats().drawCalls, 2u);
+  const uint64_t whole = f.r->stats().pixelsFilled;
+  frame({255, 255, 255, 255});
+  // Four bands of the background, then the picture: its inside (66 of 100, less a pixel round
+  // it) is not filled twice.
+  EXPECT_EQ(f.r->stats().drawCalls, 5u);
+  EXPECT_LE(f.r->stats().pixelsFilled, whole - 64u * 64u);
+  EXPECT_GE(f.r->stats().pixelsFilled, whole - 67u * 67u);
+}
+
 }  // namespace
 }  // namespace engine

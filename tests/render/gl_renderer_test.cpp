@@ -170,18 +170,21 @@ TEST_F(GlRendererTest, CountsTheSameDrawCallsAsTheNullRenderer) {
   for (Renderer* r : {renderer.get(), null.get()}) {
     TextureId a = r->createTexture(solidImage(4, 4, {255, 0, 0, 255}), {});
     TextureId b = r->createTexture(solidImage(4, 4, {0, 0, 255, 255}), {});
+    TextureId c = r->createTexture(solidImage(4, 4, {0, 255, 0, 255}), {});
     RenderTargetId t = r->createRenderTarget(8, 8);
     r->beginFrame(64, 64, {64, 64});
     for (int i = 0; i < 5; ++i) r->drawQuad(a, kNormal, rectQuad(float(i), 0, 4, 4));  // 1
     r->drawQuad(a, kCut, rectQuad(0, 0, 4, 4));                                     // 2
-    r->drawQuad(b, kCut, rectQuad(0, 0, 4, 4));                                     // 3
+    r->drawQuad(b, kCut, rectQuad(0, 0, 4, 4));                                     // still 2: small
+    r->drawQuad(c, kCut, rectQuad(0, 0, 40, 40));                                   // 3: too large to share
     r->beginTarget(t);
-    r->drawQuad(b, kCut, rectQuad(0, 0, 4, 4));  // 4: a target switch splits too
+    r->drawQuad(b, kNormal, rectQuad(0, 0, 4, 4));  // 4: a target switch splits too
     r->endTarget();
-    r->drawQuad(b, kCut, rectQuad(0, 0, 4, 4));  // 5
+    r->drawQuad(b, kCut, rectQuad(0, 0, 4, 4));                          // 5
+    r->drawQuad(r->renderTargetTexture(t), kCut, rectQuad(0, 0, 4, 4));  // 6: a target's texture draws alone
     r->endFrame();
   }
-  EXPECT_EQ(renderer->stats().drawCalls, 5u);
+  EXPECT_EQ(renderer->stats().drawCalls, 6u);
   EXPECT_EQ(null->stats().drawCalls, renderer->stats().drawCalls);
   EXPECT_EQ(null->stats().quads, renderer->stats().quads);
   EXPECT_EQ(null->stats().targetSwitches, renderer->stats().targetSwitches);
@@ -205,14 +208,87 @@ void drawMixedFrame(Renderer& r, TextureId picture) {
 TEST_F(GlRendererTest, OpaqueAndSolidQuadsGiveThePixelsOfBlendedTexturedOnes) {
   TextureId picture = renderer->createTexture(quadrantImage(), {});
   drawMixedFrame(*renderer, picture);
-  EXPECT_EQ(renderer->stats().drawCalls, 3u);
-  EXPECT_EQ(renderer->stats().blendedDrawCalls, 1u);
+  // The blended red is drawn in the two bands the picture leaves.
+  EXPECT_EQ(renderer->stats().drawCalls, 4u);
+  EXPECT_EQ(renderer->stats().blendedDrawCalls, 2u);
   auto frame = renderer->readFrame();
   ASSERT_TRUE(frame);
   EXPECT_TRUE(near(pixelAt(*frame, 2, 34), {128, 128, 128, 255}, 0));  // white texel, tinted
   EXPECT_TRUE(near(pixelAt(*frame, 29, 61), {0, 128, 0, 255}, 0));     // green texel
   EXPECT_TRUE(near(pixelAt(*frame, 50, 50), {128, 0, 0, 255}, 0));     // the blended red
   EXPECT_TRUE(near(pixelAt(*frame, 44, 20), {0, 0, 255, 255}, 0));     // the solid blue
+}
+
+// Small pictures side by side and overlapping, drawn once sharing draw calls and once one
+// draw call each (as large quads would be): the same pixels, to the byte.
+TEST_F(GlRendererTest, PicturesSharingADrawCallGiveThePixelsOfOneCallEach) {
+  std::vector<TextureId> pictures;
+  for (int i = 0; i < 6; ++i) {
+    Image image = quadrantImage();
+    for (size_t p = 0; p < image.pixels.size(); p += 4) image.pixels[p + 3] = uint8_t(255 - 30 * i);
+    for (size_t p = 0; p < image.pixels.size(); ++p)
+      if (p % 4 != 3) image.pixels[p] = uint8_t(image.pixels[p] * image.pixels[p - p % 4 + 3] / 255);
+    pictures.push_back(renderer->createTexture(image, {}));
+  }
+  auto draw = [&](bool apart) {
+    renderer->beginFrame(256, 256, {256, 256});
+    // A solid quad away from the pictures ends a batch.
+    const Quad apartMark = rectQuad(250, 250, 1, 1, {10, 10, 10, 255});
+    for (int i = 0; i < 6; ++i) {
+      if (apart) renderer->drawQuad(0, kNormal, apartMark);
+      renderer->drawQuad(pictures[i], kNormal,
+                         rectQuad(3.3f + 11.7f * i, 5.1f + 4.f * i, 23.4f, 17.9f, {230, 200, 180, 230}));
+    }
+    if (!apart) renderer->drawQuad(0, kNormal, apartMark);
+    renderer->endFrame();
+    return renderer->readFrame();
+  };
+  renderer->resetStats();
+  auto shared = draw(false);
+  EXPECT_EQ(renderer->stats().drawCalls, 3u);  // four pictures, two, the mark
+  auto apart = draw(true);
+  ASSERT_TRUE(shared && apart);
+  EXPECT_EQ(shared->pixels, apart->pixels);
+}
+
+// A background partly under a picture with an opaque inside is drawn in the bands around it;
+// drawn in tiles, none hidden enough to be split, it gives the same pixels to the byte.
+TEST_F(GlRendererTest, AQuadDrawnAroundWhatIsHiddenGivesTheSamePixels) {
+  const TextureId background = renderer->createTexture(quadrantImage(), {});
+  // 128 x 128: four colours inside a transparent border of 6 texels, a half-transparent ring in it.
+  Image big;
+  big.width = big.height = 128;
+  for (int y = 0; y < 128; ++y)
+    for (int x = 0; x < 128; ++x) {
+      const int edge = std::min(std::min(x, y), std::min(127 - x, 127 - y));
+      const uint8_t a = edge < 6 ? 0 : edge < 8 ? 128 : 255;
+      const uint8_t c = uint8_t(((x < 64) ? 200 : 60) * a / 255), d = uint8_t(((y < 64) ? 30 : 170) * a / 255);
+      big.pixels.insert(big.pixels.end(), {c, d, uint8_t(90 * a / 255), a});
+    }
+  const TextureId picture = renderer->createTexture(big, {});
+  auto draw = [&](int tiles) {
+    renderer->resetStats();
+    renderer->beginFrame(200, 150, {200, 150});
+    const float w = 200.f / float(tiles), h = 150.f / float(tiles);
+    for (int ty = 0; ty < tiles; ++ty)
+      for (int tx = 0; tx < tiles; ++tx) {
+        Quad q = rectQuad(w * float(tx), h * float(ty), w, h);
+        for (Vertex& v : q.v) {
+          v.u = v.x / 200.f;
+          v.v = 1 - v.y / 150.f;
+        }
+        renderer->drawQuad(background, kNormal, q);
+      }
+    renderer->drawQuad(picture, kNormal, rectQuad(23.37f, 17.81f, 131.3f, 109.7f));
+    renderer->endFrame();
+    return renderer->readFrame();
+  };
+  auto tiled = draw(8);
+  EXPECT_EQ(renderer->stats().drawCalls, 2u);
+  auto split = draw(1);
+  EXPECT_EQ(renderer->stats().drawCalls, 5u);
+  ASSERT_TRUE(tiled && split);
+  EXPECT_EQ(tiled->pixels, split->pixels);
 }
 
 TEST_F(GlRendererTest, ASkippedFrameLeavesTheLastOneOnScreen) {
@@ -226,7 +302,7 @@ TEST_F(GlRendererTest, ASkippedFrameLeavesTheLastOneOnScreen) {
   auto kept = renderer->readFrame();
   ASSERT_TRUE(drawn && kept);
   EXPECT_EQ(drawn->pixels, kept->pixels);
-  EXPECT_EQ(renderer->stats().drawCalls, 3u);
+  EXPECT_EQ(renderer->stats().drawCalls, 4u);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <stb_image_write.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -278,6 +279,39 @@ TEST_F(ImageFiles, MissingFileAndUnwritableImageAreLogged) {
   EXPECT_FALSE(writePng(dir_ / "empty.png", Image{}));
   EXPECT_FALSE(writePng(dir_ / "no-dir" / "x.png", *decodeImage(encodePng(4, 2, straightPixels()), "x")));
   EXPECT_TRUE(logs.contains("x.png"));
+}
+
+// Alpha rows, '#' full, '+' partial, '.' none.
+Image alphaImage(std::initializer_list<const char*> rows) {
+  Image image;
+  image.width = int(std::strlen(*rows.begin()));
+  image.height = int(rows.size());
+  for (const char* row : rows)
+    for (int x = 0; x < image.width; ++x) {
+      const uint8_t a = row[x] == '#' ? 255 : row[x] == '+' ? 128 : 0;
+      image.pixels.insert(image.pixels.end(), {a, a, a, a});
+    }
+  return image;
+}
+
+TEST(LargestOpaqueBox, FindsTheLargestRectangleOfFullAlpha) {
+  struct Case {
+    const char* name;
+    Image image;
+    PixelBox want;
+  };
+  const Case cases[] = {
+      {"AFramedPicture", alphaImage({"......", ".####.", ".####.", ".####.", "......"}), {1, 1, 5, 4}},
+      {"PartialAlphaIsNotOpaque", alphaImage({"####", "##+#", "####"}), {0, 0, 2, 3}},
+      {"AnLShapeGivesItsLongerArm", alphaImage({"#...", "#...", "#...", "####"}), {0, 0, 1, 4}},
+      {"AllOpaque", alphaImage({"###", "###"}), {0, 0, 3, 2}},
+      {"NoneOpaque", alphaImage({"+.", ".+"}), {}},
+  };
+  for (const Case& c : cases) {
+    const PixelBox got = largestOpaqueBox(c.image);
+    EXPECT_TRUE(got.x0 == c.want.x0 && got.y0 == c.want.y0 && got.x1 == c.want.x1 && got.y1 == c.want.y1)
+        << c.name << ": " << got.x0 << "," << got.y0 << " - " << got.x1 << "," << got.y1;
+  }
 }
 
 }  // namespace
