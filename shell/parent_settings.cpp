@@ -13,6 +13,7 @@ constexpr ParentSettingInfo kSettings[] = {
     {ParentSetting::Music, "Parents_Music", "Music"},
     {ParentSetting::Sounds, "Parents_Sounds", "Voice and sounds"},
     {ParentSetting::StrokeGuide, "Parents_StrokeGuide", "Letter guide"},
+    {ParentSetting::CursiveLetters, "Parents_CursiveLetters", "Cursive"},
 };
 
 const ParentSettingInfo& infoOf(ParentSetting setting) {
@@ -22,7 +23,11 @@ const ParentSettingInfo& infoOf(ParentSetting setting) {
 }
 
 bool defaultOf(ParentSetting setting) {
-  return setting == ParentSetting::StrokeGuide ? gameSettings().strokeGuide : true;
+  switch (setting) {
+    case ParentSetting::StrokeGuide: return gameSettings().strokeGuide;
+    case ParentSetting::CursiveLetters: return gameSettings().letters == GameSettings::Letters::Cursive;
+    default: return true;
+  }
 }
 
 }  // namespace
@@ -50,6 +55,11 @@ void chooseParentSetting(engine::KeyValueStore& store, ParentSetting setting, bo
   } else if (setting == ParentSetting::Sounds) {
     audio.setEffectsVolume(effectsVolume(store));
   }
+}
+
+GameSettings::Letters lettersInUse(const engine::KeyValueStore& store) {
+  return parentSettingOn(store, ParentSetting::CursiveLetters) ? GameSettings::Letters::Cursive
+                                                               : GameSettings::Letters::Print;
 }
 
 float effectsVolume(const engine::KeyValueStore& store) {

@@ -1,9 +1,12 @@
 #pragma once
 // The parents' corner's settings, kept in the store ("Parents_<name>" = "1" or "0"). A setting
 // the parents never chose reads as its default: music and sounds on, the stroke guide as the
-// host's flag says. What the parents chose wins over the host.
+// host's flag says, the letters as the host's choice of print or cursive. What the parents
+// chose wins over the host.
 #include <span>
 #include <string_view>
+
+#include "shell/game_settings.h"
 
 namespace engine {
 class KeyValueStore;
@@ -13,7 +16,7 @@ namespace shell {
 
 inline constexpr const char* kMusicFile = "LEVEL SCREEN.mp3";
 
-enum class ParentSetting { Music, Sounds, StrokeGuide };
+enum class ParentSetting { Music, Sounds, StrokeGuide, CursiveLetters };
 
 struct ParentSettingInfo {
   ParentSetting setting;
@@ -27,6 +30,9 @@ bool parentSettingOn(const engine::KeyValueStore& store, ParentSetting setting);
 // Writes and flushes the choice, and applies it to what is running (the music starts or stops,
 // the effects volume follows).
 void chooseParentSetting(engine::KeyValueStore& store, ParentSetting setting, bool on);
+
+// The letters the home screen offers: the parents' choice, else the host's.
+GameSettings::Letters lettersInUse(const engine::KeyValueStore& store);
 
 // The effects volume the launch and the return from the background set.
 float effectsVolume(const engine::KeyValueStore& store);

@@ -12,6 +12,7 @@
 #include "shell/device_profile.h"
 #include "shell/family.h"
 #include "shell/game_settings.h"
+#include "shell/parent_settings.h"
 #include "shell/screen_registry.h"
 #include "support/game_harness.h"
 #include "support/practice_play.h"
@@ -187,10 +188,15 @@ TEST(ParentsCorner, SettingsChangeAtATapAndHoldAfterARelaunch) {
     engine::Director::shared().replaceScene(shell::sceneOf(shell::kParentsCorner));
     game.wait(0.1);
     ParentsCorner* corner = game.screen<ParentsCorner>();
-    ASSERT_EQ(corner->toggles.size(), 3u);
-    for (const auto& toggle : corner->toggles) EXPECT_TRUE(toggle.label->getString().ends_with(": on"));
-    for (const auto& toggle : corner->toggles) game.tapNode(toggle.button);
-    for (const auto& toggle : corner->toggles) EXPECT_TRUE(toggle.label->getString().ends_with(": off"));
+    ASSERT_EQ(corner->toggles.size(), 4u);
+    // The sound and guide settings (the letters have a test of their own).
+    std::vector<ParentsCorner::SettingToggle> onByDefault;
+    for (const auto& toggle : corner->toggles)
+      if (toggle.setting != shell::ParentSetting::CursiveLetters) onByDefault.push_back(toggle);
+    ASSERT_EQ(onByDefault.size(), 3u);
+    for (const auto& toggle : onByDefault) EXPECT_TRUE(toggle.label->getString().ends_with(": on"));
+    for (const auto& toggle : onByDefault) game.tapNode(toggle.button);
+    for (const auto& toggle : onByDefault) EXPECT_TRUE(toggle.label->getString().ends_with(": off"));
     EXPECT_EQ(game.store().getString("Parents_Music"), "0");
     EXPECT_EQ(game.store().getString("Parents_Sounds"), "0");
     EXPECT_EQ(game.store().getString("Parents_StrokeGuide"), "0");
@@ -205,7 +211,7 @@ TEST(ParentsCorner, SettingsChangeAtATapAndHoldAfterARelaunch) {
   engine::Director::shared().replaceScene(shell::sceneOf(shell::kParentsCorner));
   game.wait(0.1);
   for (const auto& toggle : game.screen<ParentsCorner>()->toggles)
-    EXPECT_TRUE(toggle.label->getString().ends_with(": off"));
+    EXPECT_TRUE(toggle.label->getString().ends_with(": off")) << toggle.label->getString();
   WhichCatagory = 1;
   alphabetCNT = 1;
   engine::Director::shared().replaceScene(shell::familyOfCategory(1)->boardScene());
@@ -214,3 +220,57 @@ TEST(ParentsCorner, SettingsChangeAtATapAndHoldAfterARelaunch) {
 }
 
 }  // namespace
+
+namespace {
+
+ParentsCorner* openCorner(GameHarness& game) {
+  engine::Director::shared().replaceScene(shell::sceneOf(shell::kParentsCorner));
+  game.wait(0.1);
+  return game.screen<ParentsCorner>();
+}
+
+const ParentsCorner::SettingToggle& lettersToggle(const ParentsCorner& corner) {
+  for (const auto& toggle : corner.toggles)
+    if (toggle.setting == shell::ParentSetting::CursiveLetters) return toggle;
+  return corner.toggles.front();
+}
+
+std::vector<int> homeCategories(GameHarness& game) {
+  std::vector<int> categories;
+  for (const auto& button : game.screen<HomeScrean>()->categoryButtons) categories.push_back(button.category);
+  return categories;
+}
+
+}  // namespace
+
+// The print/cursive choice: the host's is the default, the parents' wins, switches the corner's
+// tabs at once and the home screen's letter buttons from the next launch on.
+TEST(ParentsCorner, TheLettersChoiceOutweighsTheHostsAndOutlastsARelaunch) {
+  for (auto host : {shell::GameSettings::Letters::Print, shell::GameSettings::Letters::Cursive}) {
+    const bool hostCursive = host == shell::GameSettings::Letters::Cursive;
+    shell::GameSettings settings;
+    settings.letters = host;
+    auto next = engine::MemoryStore::create();
+    {
+      GameHarness game;
+      game.launch(1024, 768, settings);
+      game.wait(0.6);
+      EXPECT_EQ(homeCategories(game), hostCursive ? (std::vector<int>{3, 4, 5}) : (std::vector<int>{1, 2, 3}));
+      ParentsCorner* corner = openCorner(game);
+      ASSERT_NE(corner, nullptr);
+      const auto& toggle = lettersToggle(*corner);
+      ASSERT_EQ(toggle.setting, shell::ParentSetting::CursiveLetters);
+      EXPECT_TRUE(toggle.label->getString().ends_with(hostCursive ? ": on" : ": off"));
+      game.tapNode(toggle.button);
+      EXPECT_EQ(game.store().getString("Parents_CursiveLetters"), hostCursive ? "0" : "1");
+      EXPECT_EQ(corner->tabs.front().family->id, std::string(hostCursive ? "capital" : "capital-cursive"));
+      EXPECT_EQ(corner->cells.size(), 26u);
+      for (const auto& [k, v] : game.store().all()) next->setString(k, v);
+      next->flush();
+    }
+    GameHarness game(std::move(next));
+    game.launch(1024, 768, settings);
+    game.wait(0.6);
+    EXPECT_EQ(homeCategories(game), hostCursive ? (std::vector<int>{1, 2, 3}) : (std::vector<int>{3, 4, 5}));
+  }
+}
