@@ -244,7 +244,7 @@ std::vector<int> homeCategories(GameHarness& game) {
 }  // namespace
 
 // The print/cursive choice: the host's is the default, the parents' wins, switches the corner's
-// tabs at once and the home screen's letter buttons from the next launch on.
+// tabs at once, the home screen's letter buttons when it is next shown, and a relaunch.
 TEST(ParentsCorner, TheLettersChoiceOutweighsTheHostsAndOutlastsARelaunch) {
   for (auto host : {shell::GameSettings::Letters::Print, shell::GameSettings::Letters::Cursive}) {
     const bool hostCursive = host == shell::GameSettings::Letters::Cursive;
