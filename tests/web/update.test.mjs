@@ -100,6 +100,19 @@ const servedHashes = (page, files) => page.evaluate(async (names) => {
   return out;
 }, files.map((f) => f[0]));
 
+// Waits out any install already under way: a reload makes the browser look for a new worker by
+// itself, and that one, fetched from the host as it was then, must not be taken for the next.
+const settleUpdates = (page) => page.evaluate(async () => {
+  const registration = await navigator.serviceWorker.getRegistration();
+  const worker = registration && registration.installing;
+  if (!worker) return;
+  await new Promise((resolve) => {
+    const check = () => { if (worker.state !== "installing") resolve(); };
+    worker.addEventListener("statechange", check);
+    check();
+  });
+});
+
 // Asks the browser to look for a new worker now; what became of it once installed or not.
 const checkForUpdate = (page) => page.evaluate(async () => {
   const registration = await navigator.serviceWorker.getRegistration();
@@ -165,6 +178,7 @@ test("a new build takes over whole, after a half-uploaded one was refused", asyn
 
     // The whole new build, found while the child plays: it is cached and waits, and the
     // game goes on undisturbed.
+    await settleUpdates(page);
     env.server.root = newDir;
     await page.evaluate(() => { window.samePage = true; });
     const waiting = await checkForUpdate(page);
