@@ -1,6 +1,7 @@
 #include "menus/parents_corner.h"
 
 #include "host/interstitial_pacing.h"
+#include "menus/grown_ups_backdrop.h"
 #include "menus/progress_report.h"
 #include "platform/audio/audio.h"
 #include "platform/scene/director.h"
@@ -60,15 +61,7 @@ bool ParentsCorner::init() {
   setKeypadEnabled(true);
   runInterstitialPacing();
 
-  engine::Sprite* background = engine::Sprite::create("bg_img_1.jpg");
-  shell::setDesignScale(background, 1.0, isiPhone5 ? 1.19 : 1.0);
-  background->setPosition(shell::designPoint(512, 384));
-  addChild(background);
-
-  // Everything below lives in a frame of design units, scaled once for the screen class.
-  engine::Node* frame = engine::Node::create();
-  shell::setDesignScale(frame, 1, 1);
-  addChild(frame);
+  engine::Node* frame = addGrownUpsBackdrop(*this);
 
   homeButton = engine::Sprite::create("main_Home.png");
   homeButton->setScale(0.8f);

@@ -4,6 +4,7 @@
 #include <numeric>
 
 #include "host/interstitial_pacing.h"
+#include "menus/grown_ups_backdrop.h"
 #include "platform/audio/audio.h"
 #include "platform/base/trace.h"
 #include "platform/scene/director.h"
@@ -47,15 +48,7 @@ bool ParentsGate::init() {
   setKeypadEnabled(true);
   runInterstitialPacing();
 
-  engine::Sprite* background = engine::Sprite::create("bg_img_1.jpg");
-  shell::setDesignScale(background, 1.0, isiPhone5 ? 1.19 : 1.0);
-  background->setPosition(shell::designPoint(512, 384));
-  addChild(background);
-
-  // A layer scales about its centre: the panel sits unscaled in a frame of design units.
-  engine::Node* frame = engine::Node::create();
-  shell::setDesignScale(frame, 1, 1);
-  addChild(frame);
+  engine::Node* frame = addGrownUpsBackdrop(*this);
   engine::LayerColor* panel = engine::LayerColor::create({255, 255, 255, 215}, 900, 600);
   panel->setPosition(62, 60);
   frame->addChild(panel);
