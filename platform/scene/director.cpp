@@ -112,13 +112,24 @@ void Director::runWithScene(Scene* scene) {
     replaceScene(scene);
     return;
   }
+  overtakeRequest(scene);
   request_ = Request{RefPtr<Scene>(scene), 0};
 }
 
 void Director::replaceScene(Scene* scene, double fadeSeconds) {
   if (!scene) return;
   if (!std::isfinite(fadeSeconds) || fadeSeconds < 0) fadeSeconds = 0;
+  overtakeRequest(scene);
   request_ = Request{RefPtr<Scene>(scene), fadeSeconds};
+}
+
+void Director::overtakeRequest(Scene* next) {
+  if (!request_ || request_->scene.get() == next) return;
+  RefPtr<Scene> overtaken = std::move(request_->scene);
+  request_.reset();
+  const bool shown = overtaken == running_ || (transition_ && (overtaken == transition_->from || overtaken == transition_->to));
+  // Its timers and actions hold it and wait for it to run, which it now never will.
+  if (!shown) overtaken->cleanup();
 }
 
 void Director::enterScene(Scene* scene) {

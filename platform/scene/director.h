@@ -112,6 +112,8 @@ class Director {
     double fade = 0;
   };
   void startRequest();
+  // A request that another replaces is never shown: what it set going goes with it.
+  void overtakeRequest(Scene* next);
   void advanceTransition(double dt);
   void enterScene(Scene* scene);
   void exitScene(Scene* scene);
