@@ -128,9 +128,11 @@ int main(int argc, char** argv) {
     std::cerr << kUsage;
     return 2;
   }
-  const auto parsed = headless::parseScriptFile(options->script);
-  if (!parsed.ok()) {
-    std::cerr << "tracegame-headless: " << options->script.string() << ": " << parsed.error << "\n";
+  // Checked through before anything runs, then read again as it runs: a long script's
+  // commands are never all held at once.
+  const std::string bad = headless::readScriptFile(options->script, [](headless::Command&&) { return true; });
+  if (!bad.empty()) {
+    std::cerr << "tracegame-headless: " << options->script.string() << ": " << bad << "\n";
     return 2;
   }
 
@@ -171,7 +173,9 @@ int main(int argc, char** argv) {
   if (!gl) director.setRenderer(makeNullRenderer());
   // As the desktop and the browser: a frame that shows nothing new leaves the last one.
   director.renderer().setSkipUnchangedFrames(true);
-  director.setAudio(std::make_unique<Audio>(std::make_unique<RecordingAudio>(), director.assets()));
+  // Every audio call is in the event log already; a back end that also kept them would grow
+  // with the play.
+  director.setAudio(std::make_unique<Audio>(nullptr, director.assets()));
   if (options->store)
     director.setStore(SqliteStore::open(*options->store));
   else
@@ -189,8 +193,8 @@ int main(int argc, char** argv) {
 
   int status = 0;
   std::pair<int, int> surface{options->width, options->height};
-  for (const auto& command : parsed.commands) {
-    if (director.hasEnded()) break;
+  const std::string changed = headless::readScriptFile(options->script, [&](headless::Command&& command) {
+    if (director.hasEnded()) return false;
     std::visit([&](const auto& c) {
       using C = std::decay_t<decltype(c)>;
       if constexpr (std::is_same_v<C, headless::Wait>) {
@@ -229,6 +233,11 @@ int main(int argc, char** argv) {
         }
       }
     }, command);
+    return true;
+  });
+  if (!changed.empty()) {
+    std::cerr << "tracegame-headless: " << options->script.string() << " changed while it ran: " << changed << "\n";
+    status = 2;
   }
 
   if (options->dumpStore) {
