@@ -26,7 +26,7 @@
 #include <vector>
 
 #include "platform/render/egl_headless.h"
-#include "recorded_play.h"
+#include "support/recorded_play.h"
 
 namespace {
 
@@ -57,6 +57,7 @@ struct PlayerRun {
   std::string frameEnd;          // as the player logs it; empty when it drew nothing
   double reachedSeconds = 0;     // the virtual time of the player's last event
   bool ended = false;            // the game ended (the back key on the home screen)
+  std::vector<std::string> screens;  // as RecordedPlay::screens() lists them
   long endKb() const { return samplesKb.empty() ? 0 : samplesKb.back(); }
 };
 
@@ -74,9 +75,11 @@ PlayerRun runPlayer(const std::string& script, bool render) {
   const fs::path player = fs::canonical("/proc/self/exe").parent_path() / "tracegame-headless";
   PlayerRun run;
   const std::string scriptArg = (dir / "script.txt").string(), eventsArg = (dir / "events.jsonl").string(),
-                    assets = RecordedPlay::assetRoot().string();
-  std::vector<const char*> argv = {player.c_str(), "--size", "1024x768", "--assets", assets.c_str(),
-                                   "--script", scriptArg.c_str(), "--events", eventsArg.c_str()};
+                    assets = RecordedPlay::assetRoot().string(),
+                    gateSeed = std::to_string(RecordedPlay::kGateSeed);
+  std::vector<const char*> argv = {player.c_str(), "--size",  "1024x768",         "--assets",
+                                   assets.c_str(), "--script", scriptArg.c_str(), "--events",
+                                   eventsArg.c_str(), "--gate-seed", gateSeed.c_str()};
   if (!render) argv.push_back("--no-render");
   argv.push_back(nullptr);
   const pid_t pid = ::fork();
@@ -106,6 +109,7 @@ PlayerRun runPlayer(const std::string& script, bool render) {
     if (const size_t at = line.find(said); at != std::string::npos)
       run.frameEnd = line.substr(at + said.size(), line.find('"', at) - at - said.size());
   }
+  run.screens = RecordedPlay::screensInEventLog(dir / "events.jsonl");
   fs::remove_all(dir);
   return run;
 }
@@ -220,13 +224,17 @@ BENCHMARK(BM_InProcessRelaunches)->Arg(200)->Iterations(1)->Unit(benchmark::kMil
 // peak against one tour's.
 void BM_HeadlessPlayerRssOverAMonkeyWithGl(benchmark::State& state) {
   std::string script;
+  std::vector<std::string> screens;
   long events = 0;
   {
     RecordedPlay play;
     play.monkey(state.range(0), 1);
     script = play.script();
+    screens = play.screens();
     events = play.events();
   }
+  // Kept for a closer look (a heap profile of its replay, say) when asked.
+  if (const char* keep = std::getenv("TRACEGAME_BENCH_MONKEY_SCRIPT"); keep && *keep) std::ofstream(keep) << script;
   const std::string tour = tourScript(1);
   PlayerRun monkey, oneTour;
   for (auto _ : state) {
@@ -238,9 +246,11 @@ void BM_HeadlessPlayerRssOverAMonkeyWithGl(benchmark::State& state) {
     return state.SkipWithError("the headless player had no GL context");
   state.SetLabel("frames end with " + monkey.frameEnd);
   state.counters["events"] = double(events);
-  // The replay can part from the recorded play (it then shows a different clumsy play); these
-  // say how far it went and whether it ended the game early.
+  // How far the replay went, whether it ended the game early, and where it parted from the
+  // recorded play's screens (-1: it never did).
   state.counters["script_s"] = scriptSeconds(script);
+  const long parted = RecordedPlay::partedAtFrame(screens, monkey.screens);
+  state.counters["parted_at_s"] = parted < 0 ? -1.0 : double(parted) / 60;
   state.counters["replayed_s"] = monkey.reachedSeconds;
   state.counters["ended_early"] = monkey.ended;
   state.counters["boards"] = monkey.boards;
