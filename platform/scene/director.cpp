@@ -63,7 +63,8 @@ Renderer& Director::renderer() {
 }
 
 Audio& Director::audio() {
-  if (!audio_) audio_ = std::make_unique<Audio>(std::make_unique<RecordingAudio>(), assets());
+  // No back end: the calls are traced and nothing keeps them, so a long run does not grow.
+  if (!audio_) audio_ = std::make_unique<Audio>(nullptr, assets());
   return *audio_;
 }
 
