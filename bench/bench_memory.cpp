@@ -5,7 +5,9 @@
 //    from the touches this tour made (the game's own memory);
 //  - peak and end RSS of the headless player drawing through GL over one tour and over six,
 //    with the slope of the six tours' second half (the driver's share on top);
-//  - RSS and heap growth per launch over 200 launches in one process.
+//  - RSS and heap growth per launch over 200 launches in one process;
+//  - peak, end and late slope of the player's RSS over a clumsy player's recorded play, with
+//    where the replay parted from the recorded play's screens, if it did.
 // Run with TRACEGAME_ASSETS pointing at the staged assets (build/assets).
 #include <benchmark/benchmark.h>
 
