@@ -74,7 +74,8 @@ PlayerRun runPlayer(const std::string& script, bool render) {
   const fs::path dir = fs::temp_directory_path() / ("bench-memory-" + std::to_string(::getpid()));
   fs::create_directories(dir);
   std::ofstream(dir / "script.txt") << script;
-  const fs::path player = fs::canonical("/proc/self/exe").parent_path() / "tracegame-headless";
+  // Found once: a bench rebuilt while it runs (an hour for the long monkey) has no path left.
+  static const fs::path player = fs::canonical("/proc/self/exe").parent_path() / "tracegame-headless";
   PlayerRun run;
   const std::string scriptArg = (dir / "script.txt").string(), eventsArg = (dir / "events.jsonl").string(),
                     assets = RecordedPlay::assetRoot().string(),
