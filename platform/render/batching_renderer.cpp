@@ -232,9 +232,17 @@ void BatchingRenderer::endFrame() {
     return;
   }
   const bool whole = !screenStarted_;
-  drawHeldScreenQuads();
-  inFrame_ = false;
   // A frame drawn in parts (a target drawn in its middle) is not one to compare with.
+  const std::optional<PixelBox> damage = whole ? changedSinceDrawn() : std::nullopt;
+  frameClip_ = damage_.toRedraw(backBufferAge_, damage);
+  if (frameClip_ && frameClip_->x0 <= 0 && frameClip_->y0 <= 0 && frameClip_->x1 >= screen_.pixelWidth &&
+      frameClip_->y1 >= screen_.pixelHeight)
+    frameClip_.reset();  // all of it: drawn whole, the letterbox's bands cleared too
+  if (frameClip_) ++stats_.framesPartial;
+  drawHeldScreenQuads();
+  frameClip_.reset();
+  damage_.drawn(damage);
+  inFrame_ = false;
   drawnFrameValid_ = whole;
   drawnScreen_ = screen_;
   redrawnTargets_.clear();
@@ -242,13 +250,15 @@ void BatchingRenderer::endFrame() {
   frameFinished();
 }
 
-bool BatchingRenderer::frameChanged() const {
-  if (!skipUnchanged_ || !drawnFrameValid_ || screenStarted_) return true;
+bool BatchingRenderer::sameScreenAsDrawn() const {
   const Destination& a = screen_;
   const Destination& b = drawnScreen_;
-  if (a.valid != b.valid || a.pixelWidth != b.pixelWidth || a.pixelHeight != b.pixelHeight || a.points != b.points ||
-      a.x != b.x || a.y != b.y || a.surfaceWidth != b.surfaceWidth || a.surfaceHeight != b.surfaceHeight)
-    return true;
+  return a.valid == b.valid && a.pixelWidth == b.pixelWidth && a.pixelHeight == b.pixelHeight && a.points == b.points &&
+         a.x == b.x && a.y == b.y && a.surfaceWidth == b.surfaceWidth && a.surfaceHeight == b.surfaceHeight;
+}
+
+bool BatchingRenderer::frameChanged() const {
+  if (!skipUnchanged_ || !drawnFrameValid_ || screenStarted_ || !sameScreenAsDrawn()) return true;
   static_assert(sizeof(FrameQuad) == sizeof(TextureId) + sizeof(BlendFunc) + sizeof(Quad), "compared as bytes");
   if (frameQuads_.size() != drawnQuads_.size() ||
       (!frameQuads_.empty() &&
@@ -259,10 +269,24 @@ bool BatchingRenderer::frameChanged() const {
   });
 }
 
+std::optional<PixelBox> BatchingRenderer::changedSinceDrawn() const {
+  if (!drawnFrameValid_ || !screen_.valid || !sameScreenAsDrawn()) return std::nullopt;
+  const PixelGrid grid{screen_.pixelWidth, screen_.pixelHeight, screen_.points};
+  std::optional<PixelBox> box = changedPixels(drawnQuads_, frameQuads_, grid);
+  // A render target drawn into since changes wherever it shows.
+  for (const FrameQuad& q : frameQuads_) {
+    if (!box) break;
+    if (std::find(redrawnTargets_.begin(), redrawnTargets_.end(), q.texture) == redrawnTargets_.end()) continue;
+    const auto touched = pixelsTouched(q.quad, grid);
+    box = touched ? std::optional<PixelBox>(unite(*box, *touched)) : std::nullopt;
+  }
+  return box;
+}
+
 void BatchingRenderer::drawHeldScreenQuads() {
   if (!screenStarted_) {
     screenStarted_ = true;
-    frameStarted(screen_);
+    frameStarted(screen_, frameClip_);
   }
   // Walking back from the last quad: what an opaque rectangle drawn later covers is not drawn.
   Occluders occluders;
@@ -361,9 +385,19 @@ void BatchingRenderer::enqueue(TextureId texture, BlendFunc blend, const Quad& q
       }
     }
   }
+  const float sx = float(d.pixelWidth) / d.points.width, sy = float(d.pixelHeight) / d.points.height;
+  if (frameClip_ && !d.target) {
+    // Only what the frame changed is drawn; the flush scissors to it.
+    changed = {std::max(changed.minX, float(frameClip_->x0) / sx), std::max(changed.minY, float(frameClip_->y0) / sy),
+               std::min(changed.maxX, float(frameClip_->x1) / sx), std::min(changed.maxY, float(frameClip_->y1) / sy)};
+    trimmed = true;
+    if (!(changed.maxX > changed.minX && changed.maxY > changed.minY)) {
+      ++stats_.quadsCulled;
+      return;
+    }
+  }
   const bool blended = !hidesWhatIsUnder(texture, blend, quad);
   const bool small = quadArea(quad) * kSmallQuadsPerTarget <= d.points.width * d.points.height;
-  const float sx = float(d.pixelWidth) / d.points.width, sy = float(d.pixelHeight) / d.points.height;
   // Whole pixels, one more on every side.
   const PixelBox box{std::max(0, int(std::floor(changed.minX * sx)) - 1),
                      std::max(0, int(std::floor(changed.minY * sy)) - 1),
@@ -479,7 +513,16 @@ void BatchingRenderer::notePaint(const Destination& d, BlendFunc blend, const Qu
 
 void BatchingRenderer::flush() {
   if (pending_.empty()) return;
-  const std::optional<PixelBox> scissor = pendingUnscissored_ ? std::nullopt : pendingScissor_;
+  std::optional<PixelBox> scissor = pendingUnscissored_ ? std::nullopt : pendingScissor_;
+  if (frameClip_ && !pendingTarget_) {
+    scissor = scissor ? intersect(*scissor, *frameClip_) : *frameClip_;
+    if (scissor->empty()) {
+      pending_.clear();
+      pendingUnits_.clear();
+      pendingTextures_.clear();
+      return;
+    }
+  }
   submitBatch(pendingTextures_, pendingUnits_, pendingBlend_, pendingBlended_, scissor, pending_);
   if (pendingTarget_) {
     const TextureId shown = renderTargetTexture(pendingTarget_);
