@@ -100,14 +100,16 @@ TEST_F(PartialGlFrames, GiveThePixelsOfWholeFrames) {
       back.pixels[p] = uint8_t(p * 7);
       back.pixels[p + 1] = uint8_t(p * 3);
     }
-    Image glyph = solidImage(64, 64, {0, 0, 0, 0});
-    for (int y = 0; y < 64; ++y)
-      for (int x = 0; x < 64; ++x) {
-        const uint8_t a = uint8_t(std::abs(x - 32) + std::abs(y - 32) < 28 ? 255 : 4 * std::min(x, 63 - x));
-        uint8_t* p = &glyph.pixels[size_t(y * 64 + x) * 4];
-        p[0] = uint8_t(a * x / 64);
+    Image glyph = solidImage(128, 128, {0, 0, 0, 0});
+    for (int y = 0; y < 128; ++y)
+      for (int x = 0; x < 128; ++x) {
+        // Opaque but for a soft border: the background under it is drawn in bands around it.
+        const int edge = std::min(std::min(x, y), std::min(127 - x, 127 - y));
+        const uint8_t a = uint8_t(edge < 6 ? 40 * edge : 255);
+        uint8_t* p = &glyph.pixels[size_t(y * 128 + x) * 4];
+        p[0] = uint8_t(a * x / 128);
         p[1] = uint8_t(a / 2);
-        p[2] = uint8_t(a * y / 64);
+        p[2] = uint8_t(a * y / 128);
         p[3] = a;
       }
     Pictures pictures{r.createTexture(back, {}), r.createTexture(glyph, {}), {}, r.createRenderTarget(40, 30)};
@@ -142,6 +144,7 @@ TEST_F(PartialGlFrames, GiveThePixelsOfWholeFrames) {
     r.drawQuad(r.renderTargetTexture(p.canvas), kNormal, rectQuad(5, 5, 40, 30));
     r.endFrame();
   };
+  whole->resetStats();
   for (int k = 0; k < 12; ++k) {
     const int step = k == 7 ? 6 : k;  // a frame like the one before
     draw(*renderer, a, step);
@@ -151,6 +154,7 @@ TEST_F(PartialGlFrames, GiveThePixelsOfWholeFrames) {
     ASSERT_TRUE(kept && fresh);
     ASSERT_EQ(kept->pixels, fresh->pixels) << "frame " << k;
   }
+  EXPECT_GT(whole->stats().drawCalls, 12u * 6) << "the background is drawn in bands around the picture";
   EXPECT_GE(renderer->stats().framesPartial, 9u);
   EXPECT_LT(renderer->stats().pixelsFilled, whole->stats().pixelsFilled);
 }
