@@ -57,9 +57,13 @@ std::optional<UvBox> BatchingRenderer::contentOf(TextureId texture) const {
   const TargetInfo* target = findTarget(info->target);
   if (!target) return std::nullopt;
   if (!target->painted) return UvBox{0, 0, 0, 0};
-  // Target points run up from the bottom; its texture's v runs down from the top.
-  const float w = float(target->width), h = float(target->height);
-  const QuadBounds& b = target->paintedBounds;
+  return targetPart(*target, target->paintedBounds);
+}
+
+UvBox BatchingRenderer::targetPart(const TargetInfo& target, const QuadBounds& b) {
+  // Target points run up from the bottom; its texture's v runs down from the top. A texel more
+  // on every side: filtering reaches half a texel past the last one drawn.
+  const float w = float(target.width), h = float(target.height);
   return UvBox{(std::floor(b.minX) - 1) / w, 1 - (std::ceil(b.maxY) + 1) / h, (std::ceil(b.maxX) + 1) / w,
                1 - (std::floor(b.minY) - 1) / h};
 }
@@ -245,7 +249,7 @@ void BatchingRenderer::endFrame() {
   inFrame_ = false;
   drawnFrameValid_ = whole;
   drawnScreen_ = screen_;
-  redrawnTargets_.clear();
+  repainted_.clear();
   ++stats_.framesDrawn;
   frameFinished();
 }
@@ -264,20 +268,23 @@ bool BatchingRenderer::frameChanged() const {
       (!frameQuads_.empty() &&
        std::memcmp(frameQuads_.data(), drawnQuads_.data(), frameQuads_.size() * sizeof(FrameQuad)) != 0))
     return true;
-  return std::any_of(frameQuads_.begin(), frameQuads_.end(), [this](const FrameQuad& q) {
-    return std::find(redrawnTargets_.begin(), redrawnTargets_.end(), q.texture) != redrawnTargets_.end();
-  });
+  return std::any_of(frameQuads_.begin(), frameQuads_.end(),
+                     [this](const FrameQuad& q) { return repainted_.count(q.texture) != 0; });
 }
 
 std::optional<PixelBox> BatchingRenderer::changedSinceDrawn() const {
   if (!drawnFrameValid_ || !screen_.valid || !sameScreenAsDrawn()) return std::nullopt;
   const PixelGrid grid{screen_.pixelWidth, screen_.pixelHeight, screen_.points};
   std::optional<PixelBox> box = changedPixels(drawnQuads_, frameQuads_, grid);
-  // A render target drawn into since changes wherever it shows.
+  // A render target drawn into since changes where it shows what was drawn.
   for (const FrameQuad& q : frameQuads_) {
     if (!box) break;
-    if (std::find(redrawnTargets_.begin(), redrawnTargets_.end(), q.texture) == redrawnTargets_.end()) continue;
-    const auto touched = pixelsTouched(q.quad, grid);
+    const auto paint = repainted_.find(q.texture);
+    if (paint == repainted_.end()) continue;
+    const TextureInfo* info = findTexture(q.texture);
+    const TargetInfo* target = info ? findTarget(info->target) : nullptr;
+    const auto shown = target ? boundsOfShownPart(q.quad, targetPart(*target, paint->second)) : std::nullopt;
+    const auto touched = shown ? pixelsTouched(*shown, grid) : pixelsTouched(q.quad, grid);
     box = touched ? std::optional<PixelBox>(unite(*box, *touched)) : std::nullopt;
   }
   return box;
@@ -453,7 +460,15 @@ void BatchingRenderer::enqueue(TextureId texture, BlendFunc blend, const Quad& q
                                                                       double(changed.maxY - changed.minY))
                               : double(quadArea(quad));
   if (std::isfinite(area)) stats_.pixelsFilled += uint64_t(std::llround(area * sx * sy));
-  if (d.target) notePaint(d, blend, quad, changed);
+  if (d.target) {
+    notePaint(d, blend, quad, changed);
+    // Taking away changes pixels too.
+    const TextureId shown = renderTargetTexture(d.target);
+    const auto [at, first] = repainted_.try_emplace(shown, changed);
+    if (!first)
+      at->second = {std::min(at->second.minX, changed.minX), std::min(at->second.minY, changed.minY),
+                    std::max(at->second.maxX, changed.maxX), std::max(at->second.maxY, changed.maxY)};
+  }
 }
 
 void BatchingRenderer::startBatch(TextureId texture, BlendFunc blend, bool blended, RenderTargetId target) {
@@ -524,11 +539,6 @@ void BatchingRenderer::flush() {
     }
   }
   submitBatch(pendingTextures_, pendingUnits_, pendingBlend_, pendingBlended_, scissor, pending_);
-  if (pendingTarget_) {
-    const TextureId shown = renderTargetTexture(pendingTarget_);
-    if (std::find(redrawnTargets_.begin(), redrawnTargets_.end(), shown) == redrawnTargets_.end())
-      redrawnTargets_.push_back(shown);
-  }
   ++stats_.drawCalls;
   if (pendingBlended_) ++stats_.blendedDrawCalls;
   stats_.quads += pending_.size();

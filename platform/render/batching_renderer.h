@@ -135,6 +135,8 @@ class BatchingRenderer : public Renderer {
   // The batch's unit for this texture, if the quad can join the batch as it stands.
   std::optional<uint8_t> unitInBatch(TextureId texture, BlendFunc blend, bool blended, bool small) const;
   std::optional<UvBox> contentOf(TextureId texture) const;
+  // A box of a render target's points as a part of its texture, a texel around.
+  static UvBox targetPart(const TargetInfo& target, const QuadBounds& b);
   void notePaint(const Destination& d, BlendFunc blend, const Quad& quad, const QuadBounds& changed);
   bool frameChanged() const;
   bool sameScreenAsDrawn() const;
@@ -151,8 +153,8 @@ class BatchingRenderer : public Renderer {
   std::vector<FrameQuad> drawnQuads_;
   Destination drawnScreen_;
   bool drawnFrameValid_ = false;
-  // Render-target textures drawn into since the last drawn frame.
-  std::vector<TextureId> redrawnTargets_;
+  // Render-target textures drawn into since the last drawn frame, and where, in their points.
+  std::map<TextureId, QuadBounds> repainted_;
   int backBufferAge_ = 0;
   DamageHistory damage_;
   // While a frame is drawn only where it changed: that part, in the screen's pixels.

@@ -19,7 +19,12 @@ bool sameQuad(const FrameQuad& a, const FrameQuad& b) {
 std::optional<PixelBox> pixelsTouched(const Quad& quad, const PixelGrid& grid) {
   for (const Vertex& v : quad.v)
     if (!std::isfinite(v.x) || !std::isfinite(v.y)) return std::nullopt;
-  const QuadBounds b = quadBounds(quad);
+  return pixelsTouched(quadBounds(quad), grid);
+}
+
+std::optional<PixelBox> pixelsTouched(const QuadBounds& b, const PixelGrid& grid) {
+  if (!std::isfinite(b.minX) || !std::isfinite(b.minY) || !std::isfinite(b.maxX) || !std::isfinite(b.maxY))
+    return std::nullopt;
   const double sx = double(grid.width) / grid.points.width, sy = double(grid.height) / grid.points.height;
   auto clampTo = [](double v, int limit) { return int(std::clamp(v, 0.0, double(limit))); };
   // Whole pixels, one more on every side: what rasterising and filtering can reach.

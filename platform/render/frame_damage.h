@@ -7,6 +7,7 @@
 #include <span>
 
 #include "platform/render/image.h"
+#include "platform/render/quad_culling.h"
 #include "platform/render/renderer.h"
 
 namespace engine {
@@ -27,6 +28,7 @@ struct PixelGrid {
 // Every pixel the quad can change: its bounds, a pixel more on every side, inside the grid;
 // none when its corners are not finite numbers.
 std::optional<PixelBox> pixelsTouched(const Quad& quad, const PixelGrid& grid);
+std::optional<PixelBox> pixelsTouched(const QuadBounds& bounds, const PixelGrid& grid);
 // The smallest box holding both; an empty box adds nothing.
 PixelBox unite(const PixelBox& a, const PixelBox& b);
 PixelBox intersect(const PixelBox& a, const PixelBox& b);

@@ -47,6 +47,30 @@ TEST(PartialFrames, OnlyWhatTouchesTheChangeIsDrawn) {
   EXPECT_EQ(same.drawCalls, 0u);
 }
 
+TEST(PartialFrames, ACanvasIsRedrawnWhereItWasPainted) {
+  auto r = makeNullRenderer();
+  r->setBackBufferAge(1);
+  const TextureId back = r->createTexture(solidImage(4, 4, {20, 40, 60, 255}), {});
+  const RenderTargetId canvas = r->createRenderTarget(100, 100);
+  auto paintAndShow = [&](float x, float y) {
+    r->beginTarget(canvas);
+    r->drawQuad(0, kNormal, rectQuad(x, y, 4, 4, {200, 0, 0, 255}));
+    r->endTarget();
+    r->resetStats();
+    r->beginFrame(100, 100, {100, 100});
+    r->drawQuad(back, kNormal, rectQuad(0, 0, 100, 100));
+    r->drawQuad(r->renderTargetTexture(canvas), kNormal, rectQuad(0, 0, 100, 100));
+    r->endFrame();
+    return r->stats();
+  };
+  paintAndShow(10, 10);
+  const RenderStats dot = paintAndShow(80, 80);
+  EXPECT_EQ(dot.framesPartial, 1u);
+  EXPECT_EQ(dot.drawCalls, 2u);
+  // The background and the canvas over the dot and a few pixels around, not over the canvas.
+  EXPECT_LT(dot.pixelsFilled, 2u * 12 * 12);
+}
+
 TEST(PartialFrames, WhatMakesAFrameWhole) {
   struct Case {
     const char* name;
