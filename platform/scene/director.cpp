@@ -20,6 +20,12 @@ Director& Director::shared() {
 namespace {
 // How far off the view a touch may land, in view pixels.
 constexpr float kTouchMargin = 32;
+// The longest step of a frame after frames that moved something.
+constexpr double kLongestStep = 0.25;
+
+void keepSooner(std::optional<double>& soonest, std::optional<double> candidate) {
+  if (candidate && (!soonest || *candidate < *soonest)) soonest = candidate;
+}
 }  // namespace
 
 Director::Director()
@@ -170,18 +176,43 @@ void Director::advanceTransition(double dt) {
   }
 }
 
+void Director::advance(double dt) {
+  if (!std::isfinite(dt) || dt < 0) dt = 0;
+  const double moving = std::min(dt, kLongestStep);
+  const double waited = slept_ ? dt : moving;
+  const double fresh = slept_ ? std::min(moving, animationInterval_) : moving;
+  lastDt_ = moving;
+  if (paused_) return;
+  elapsed_ += waited;
+  scheduler_.update(waited, fresh);
+  actions_.update(waited, fresh);
+  advanceTransition(moving);
+}
+
+void Director::catchUp(double dt) {
+  if (ended_ || !animating_) return;
+  advance(dt);
+  noteWhetherHostMaySleep();
+}
+
+void Director::noteWhetherHostMaySleep() {
+  // Time away while paused is never the game's: the first frame back is cut short as ever.
+  const auto next = secondsUntilNextFrame();
+  slept_ = !paused_ && (!next || *next > 0);
+}
+
+std::optional<double> Director::secondsUntilNextFrame() const {
+  if (ended_ || !animating_ || paused_) return std::nullopt;
+  if (transition_ || request_ || displayStats_ || input_.hasActiveTouches()) return 0.0;
+  std::optional<double> soonest = scheduler_.secondsUntilNext();
+  keepSooner(soonest, actions_.secondsUntilChange());
+  return soonest;
+}
+
 void Director::mainLoop(double dt) {
   frameDrawn_ = false;
   if (ended_ || !animating_) return;
-  if (!std::isfinite(dt) || dt < 0) dt = 0;
-  dt = std::min(dt, 0.25);
-  lastDt_ = dt;
-  if (!paused_) {
-    elapsed_ += dt;
-    scheduler_.update(dt);
-    actions_.update(dt);
-    advanceTransition(dt);
-  }
+  advance(dt);
   startRequest();
   drawFrame();
   ReleasePool::shared().drain();
@@ -193,6 +224,7 @@ void Director::mainLoop(double dt) {
     releaseUnused(TextureCache::Unused::Pictures);
   }
   ++frames_;
+  noteWhetherHostMaySleep();
 }
 
 void Director::drawFrame() {
@@ -302,6 +334,7 @@ void Director::reset() {
   frames_ = 0;
   frameDrawn_ = false;
   elapsed_ = 0;
+  slept_ = false;
   sceneLeft_ = false;
   statsLabel_ = nullptr;
   view_ = nullptr;

@@ -35,11 +35,25 @@ size_t Scheduler::pendingFor(const Node* target) const {
   }));
 }
 
-void Scheduler::update(double dt) {
+namespace {
+void keepSooner(std::optional<double>& soonest, std::optional<double> candidate) {
+  if (candidate && (!soonest || *candidate < *soonest)) soonest = std::max(0.0, *candidate);
+}
+}  // namespace
+
+std::optional<double> Scheduler::secondsUntilNext() const {
+  std::optional<double> soonest;
+  for (const auto& t : timers_)
+    if (!t->done && t->target->isRunning()) keepSooner(soonest, t->remaining - kTimerSlack);
+  return soonest;
+}
+
+void Scheduler::update(double dt, double freshDt) {
   const auto snapshot = timers_;
   for (const auto& t : snapshot) {
     if (t->done || !t->target->isRunning()) continue;
-    t->remaining -= dt;
+    t->remaining -= t->fresh ? freshDt : dt;
+    t->fresh = false;
     if (t->remaining > kTimerSlack) continue;
     t->done = true;
     RefPtr<Node> keepAlive = t->target;
@@ -67,13 +81,22 @@ size_t ActionManager::runningCount(const Node* target) const {
   }));
 }
 
-void ActionManager::update(double dt) {
+std::optional<double> ActionManager::secondsUntilChange() const {
+  std::optional<double> soonest;
+  for (const Running& r : runs_)
+    if (!r.removed && r.target->isRunning()) keepSooner(soonest, r.action->secondsUntilChange());
+  return soonest;
+}
+
+void ActionManager::update(double dt, double freshDt) {
   updating_ = true;
   const size_t count = runs_.size();
   for (size_t i = 0; i < count; ++i) {
     if (runs_[i].removed || !runs_[i].target->isRunning()) continue;
     RefPtr<Action> action = runs_[i].action;
-    action->step(dt);
+    const double step = runs_[i].fresh ? freshDt : dt;
+    runs_[i].fresh = false;
+    action->step(step);
     if (action->isDone()) runs_[i].removed = true;
   }
   updating_ = false;
