@@ -117,10 +117,10 @@ std::optional<double> StrokeGuide::secondsUntilChange() const {
   if (board_.drawingLocked) return 0.0;  // the next step puts the guide away
   switch (phase_) {
     case Phase::BeforeFirstShowing:
-      return std::max(0.0, kFirstShowingAfter - 1e-7 - clock_);
+      return std::max(0.0, kFirstShowingAfter - clock_);
     case Phase::Idle:
       if (!fingersDown_.empty()) return std::nullopt;
-      return std::max(0.0, kIdleBeforeHint - 1e-7 - clock_);
+      return std::max(0.0, kIdleBeforeHint - clock_);
     case Phase::Showing:
     case Phase::Finished:
       break;

@@ -192,7 +192,10 @@ void Director::advance(double dt) {
 void Director::catchUp(double dt) {
   if (ended_ || !animating_) return;
   advance(dt);
-  noteWhetherHostMaySleep();
+  scheduler_.markKnown();
+  actions_.markKnown();
+  // The sleep is spent: what the input starts now begins at the start of the next gap.
+  slept_ = false;
 }
 
 void Director::noteWhetherHostMaySleep() {
@@ -224,6 +227,8 @@ void Director::mainLoop(double dt) {
     releaseUnused(TextureCache::Unused::Pictures);
   }
   ++frames_;
+  scheduler_.markKnown();
+  actions_.markKnown();
   noteWhetherHostMaySleep();
 }
 

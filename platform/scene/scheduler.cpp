@@ -44,8 +44,12 @@ void keepSooner(std::optional<double>& soonest, std::optional<double> candidate)
 std::optional<double> Scheduler::secondsUntilNext() const {
   std::optional<double> soonest;
   for (const auto& t : timers_)
-    if (!t->done && t->target->isRunning()) keepSooner(soonest, t->remaining - kTimerSlack);
+    if (!t->done && t->target->isRunning()) keepSooner(soonest, t->remaining);
   return soonest;
+}
+
+void Scheduler::markKnown() {
+  for (auto& t : timers_) t->fresh = false;
 }
 
 void Scheduler::update(double dt, double freshDt) {
@@ -53,7 +57,6 @@ void Scheduler::update(double dt, double freshDt) {
   for (const auto& t : snapshot) {
     if (t->done || !t->target->isRunning()) continue;
     t->remaining -= t->fresh ? freshDt : dt;
-    t->fresh = false;
     if (t->remaining > kTimerSlack) continue;
     t->done = true;
     RefPtr<Node> keepAlive = t->target;
@@ -88,6 +91,10 @@ std::optional<double> ActionManager::secondsUntilChange() const {
   return soonest;
 }
 
+void ActionManager::markKnown() {
+  for (Running& r : runs_) r.fresh = false;
+}
+
 void ActionManager::update(double dt, double freshDt) {
   updating_ = true;
   const size_t count = runs_.size();
@@ -95,7 +102,6 @@ void ActionManager::update(double dt, double freshDt) {
     if (runs_[i].removed || !runs_[i].target->isRunning()) continue;
     RefPtr<Action> action = runs_[i].action;
     const double step = runs_[i].fresh ? freshDt : dt;
-    runs_[i].fresh = false;
     action->step(step);
     if (action->isDone()) runs_[i].removed = true;
   }

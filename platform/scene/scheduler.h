@@ -22,10 +22,12 @@ class Scheduler {
   size_t pendingFor(const Node* target) const;
   // Until the first timer of a running node is due; none when no such timer waits.
   std::optional<double> secondsUntilNext() const;
-  // Timers advance by dt; those scheduled since the last update by freshDt (after a sleep, the
-  // time slept is not theirs).
+  // Timers advance by dt; those scheduled since markKnown by freshDt (after a sleep, the time
+  // slept is not theirs).
   void update(double dt) { update(dt, dt); }
   void update(double dt, double freshDt);
+  // The timers now waiting were there when the host was told how long it may wait.
+  void markKnown();
 
  private:
   struct Timer {
@@ -46,9 +48,10 @@ class ActionManager {
   // The soonest any action on a running node changes it (Action::secondsUntilChange); none
   // when none will by itself.
   std::optional<double> secondsUntilChange() const;
-  // Actions advance by dt; those run since the last update by freshDt.
+  // Actions advance by dt; those run since markKnown by freshDt.
   void update(double dt) { update(dt, dt); }
   void update(double dt, double freshDt);
+  void markKnown();
 
  private:
   struct Running {

@@ -1,0 +1,117 @@
+// What the game's screens ask of a host that draws only on request: when a still board needs
+// its next frame, and that what a sleep ends with starts from its beginning.
+#include <gtest/gtest.h>
+
+#include <optional>
+
+#include "board.h"
+#include "menus/home_screan.h"
+#include "shell/game_settings.h"
+#include "tracing/stroke_guide.h"
+
+namespace tracing_test {
+namespace {
+
+constexpr double kFrame = game_test::GameHarness::kFrame;
+
+std::optional<double> next() { return engine::Director::shared().secondsUntilNextFrame(); }
+
+// Frames at 60 a second until the game may sleep; the seconds it ran.
+double framesUntilStill(Board& b, double limit = 30) {
+  double t = 0;
+  for (; t < limit && next() == 0.0; t += kFrame) b.frame();
+  return t;
+}
+
+// The host sleeps as long as it is told and wakes for one frame.
+void sleepAsTold(Board& b) {
+  ASSERT_TRUE(next());
+  b.frame(*next());
+}
+
+TEST(FramesOnRequest, AStillBoardSleepsUntilTheIdleHint) {
+  Board b;
+  TracingScene* s = b.enter<DrawCapitalA>(1);
+  tracing::StrokeGuide* guide = s->strokeGuide;
+  ASSERT_NE(guide, nullptr);
+  // The voice line at 0.5 s, then the demonstration at 1.5 s: two wakes, then frames.
+  EXPECT_NEAR(next().value_or(-1), 0.5, 1e-6);
+  sleepAsTold(b);
+  EXPECT_TRUE(b.played("Alpha_vocal_1.mp3"));
+  EXPECT_NEAR(next().value_or(-1), 1.0, kFrame);
+  sleepAsTold(b);
+  EXPECT_TRUE(guide->star()->isVisible());
+  EXPECT_EQ(next(), 0.0);
+
+  // After the demonstration and its fading trail, the game sleeps until the hint is due.
+  const double shown = framesUntilStill(b);
+  EXPECT_GT(shown, 2.0);
+  EXPECT_FALSE(guide->star()->isVisible());
+  EXPECT_EQ(guide->visibleTrailDots(), 0);
+  const double untilHint = next().value_or(-1);
+  EXPECT_GT(untilHint, 4.0);
+  EXPECT_LE(untilHint, 5.0);
+  sleepAsTold(b);
+  EXPECT_EQ(guide->strokeShown(), 0) << "the hint, in the frame that wakes";
+  EXPECT_EQ(next(), 0.0);
+}
+
+TEST(FramesOnRequest, ATouchAsksForFramesAndTheLiftStartsTheFiveSeconds) {
+  Board b;
+  TracingScene* s = b.enter<DrawCapitalA>(1);
+  const Point beside{990, 300};  // nothing to hit or paint
+  b.downDesign(beside);
+  EXPECT_EQ(next(), 0.0) << "a finger is down";
+  b.wait(3.0);
+  EXPECT_EQ(next(), 0.0);
+  EXPECT_FALSE(s->strokeGuide->star()->isVisible()) << "no demonstration under a finger";
+  b.upDesign(beside);
+  b.frame();
+  EXPECT_NEAR(next().value_or(-1), 5.0 - kFrame, 1e-6);
+  sleepAsTold(b);
+  EXPECT_EQ(s->strokeGuide->strokeShown(), 0);
+}
+
+TEST(FramesOnRequest, WithoutTheGuideAStillBoardWaitsForInput) {
+  Board b;
+  shell::setGameSettingsForTests({.strokeGuide = false});
+  b.enter<DrawSmallA>(3);
+  sleepAsTold(b);  // the voice line
+  EXPECT_FALSE(next());
+  shell::setGameSettingsForTests({});
+}
+
+// The glyph is finished with a lift; the popup is 0.4 s away and the game sleeps until then.
+// The popup then grows from nothing, as it does at 60 frames a second.
+TEST(FramesOnRequest, ThePopupAfterASleepGrowsFromItsStart) {
+  Board b;
+  shell::setGameSettingsForTests({.strokeGuide = false});
+  TracingScene* s = b.enter<DrawCapitalA>(2);
+  b.wait(1.0);
+  b.downAt(b.marker(0));
+  for (int i = 0; i < 9; ++i) b.moveTo(b.marker(i));
+  b.upAt(b.marker(8));
+  ASSERT_TRUE(s->drawingLocked);
+  b.frame();  // the host draws after input
+  framesUntilStill(b);
+  EXPECT_EQ(s->popupShade->getScaleX(), 0.f);
+  const double untilPopup = next().value_or(-1);
+  EXPECT_NEAR(untilPopup, 0.4 - kFrame, 1e-6);
+  b.frame(untilPopup + 2.0);  // a late wake
+  EXPECT_NEAR(s->popupShade->getScaleX(), kFrame / 0.5, 1e-3);
+  shell::setGameSettingsForTests({});
+}
+
+// Its buttons pulse for ever: the home screen asks for every frame.
+TEST(FramesOnRequest, TheHomeScreenAsksForEveryFrame) {
+  game_test::GameHarness game;
+  game.launch();
+  ASSERT_NE(game.screen<HomeScrean>(), nullptr);
+  for (int i = 0; i < 10 * 60; ++i) {
+    ASSERT_EQ(next(), 0.0) << "frame " << i;
+    game.frame();
+  }
+}
+
+}  // namespace
+}  // namespace tracing_test
