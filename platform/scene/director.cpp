@@ -22,6 +22,8 @@ namespace {
 constexpr float kTouchMargin = 32;
 // The longest step of a frame after frames that moved something.
 constexpr double kLongestStep = 0.25;
+// How often the frame-rate readout shows a new figure.
+constexpr double kStatsRefresh = 0.5;
 
 void keepSooner(std::optional<double>& soonest, std::optional<double> candidate) {
   if (candidate && (!soonest || *candidate < *soonest)) soonest = candidate;
@@ -181,7 +183,7 @@ void Director::advance(double dt) {
   const double moving = std::min(dt, kLongestStep);
   const double waited = slept_ ? dt : moving;
   const double fresh = slept_ ? std::min(moving, animationInterval_) : moving;
-  lastDt_ = moving;
+  lastDt_ = waited;
   if (paused_) return;
   elapsed_ += waited;
   scheduler_.update(waited, fresh);
@@ -206,9 +208,11 @@ void Director::noteWhetherHostMaySleep() {
 
 std::optional<double> Director::secondsUntilNextFrame() const {
   if (ended_ || !animating_ || paused_) return std::nullopt;
-  if (transition_ || request_ || displayStats_ || input_.hasActiveTouches()) return 0.0;
+  if (transition_ || request_ || input_.hasActiveTouches()) return 0.0;
   std::optional<double> soonest = scheduler_.secondsUntilNext();
   keepSooner(soonest, actions_.secondsUntilChange());
+  // The readout's next figure: the frames run in its half second, few when the game sleeps.
+  if (displayStats_) keepSooner(soonest, statsLabel_ ? std::max(0.0, kStatsRefresh - statsElapsed_) : 0.0);
   return soonest;
 }
 
@@ -271,7 +275,7 @@ void Director::drawFrame() {
 void Director::drawStats(DrawContext& ctx) {
   statsElapsed_ += lastDt_;
   ++statsFrames_;
-  if (!statsLabel_ || statsElapsed_ >= 0.5) {
+  if (!statsLabel_ || statsElapsed_ >= kStatsRefresh - 1e-7) {
     char text[64];
     std::snprintf(text, sizeof text, "%.0f fps", statsElapsed_ > 0 ? statsFrames_ / statsElapsed_ : 0.0);
     if (!statsLabel_) {

@@ -85,9 +85,10 @@ class Director {
   // as it is now.
   void catchUp(double dt);
   // When the next frame can show something new, known after each frame and input: 0 (at once:
-  // an action moves a node, a fade, a scene change waiting, a finger down, the frame-rate
-  // readout), the seconds until a timer is due or a waiting action wakes, or none (nothing
-  // will change until input or a lifecycle call; also while paused, stopped or ended).
+  // an action moves a node, a fade, a scene change waiting, a finger down), the seconds until
+  // a timer is due, a waiting action wakes or the frame-rate readout shows its next figure, or
+  // none (nothing will change until input or a lifecycle call; also while paused, stopped or
+  // ended).
   std::optional<double> secondsUntilNextFrame() const;
   // Whether the last mainLoop drew a new screen frame. With the renderer skipping unchanged
   // frames, a frame that showed nothing new draws nothing: the host keeps the last one on

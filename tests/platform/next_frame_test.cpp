@@ -86,7 +86,14 @@ TEST_F(NextFrameTest, WhatTheNextFrameWaitsFor) {
        3.0},
       {"an action that waits for input", [](NextFrameTest& t) { t.runWaiting(std::nullopt); }, std::nullopt},
       {"a scene change asked for", [](NextFrameTest&) { Director::shared().replaceScene(Scene::create(), 1.0); }, 0.0},
-      {"the frame-rate readout", [](NextFrameTest&) { Director::shared().setDisplayStats(true); }, 0.0},
+      {"the frame-rate readout, before its first figure", [](NextFrameTest&) { Director::shared().setDisplayStats(true); },
+       0.0},
+      {"the frame-rate readout, 0.2 s after a figure",
+       [](NextFrameTest& t) {
+         Director::shared().setDisplayStats(true);
+         for (int i = 0; i < 13; ++i) Director::shared().mainLoop(kFrame);
+       },
+       0.3},
       {"a finger down",
        [](NextFrameTest&) {
          const host::TouchInput t{0, 10, 10};
@@ -116,6 +123,17 @@ TEST_F(NextFrameTest, WhatTheNextFrameWaitsFor) {
     const auto got = next();
     ASSERT_EQ(got.has_value(), c.expected.has_value());
     if (got) { EXPECT_NEAR(*got, *c.expected, 1e-6); }
+  }
+}
+
+// The readout shows a new figure twice a second, so a host that sleeps wakes for it.
+TEST_F(NextFrameTest, TheFrameRateReadoutWakesTheGameTwiceASecond) {
+  Director::shared().setDisplayStats(true);
+  frames(1);
+  for (int wake = 0; wake < 4; ++wake) {
+    ASSERT_TRUE(next());
+    EXPECT_NEAR(*next(), 0.5, 1e-6) << "wake " << wake;
+    Director::shared().mainLoop(*next());
   }
 }
 
