@@ -24,10 +24,6 @@ constexpr float kTouchMargin = 32;
 constexpr double kLongestStep = 0.25;
 // How often the frame-rate readout shows a new figure.
 constexpr double kStatsRefresh = 0.5;
-
-void keepSooner(std::optional<double>& soonest, std::optional<double> candidate) {
-  if (candidate && (!soonest || *candidate < *soonest)) soonest = candidate;
-}
 }  // namespace
 
 Director::Director()
@@ -209,10 +205,9 @@ void Director::noteWhetherHostMaySleep() {
 std::optional<double> Director::secondsUntilNextFrame() const {
   if (ended_ || !animating_ || paused_) return std::nullopt;
   if (transition_ || request_ || input_.hasActiveTouches()) return 0.0;
-  std::optional<double> soonest = scheduler_.secondsUntilNext();
-  keepSooner(soonest, actions_.secondsUntilChange());
+  std::optional<double> soonest = sooner(scheduler_.secondsUntilNext(), actions_.secondsUntilChange());
   // The readout's next figure: the frames run in its half second, few when the game sleeps.
-  if (displayStats_) keepSooner(soonest, statsLabel_ ? std::max(0.0, kStatsRefresh - statsElapsed_) : 0.0);
+  if (displayStats_) soonest = sooner(soonest, statsLabel_ ? std::max(0.0, kStatsRefresh - statsElapsed_) : 0.0);
   return soonest;
 }
 

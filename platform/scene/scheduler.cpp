@@ -35,16 +35,10 @@ size_t Scheduler::pendingFor(const Node* target) const {
   }));
 }
 
-namespace {
-void keepSooner(std::optional<double>& soonest, std::optional<double> candidate) {
-  if (candidate && (!soonest || *candidate < *soonest)) soonest = std::max(0.0, *candidate);
-}
-}  // namespace
-
 std::optional<double> Scheduler::secondsUntilNext() const {
   std::optional<double> soonest;
   for (const auto& t : timers_)
-    if (!t->done && t->target->isRunning()) keepSooner(soonest, t->remaining);
+    if (!t->done && t->target->isRunning()) soonest = sooner(soonest, std::max(0.0, t->remaining));
   return soonest;
 }
 
@@ -87,7 +81,7 @@ size_t ActionManager::runningCount(const Node* target) const {
 std::optional<double> ActionManager::secondsUntilChange() const {
   std::optional<double> soonest;
   for (const Running& r : runs_)
-    if (!r.removed && r.target->isRunning()) keepSooner(soonest, r.action->secondsUntilChange());
+    if (!r.removed && r.target->isRunning()) soonest = sooner(soonest, r.action->secondsUntilChange());
   return soonest;
 }
 

@@ -15,6 +15,13 @@ namespace engine {
 
 class Node;
 
+// The sooner of two wake times, none standing for never.
+inline std::optional<double> sooner(std::optional<double> a, std::optional<double> b) {
+  if (!a) return b;
+  if (!b) return a;
+  return *a < *b ? a : b;
+}
+
 class Scheduler {
  public:
   void scheduleOnce(Node* target, std::function<void()> callback, double delaySeconds);
