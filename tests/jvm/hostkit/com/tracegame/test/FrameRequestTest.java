@@ -33,6 +33,15 @@ public final class FrameRequestTest {
         long lastDrawn = -SECOND;
         final List<Long> answers = new ArrayList<>();
         final List<Long> drawnAt = new ArrayList<>();
+        int clockReads;
+        boolean clockFails;
+
+        /** The clock handed to the library. */
+        long read() {
+            clockReads++;
+            if (clockFails) throw new IllegalStateException("clock gone");
+            return now;
+        }
 
         /** What the listing's requestRender leads to: a frame, paced at the game's interval. */
         void requestRender() { due = Math.min(due, Math.max(now, lastDrawn + interval)); }
@@ -89,7 +98,7 @@ public final class FrameRequestTest {
         RecordingSink sink = new RecordingSink();
         GameLib.load();
         GameLib.install(GameHost.builder().assets(new JarAssetReader(args[0])).filesDir(files.toFile()).audio(sink)
-                                .strokeGuide(guide).clock(() -> view.now).build());
+                                .strokeGuide(guide).clock(view::read).build());
         long surface = GlSurface.create(WIDTH, HEIGHT);
         expect("a GL context", true, surface != 0);
         // onSurfaceChanged, then the frame GLSurfaceView draws after it.
@@ -114,6 +123,7 @@ public final class FrameRequestTest {
                                + " on demand, " + continuous + " continuously");
         } else {
             board(view);
+            clockFails(view);
         }
         GlSurface.destroy(surface);
         try (var listing = Files.list(files)) {
@@ -164,6 +174,16 @@ public final class FrameRequestTest {
         view.tapDesign(990, 300);
         expect("a tap asks for a frame", 1, view.run(0.001));
         expect("the frame after it waits for the readout: " + view.answers, true, view.answers.get(0) > 0 && view.answers.get(0) <= SECOND / 2);
+    }
+
+    /** A clock that throws is read no more: the library's own takes over, and the game goes on. */
+    private static void clockFails(DirtyView view) {
+        view.clockFails = true;
+        view.clockReads = 0;
+        long answer = GameLib.nativeRender();
+        long again = GameLib.nativeRender();
+        expect("the clock was read once, then not again", 1, view.clockReads);
+        expect("frames go on: " + answer + ", " + again, true, answer >= 0 && again >= 0);
     }
 
     private static void expect(String what, Object want, Object got) {
