@@ -2,6 +2,7 @@
 // its next frame, and that what a sleep ends with starts from its beginning.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <optional>
 
 #include "board.h"
@@ -111,6 +112,53 @@ TEST(FramesOnRequest, TheHomeScreenAsksForEveryFrame) {
     ASSERT_EQ(next(), 0.0) << "frame " << i;
     game.frame();
   }
+}
+
+// The other side of the same facts: whenever the game says nothing is due within the next
+// frame, and no input came, that frame shows exactly what the last one did (the renderer,
+// comparing every quad, draws nothing). A change the game did not know of would show here.
+TEST(FramesOnRequest, WhenTheGameMaySleepItsNextFrameShowsNothingNew) {
+  game_test::GameHarness game;
+  game.launch(1024, 768);
+  auto& director = engine::Director::shared();
+  director.renderer().setSkipUnchangedFrames(true);
+  bool inputSince = true;
+  int quietFrames = 0;
+  auto frames = [&](double seconds) {
+    for (long i = std::lround(seconds / kFrame); i > 0; --i) {
+      const std::optional<double> due = next();
+      const bool quiet = !inputSince && (!due || *due > kFrame + 1e-9);
+      game.frame();
+      inputSince = false;
+      if (!quiet) continue;
+      ++quietFrames;
+      EXPECT_FALSE(director.frameDrawn()) << "at " << game.now() << " s, on " << director.runningScene()->screenName();
+    }
+  };
+  auto input = [&](auto deliver) {
+    deliver();
+    inputSince = true;
+  };
+  // View pixels of a design point: the window is the design frame, origin top left.
+  auto tap = [&](float x, float y) { input([&] { game.tap(x, 768 - y); }); };
+
+  frames(2.0);
+  tap(512, 534);  // capital letters
+  frames(3.0);
+  tap(135, 572);  // A
+  frames(3.0);
+  input([&] {
+    game.down(300, 400);
+    for (float x = 300; x <= 500; x += 10) game.move(x, 400);
+  });
+  frames(0.5);
+  input([&] { game.up(500, 400); });
+  frames(14.0);  // the idle hints
+  input([&] { game.back(); });
+  frames(3.0);
+  input([&] { game.back(); });
+  frames(2.0);
+  EXPECT_GT(quietFrames, 600) << "the board, the level screen and the readout's half seconds";
 }
 
 }  // namespace
