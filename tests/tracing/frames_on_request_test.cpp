@@ -100,6 +100,12 @@ TEST(FramesOnRequest, ThePopupAfterASleepGrowsFromItsStart) {
   EXPECT_NEAR(untilPopup, 0.4 - kFrame, 1e-6);
   b.frame(untilPopup + 2.0);  // a late wake
   EXPECT_NEAR(s->popupShade->getScaleX(), kFrame / 0.5, 1e-3);
+  // It grows for 0.5 s, its voice line comes 0.6 s after it opened; then it is still.
+  EXPECT_NEAR(framesUntilStill(b), 0.5 - kFrame, 1e-6);
+  EXPECT_FLOAT_EQ(s->popupShade->getScaleX(), 1.f);
+  sleepAsTold(b);
+  EXPECT_TRUE(b.played("App_vocal_1.mp3"));
+  EXPECT_FALSE(next());
   shell::setGameSettingsForTests({});
 }
 
