@@ -28,8 +28,10 @@ public final class PictureSinkTest {
     private static final String GL_THREAD = "GLThread pictures";
     private static final float[] PARENTS_BUTTON = {984, 728};
     private static final float[] REPORT_BUTTON = {893, 43};
-    // The report page: 1000 x 570, six cells of 165 a row from (10, 393) down, the stars at (66 + 26k, 64) of a cell.
-    private static final int REPORT_W = 1000, REPORT_H = 570;
+    // The report: the capitals' section (570 high: six cells of 165 a row from (10, 393) down, the
+    // stars at (66 + 26k, 64) of a cell) over the small letters' (570) and the numbers' (279),
+    // 12 apart.
+    private static final int REPORT_W = 1000, REPORT_H = 570 + 12 + 570 + 12 + 279, CAPITALS_H = 570;
     private static final List<String> failures = new ArrayList<>();
 
     private record Kept(String name, byte[] png, String thread) {}
@@ -132,9 +134,14 @@ public final class PictureSinkTest {
     private static boolean passGate(GateReader gate) throws Exception {
         float[][] slots = new float[10][];
         for (int slot = 0; slot < 10; slot++) slots[slot] = new float[] {212 + 150 * (slot % 5), 400 - 170 * (slot / 5)};
-        int[][] screen = new int[1][];
-        onGl(() -> screen[0] = GlSurface.pixels(0, 0, WIDTH, HEIGHT));
-        String problem = gate.read(new GateReader.Screen(screen[0], WIDTH, HEIGHT), slots);
+        // A slow machine may still be fading the gate in: read again a little later.
+        String problem = "not read";
+        for (int attempt = 0; attempt < 3 && problem != null; attempt++) {
+            if (attempt > 0) frames(0.5);
+            int[][] screen = new int[1][];
+            onGl(() -> screen[0] = GlSurface.pixels(0, 0, WIDTH, HEIGHT));
+            problem = gate.read(new GateReader.Screen(screen[0], WIDTH, HEIGHT), slots);
+        }
         if (problem != null) {
             failures.add("the gate could not be read: " + problem);
             return false;
@@ -159,14 +166,14 @@ public final class PictureSinkTest {
             expect(what + ": B's star " + star + " is empty", false, golden(image, cellStar(1, star)));
         }
         // A blank part of the page is white, as the picture stands on its own.
-        expect(what + ": the page's ground", 0xffffff, image.getRGB(REPORT_W - 20, REPORT_H - 10) & 0xffffff);
+        expect(what + ": the page's ground", 0xffffff, image.getRGB(REPORT_W - 20, CAPITALS_H - 10) & 0xffffff);
     }
 
     /** The centre of a cell's star in the picture (origin top left). */
     private static int[] cellStar(int glyph, int star) {
         int x = 10 + 165 * (glyph % 6) + 66 + 26 * star;
         int y = 490 - 97 * (glyph / 6 + 1) + 64;
-        return new int[] {x, REPORT_H - y};
+        return new int[] {x, CAPITALS_H - y};
     }
 
     /** A filled star's gold somewhere near its centre; the empty one is grey and white. */
