@@ -120,8 +120,8 @@ final class GateReader {
     String read(Screen s, float[][] slotCentres) {
         // The instruction: "Touch w1, w2, w3, then w4." across the panel, centred at y 530.
         Mask line = Mask.of(s, 40, 495, 944, 70);
-        List<int[]> words = words(line, 8);
-        if (words.size() != 6) return "the instruction has " + words.size() + " words, not 6";
+        List<int[]> words = words(line, 6);
+        if (words.size() != 6) return "the instruction's six words are not told apart by their spaces";
         int[] at = {1, 2, 3, 5};
         for (int k = 0; k < 4; k++) {
             String mark = k == 3 ? "." : ",";
@@ -147,20 +147,30 @@ final class GateReader {
         throw new IllegalStateException("no button shows " + digit);
     }
 
-    /** Column ranges of ink separated by at least `gap` empty columns. */
-    private static List<int[]> words(Mask m, int gap) {
-        List<int[]> out = new ArrayList<>();
-        int start = -1, lastInk = -1;
+    /** Column ranges of ink in `count` words: split at the count - 1 widest runs of empty columns. */
+    private static List<int[]> words(Mask m, int count) {
+        List<int[]> runs = new ArrayList<>();
         for (int x = 0; x < m.width(); x++) {
             if (!m.column(x)) continue;
-            if (start < 0) start = x;
-            else if (x - lastInk > gap) {
-                out.add(new int[] {start, lastInk + 1});
-                start = x;
-            }
-            lastInk = x;
+            if (!runs.isEmpty() && runs.get(runs.size() - 1)[1] == x) runs.get(runs.size() - 1)[1] = x + 1;
+            else runs.add(new int[] {x, x + 1});
         }
-        if (start >= 0) out.add(new int[] {start, lastInk + 1});
+        if (runs.size() < count) return runs;
+        List<Integer> gaps = new ArrayList<>();
+        for (int i = 1; i < runs.size(); i++) gaps.add(runs.get(i)[0] - runs.get(i - 1)[1]);
+        List<Integer> widest = new ArrayList<>(gaps);
+        widest.sort(java.util.Collections.reverseOrder());
+        int least = widest.get(count - 2);
+        // A space is wider than any gap inside a word; a tie at the cut would not be a word break.
+        if (count < runs.size() && widest.get(count - 1) == least) return List.of();
+        List<int[]> out = new ArrayList<>();
+        int start = runs.get(0)[0];
+        for (int i = 1; i < runs.size(); i++)
+            if (gaps.get(i - 1) >= least) {
+                out.add(new int[] {start, runs.get(i - 1)[1]});
+                start = runs.get(i)[0];
+            }
+        out.add(new int[] {start, runs.get(runs.size() - 1)[1]});
         return out;
     }
 

@@ -146,6 +146,8 @@ public final class PictureSinkTest {
             failures.add("the gate could not be read: " + problem);
             return false;
         }
+        System.out.println("the gate read: " + java.util.Arrays.toString(gate.answer) + " over "
+                           + java.util.Arrays.toString(gate.digitInSlot));
         for (int digit : gate.answer) {
             float[] at = slots[gate.slotOf(digit)];
             tap(at[0], at[1]);
