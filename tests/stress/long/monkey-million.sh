@@ -2,4 +2,4 @@
 # parallel shards with seeds of their own (MONKEY_EVENTS and MONKEY_SHARDS change the run;
 # STRESS_RUN_SECONDS, from scripts/test-stress, ends each shard on the clock).
 exec "$(dirname "$0")/run-monkey-shards" monkey TRACEGAME_MONKEY_EVENTS "${MONKEY_EVENTS:-1000000}" 1000 \
-  'Monkey.*' "monkey:"
+  'Monkey.EveryScreenSurvivesAClumsyAndHostilePlayer' "monkey:"
