@@ -135,13 +135,11 @@ void ParentsCorner::buildCells(const shell::FamilyDescription& family) {
 }
 
 void ParentsCorner::showDetails(size_t which) {
-  closeDetails();
   if (which >= cells.size()) return;
   const GlyphCell& c = cells[which];
   const shell::FamilyDescription& family = *tabs[shownFamily].family;
   auto& store = engine::Director::shared().store();
-  engine::LayerColor* panel = box(page, 180, 120, 640, 330, {255, 255, 255, 255});
-  box(panel, 0, 0, 640, 6, {250, 170, 40, 255});
+  engine::Node* panel = openPanel();
   text(panel, std::string(family.cellLabel(c.glyph)), 110, 110, 230, {0, 0, 0});
   for (size_t k = 0; k < c.stars.size(); ++k) {
     engine::Sprite* star = engine::Sprite::create("Star_1.png");
@@ -160,7 +158,14 @@ void ParentsCorner::showDetails(size_t which) {
   const std::string when = shell::practiceOf(store, family, c.glyph).lastTraced;
   detailsWhen = text(panel, when.empty() ? "Not traced yet" : "Last traced " + when, 30, 320, 85, {90, 90, 110});
   if (c.practiseThis) text(panel, "Practise this one again", 28, 320, 38, kWarning);
+}
+
+engine::Node* ParentsCorner::openPanel() {
+  closeDetails();
+  engine::LayerColor* panel = box(page, 180, 120, 640, 330, {255, 255, 255, 255});
+  box(panel, 0, 0, 640, 6, {250, 170, 40, 255});
   details = panel;
+  return panel;
 }
 
 void ParentsCorner::closeDetails() {
@@ -232,12 +237,9 @@ void ParentsCorner::saveReport() {
   fitWidth(reportLine, 1000);
   if (!smallScreen()) return;
   // The line under the page is too small to read there: the same news, large, over the page.
-  closeDetails();
-  engine::LayerColor* panel = box(page, 180, 120, 640, 330, {255, 255, 255, 255});
-  box(panel, 0, 0, 640, 6, {250, 170, 40, 255});
+  engine::Node* panel = openPanel();
   text(panel, where.empty() ? "The report picture could not be kept" : "Report picture saved", 40, 320, 270);
   if (!where.empty()) fitWidth(text(panel, wrapAt(where, '/', 34), 28, 320, 140, {90, 90, 110}), 600);
-  details = panel;
 }
 
 void ParentsCorner::onBackKey() {

@@ -55,7 +55,7 @@ class ParentsCorner : public engine::Layer {
   engine::Node* section = nullptr;  // the shown family's title, practise line and cells
   CellText cellText = CellText::Full;
   std::vector<GlyphCell> cells;
-  engine::Node* details = nullptr;  // the open cell's details, or none
+  engine::Node* details = nullptr;  // the panel over the page, or none
   engine::Label* detailsPractice = nullptr;
   engine::Label* detailsWhen = nullptr;
   engine::Label* title = nullptr;
@@ -66,6 +66,8 @@ class ParentsCorner : public engine::Layer {
   engine::Sprite* homeButton = nullptr;
 
  private:
+  // A panel over the page (the details, or where the report went), closed by the next tap.
+  engine::Node* openPanel();
   void buildTabs();
   void buildCells(const shell::FamilyDescription& family);
   void refreshToggle(const SettingToggle& toggle);
