@@ -171,6 +171,8 @@ int main(int argc, char** argv) {
   if (!gl) director.setRenderer(makeNullRenderer());
   // As the desktop and the browser: a frame that shows nothing new leaves the last one.
   director.renderer().setSkipUnchangedFrames(true);
+  // The renderer's own framebuffer keeps the last frame: what did not change is not drawn again.
+  director.renderer().setBackBufferAge(1);
   director.setAudio(std::make_unique<Audio>(std::make_unique<RecordingAudio>(), director.assets()));
   if (options->store)
     director.setStore(SqliteStore::open(*options->store));
