@@ -5,7 +5,9 @@
 //    from the touches this tour made (the game's own memory);
 //  - peak and end RSS of the headless player drawing through GL over one tour and over six,
 //    with the slope of the six tours' second half (the driver's share on top);
-//  - RSS and heap growth per launch over 200 launches in one process.
+//  - RSS and heap growth per launch over 200 launches in one process;
+//  - peak, end and late slope of the player's RSS over a clumsy player's recorded play, with
+//    where the replay parted from the recorded play's screens, if it did.
 // Run with TRACEGAME_ASSETS pointing at the staged assets (build/assets).
 #include <benchmark/benchmark.h>
 
@@ -26,7 +28,7 @@
 #include <vector>
 
 #include "platform/render/egl_headless.h"
-#include "recorded_play.h"
+#include "support/recorded_play.h"
 
 namespace {
 
@@ -57,6 +59,7 @@ struct PlayerRun {
   std::string frameEnd;          // as the player logs it; empty when it drew nothing
   double reachedSeconds = 0;     // the virtual time of the player's last event
   bool ended = false;            // the game ended (the back key on the home screen)
+  std::vector<std::string> screens;  // as RecordedPlay::screens() lists them
   long endKb() const { return samplesKb.empty() ? 0 : samplesKb.back(); }
 };
 
@@ -71,12 +74,15 @@ PlayerRun runPlayer(const std::string& script, bool render) {
   const fs::path dir = fs::temp_directory_path() / ("bench-memory-" + std::to_string(::getpid()));
   fs::create_directories(dir);
   std::ofstream(dir / "script.txt") << script;
-  const fs::path player = fs::canonical("/proc/self/exe").parent_path() / "tracegame-headless";
+  // Found once: a bench rebuilt while it runs (an hour for the long monkey) has no path left.
+  static const fs::path player = fs::canonical("/proc/self/exe").parent_path() / "tracegame-headless";
   PlayerRun run;
   const std::string scriptArg = (dir / "script.txt").string(), eventsArg = (dir / "events.jsonl").string(),
-                    assets = RecordedPlay::assetRoot().string();
-  std::vector<const char*> argv = {player.c_str(), "--size", "1024x768", "--assets", assets.c_str(),
-                                   "--script", scriptArg.c_str(), "--events", eventsArg.c_str()};
+                    assets = RecordedPlay::assetRoot().string(),
+                    gateSeed = std::to_string(RecordedPlay::kGateSeed);
+  std::vector<const char*> argv = {player.c_str(), "--size",  "1024x768",         "--assets",
+                                   assets.c_str(), "--script", scriptArg.c_str(), "--events",
+                                   eventsArg.c_str(), "--gate-seed", gateSeed.c_str()};
   if (!render) argv.push_back("--no-render");
   argv.push_back(nullptr);
   const pid_t pid = ::fork();
@@ -106,6 +112,7 @@ PlayerRun runPlayer(const std::string& script, bool render) {
     if (const size_t at = line.find(said); at != std::string::npos)
       run.frameEnd = line.substr(at + said.size(), line.find('"', at) - at - said.size());
   }
+  run.screens = RecordedPlay::screensInEventLog(dir / "events.jsonl");
   fs::remove_all(dir);
   return run;
 }
@@ -220,13 +227,17 @@ BENCHMARK(BM_InProcessRelaunches)->Arg(200)->Iterations(1)->Unit(benchmark::kMil
 // peak against one tour's.
 void BM_HeadlessPlayerRssOverAMonkeyWithGl(benchmark::State& state) {
   std::string script;
+  std::vector<std::string> screens;
   long events = 0;
   {
     RecordedPlay play;
     play.monkey(state.range(0), 1);
     script = play.script();
+    screens = play.screens();
     events = play.events();
   }
+  // Kept for a closer look (a heap profile of its replay, say) when asked.
+  if (const char* keep = std::getenv("TRACEGAME_BENCH_MONKEY_SCRIPT"); keep && *keep) std::ofstream(keep) << script;
   const std::string tour = tourScript(1);
   PlayerRun monkey, oneTour;
   for (auto _ : state) {
@@ -238,9 +249,11 @@ void BM_HeadlessPlayerRssOverAMonkeyWithGl(benchmark::State& state) {
     return state.SkipWithError("the headless player had no GL context");
   state.SetLabel("frames end with " + monkey.frameEnd);
   state.counters["events"] = double(events);
-  // The replay can part from the recorded play (it then shows a different clumsy play); these
-  // say how far it went and whether it ended the game early.
+  // How far the replay went, whether it ended the game early, and where it parted from the
+  // recorded play's screens (-1: it never did).
   state.counters["script_s"] = scriptSeconds(script);
+  const long parted = RecordedPlay::partedAtFrame(screens, monkey.screens);
+  state.counters["parted_at_s"] = parted < 0 ? -1.0 : double(parted) / 60;
   state.counters["replayed_s"] = monkey.reachedSeconds;
   state.counters["ended_early"] = monkey.ended;
   state.counters["boards"] = monkey.boards;

@@ -116,9 +116,8 @@ int main(int argc, char** argv) {
   // A moving button redraws its box alone where the back buffer survives the swap.
   renderer->setBackBufferAge(keepBackBufferAcrossSwaps() ? 1 : 0);
   director.setRenderer(std::move(renderer));
-  std::unique_ptr<AudioBackend> audioBackend = makeSdlMixerAudio(director.assets());
-  if (!audioBackend) audioBackend = std::make_unique<RecordingAudio>();
-  director.setAudio(std::make_unique<Audio>(std::move(audioBackend), director.assets()));
+  // With no sound device nothing plays (and nothing keeps the calls over hours of play).
+  director.setAudio(std::make_unique<Audio>(makeSdlMixerAudio(director.assets()), director.assets()));
   director.setStore(SqliteStore::open(options->store ? *options->store : SqliteStore::defaultDesktopPath()));
 
   shell::nativeInit(options->width, options->height, options->settings);

@@ -128,9 +128,11 @@ int main(int argc, char** argv) {
     std::cerr << kUsage;
     return 2;
   }
-  const auto parsed = headless::parseScriptFile(options->script);
-  if (!parsed.ok()) {
-    std::cerr << "tracegame-headless: " << options->script.string() << ": " << parsed.error << "\n";
+  // Checked through before anything runs, then read again as it runs: a long script's
+  // commands are never all held at once.
+  const std::string bad = headless::readScriptFile(options->script, [](headless::Command&&) { return true; });
+  if (!bad.empty()) {
+    std::cerr << "tracegame-headless: " << options->script.string() << ": " << bad << "\n";
     return 2;
   }
 
@@ -173,7 +175,9 @@ int main(int argc, char** argv) {
   director.renderer().setSkipUnchangedFrames(true);
   // The renderer's own framebuffer keeps the last frame: what did not change is not drawn again.
   director.renderer().setBackBufferAge(1);
-  director.setAudio(std::make_unique<Audio>(std::make_unique<RecordingAudio>(), director.assets()));
+  // Every audio call is in the event log already; a back end that also kept them would grow
+  // with the play.
+  director.setAudio(std::make_unique<Audio>(nullptr, director.assets()));
   if (options->store)
     director.setStore(SqliteStore::open(*options->store));
   else
@@ -191,8 +195,8 @@ int main(int argc, char** argv) {
 
   int status = 0;
   std::pair<int, int> surface{options->width, options->height};
-  for (const auto& command : parsed.commands) {
-    if (director.hasEnded()) break;
+  const std::string changed = headless::readScriptFile(options->script, [&](headless::Command&& command) {
+    if (director.hasEnded()) return false;
     std::visit([&](const auto& c) {
       using C = std::decay_t<decltype(c)>;
       if constexpr (std::is_same_v<C, headless::Wait>) {
@@ -231,6 +235,11 @@ int main(int argc, char** argv) {
         }
       }
     }, command);
+    return true;
+  });
+  if (!changed.empty()) {
+    std::cerr << "tracegame-headless: " << options->script.string() << " changed while it ran: " << changed << "\n";
+    status = 2;
   }
 
   if (options->dumpStore) {

@@ -67,7 +67,8 @@ Renderer& Director::renderer() {
 }
 
 Audio& Director::audio() {
-  if (!audio_) audio_ = std::make_unique<Audio>(std::make_unique<RecordingAudio>(), assets());
+  // No back end: the calls are traced and nothing keeps them, so a long run does not grow.
+  if (!audio_) audio_ = std::make_unique<Audio>(nullptr, assets());
   return *audio_;
 }
 
@@ -116,13 +117,24 @@ void Director::runWithScene(Scene* scene) {
     replaceScene(scene);
     return;
   }
+  overtakeRequest(scene);
   request_ = Request{RefPtr<Scene>(scene), 0};
 }
 
 void Director::replaceScene(Scene* scene, double fadeSeconds) {
   if (!scene) return;
   if (!std::isfinite(fadeSeconds) || fadeSeconds < 0) fadeSeconds = 0;
+  overtakeRequest(scene);
   request_ = Request{RefPtr<Scene>(scene), fadeSeconds};
+}
+
+void Director::overtakeRequest(Scene* next) {
+  if (!request_ || request_->scene.get() == next) return;
+  RefPtr<Scene> overtaken = std::move(request_->scene);
+  request_.reset();
+  const bool shown = overtaken == running_ || (transition_ && (overtaken == transition_->from || overtaken == transition_->to));
+  // Its timers and actions hold it and wait for it to run, which it now never will.
+  if (!shown) overtaken->cleanup();
 }
 
 void Director::enterScene(Scene* scene) {

@@ -127,6 +127,8 @@ class Director {
   void startRequest();
   void advance(double dt);
   void noteWhetherHostMaySleep();
+  // A request that another replaces is never shown: what it set going goes with it.
+  void overtakeRequest(Scene* next);
   void advanceTransition(double dt);
   void enterScene(Scene* scene);
   void exitScene(Scene* scene);

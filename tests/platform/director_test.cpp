@@ -4,6 +4,7 @@
 
 #include "platform/scene/layer.h"
 #include "platform/scene/scroll_view.h"
+#include "platform/scene/actions.h"
 #include "scene_fixture.h"
 
 namespace engine::testing {
@@ -250,6 +251,61 @@ TEST_F(DirectorTest, TheBackKeyReachesOnlyTheSceneBeingShownOrFadedIn) {
   host::backKey();
   EXPECT_EQ(homeLayer->backKeys, 0);
   EXPECT_EQ(levelLayer->backKeys, 1);
+}
+
+// A screen that sets up a timer and an endless action while it is built, as the game's do,
+// and says when it is freed.
+class BusyLayer : public Layer {
+ public:
+  explicit BusyLayer(bool* freed) : freed_(freed) {}
+  ~BusyLayer() override { *freed_ = true; }
+  bool init() override {
+    if (!Layer::init()) return false;
+    scheduleOnce([] {}, 0.5);
+    Node* pulse = Node::create();
+    addChild(pulse);
+    pulse->runAction(Repeat::create(ScaleTo::create(0.5, 1.2f), Repeat::kForever));
+    return true;
+  }
+
+ private:
+  bool* freed_;
+};
+
+TEST_F(DirectorTest, AScreenAskedForAndOvertakenByAnotherBeforeItRanIsFreedWithItsTimers) {
+  // Two back keys in one frame build two screens; only the last is shown. The first must go,
+  // timers, actions and all, or every double press keeps a whole screen for the rest of the run.
+  struct Case {
+    const char* what;
+    double fade;
+    bool overtakenDuringAFade;
+  };
+  for (const Case c : {Case{"no fade", 0, false}, Case{"fade", 1.0, false}, Case{"during a fade", 1.0, true}}) {
+    SCOPED_TRACE(c.what);
+    Scene* first = nullptr;
+    makeScreen("First", &first);
+    Director::shared().runWithScene(first);
+    frames(1);
+    if (c.overtakenDuringAFade) {
+      Scene* between = nullptr;
+      makeScreen("Between", &between);
+      Director::shared().replaceScene(between, c.fade);
+      frames(5);
+    }
+    bool freed = false;
+    {
+      RefPtr<Scene> overtaken = Scene::create();
+      auto* busy = createNode<BusyLayer>(&freed);
+      overtaken->addChild(busy);
+      Director::shared().replaceScene(overtaken.get(), c.fade);
+    }
+    Scene* last = nullptr;
+    makeScreen("Last", &last);
+    Director::shared().replaceScene(last, c.fade);
+    frames(120);
+    EXPECT_EQ(Director::shared().runningScene(), last);
+    EXPECT_TRUE(freed);
+  }
 }
 
 TEST_F(DirectorTest, PauseStopsTimeAndStoppingTheAnimationStopsFrames) {

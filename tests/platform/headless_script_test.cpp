@@ -76,6 +76,39 @@ TEST(HeadlessScript, AScriptFileThatCannotBeReadIsAnError) {
   std::filesystem::remove(script);
 }
 
+TEST(HeadlessScript, AFileIsHandedOnCommandByCommandAcrossReadsUntilTheSinkStopsOrALineIsBad) {
+  const auto script = std::filesystem::temp_directory_path() / ("headless-stream-" + std::to_string(::getpid()) + ".txt");
+  // Long enough that lines straddle the reader's 64 KiB reads; the last line has no newline.
+  std::string text;
+  for (int i = 0; i < 20000; ++i) text += "move " + std::to_string(i) + " 2\n";
+  struct Case {
+    const char* what;
+    std::string tail;
+    size_t stopAfter;  // the sink says stop after this many commands (0: never)
+    size_t handed;
+    std::string error;
+  } cases[] = {
+      {"whole", "back", 0, 20001, ""},
+      {"stopped", "back", 7, 7, ""},
+      {"bad last line", "jump", 0, 20000, "line 20001: unknown command"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::ofstream(script) << text << c.tail;
+    std::vector<Command> handed;
+    const std::string error = readScriptFile(script, [&](Command&& command) {
+      handed.push_back(std::move(command));
+      return c.stopAfter == 0 || handed.size() < c.stopAfter;
+    });
+    EXPECT_EQ(error.rfind(c.error, 0), 0u) << error;
+    EXPECT_EQ(c.error.empty(), error.empty()) << error;
+    ASSERT_EQ(handed.size(), c.handed);
+    for (size_t i = 0; i < std::min<size_t>(handed.size(), 20000); ++i)
+      ASSERT_EQ(std::get<TouchLine>(handed[i]).x, float(i)) << i;
+  }
+  std::filesystem::remove(script);
+}
+
 TEST(EventLog, WritesOneEscapedJsonObjectPerEvent) {
   std::ostringstream out;
   writeEventJson(out, 1.5, "log", {{"tag", std::string("game")}, {"text", std::string("a \"q\"\n\x01")}});

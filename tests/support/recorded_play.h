@@ -4,11 +4,13 @@
 // a process of its own) and measured from outside. Touches are rounded to the script's two
 // decimals before the game sees them, so the replay is the same play.
 // Run with TRACEGAME_ASSETS pointing at the staged assets (build/assets).
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <random>
 #include <span>
@@ -17,15 +19,19 @@
 
 #include "menus/home_screan.h"
 #include "menus/level_screen.h"
+#include "menus/parents_corner.h"
+#include "menus/parents_gate.h"
 #include "platform/app/host_input.h"
 #include "platform/audio/audio.h"
 #include "platform/base/log.h"
+#include "platform/base/trace.h"
 #include "platform/render/renderer.h"
 #include "platform/scene/director.h"
 #include "platform/scene/gl_view.h"
 #include "platform/scene/sprite.h"
 #include "platform/store/memory_store.h"
 #include "shell/game_globals.h"
+#include "shell/game_settings.h"
 #include "shell/native_entry.h"
 #include "shell/native_entry_testing.h"
 #include "tracing/tracing_scene.h"
@@ -35,6 +41,9 @@ namespace bench {
 class RecordedPlay {
  public:
   static constexpr int kWidth = 1024, kHeight = 768;
+  // The parents' gate shuffles from a random seed unless told one; the replay is told this
+  // one too (the player's --gate-seed), or a digit right in the play is wrong in the replay.
+  static constexpr unsigned kGateSeed = 7;
 
   static std::filesystem::path assetRoot() {
     const char* env = std::getenv("TRACEGAME_ASSETS");
@@ -53,15 +62,48 @@ class RecordedPlay {
     d.setRenderer(engine::makeNullRenderer());
     d.setAudio(std::make_unique<engine::Audio>(std::make_unique<engine::RecordingAudio>(), d.assets()));
     d.setStore(engine::MemoryStore::create());
-    shell::nativeInit(kWidth, kHeight);
-    engine::host::frame(1.0 / 60);
+    engine::setTraceSink([this](std::string_view kind, const engine::TraceFields& fields) {
+      if (kind == "scene") screens_.push_back(screenAt(frames_, std::get<std::string>(fields.at(0).second)));
+      if (kind == "exit") screens_.push_back(screenAt(frames_, "exit"));
+    });
+    shell::nativeInit(kWidth, kHeight, shell::GameSettings{.gateSeed = kGateSeed});
+    frame();
   }
-  ~RecordedPlay() { engine::Director::shared().reset(); }
+  ~RecordedPlay() {
+    engine::setTraceSink({});
+    engine::Director::shared().reset();
+  }
   RecordedPlay(const RecordedPlay&) = delete;
   RecordedPlay& operator=(const RecordedPlay&) = delete;
 
   const std::string& script() const { return script_; }
   long events() const { return events_; }
+  // The screens the play went through ("frame name", "exit" when the game ended), for
+  // comparing with a replay's.
+  const std::vector<std::string>& screens() const { return screens_; }
+
+  // The same list from a headless player's event log: the replay followed the play when the
+  // two are equal.
+  static std::vector<std::string> screensInEventLog(const std::filesystem::path& events) {
+    std::vector<std::string> out;
+    std::ifstream in(events);
+    const std::string scene = "\"kind\":\"scene\",\"name\":\"", exit = "\"kind\":\"exit\"";
+    for (std::string line; std::getline(in, line);) {
+      if (line.rfind("{\"t\":", 0) != 0) continue;
+      const long frame = std::lround(std::atof(line.c_str() + 5) * 60);
+      if (const size_t at = line.find(scene); at != std::string::npos)
+        out.push_back(screenAt(frame, line.substr(at + scene.size(), line.find('"', at + scene.size()) - at - scene.size())));
+      else if (line.find(exit) != std::string::npos)
+        out.push_back(screenAt(frame, "exit"));
+    }
+    return out;
+  }
+  // Where two such lists part: the frame of the first entry that differs, or -1.
+  static long partedAtFrame(const std::vector<std::string>& a, const std::vector<std::string>& b) {
+    for (size_t i = 0; i < std::max(a.size(), b.size()); ++i)
+      if (i >= a.size() || i >= b.size() || a[i] != b[i]) return std::atol((i < a.size() ? a : b)[i].c_str());
+    return -1;
+  }
 
   // Every board, as a child would tour them: a category on the home screen, its first cell,
   // the top bar's next button through every glyph, home. Returns the texture bytes the
@@ -115,6 +157,24 @@ class RecordedPlay {
       wait(1.7);
     }
     return engine::Director::shared().hasEnded();
+  }
+
+  // A grown-up through the parents' gate: the gear on the home screen, the digits the gate
+  // asks for, in order. True when the parents' corner opened.
+  bool openTheParentsCorner() {
+    wait(1);
+    auto* home = screen<HomeScrean>();
+    if (!home) return false;
+    tap(home->parentsButton);
+    wait(1);
+    auto* gate = screen<ParentsGate>();
+    if (!gate) return false;
+    for (int digit : gate->answer) {
+      tap(gate->digitButtons[size_t(digit)]);
+      wait(0.2);
+    }
+    wait(1);
+    return screen<ParentsCorner>() != nullptr;
   }
 
   // A clumsy player for `events` script lines: taps anywhere and on whatever is shown, drags
@@ -233,9 +293,15 @@ class RecordedPlay {
   }
   void wait(double seconds) {
     const long frames = std::lround(seconds * 60);
-    for (long f = 0; f < frames && !engine::Director::shared().hasEnded(); ++f) engine::host::frame(1.0 / 60);
+    for (long f = 0; f < frames && !engine::Director::shared().hasEnded(); ++f) frame();
     record("wait " + std::to_string(seconds) + "\n");
   }
+  // The player's clock: an event's time is that of the frames before it.
+  void frame() {
+    engine::host::frame(1.0 / 60);
+    ++frames_;
+  }
+  static std::string screenAt(long frame, const std::string& name) { return std::to_string(frame) + " " + name; }
   void record(const std::string& line) {
     script_ += line;
     ++events_;
@@ -243,6 +309,8 @@ class RecordedPlay {
 
   std::string script_;
   long events_ = 0;
+  long frames_ = 0;
+  std::vector<std::string> screens_;
 };
 
 }  // namespace bench
