@@ -1,6 +1,7 @@
 // The game's frames through its own renderer and through SDL2's (SDL_Renderer, its opengles2
 // and opengl back ends, batching on), side by side in one process at 1280 x 720: the home
-// screen, a still tracing board (capital A, no stroke guide) and a 100-point paint move on it.
+// screen (drawn whole, and only where it changed), a still tracing board (capital A, no stroke
+// guide) and a 100-point paint move on it (drawn whole, and only where the paint shows).
 // The game's renderer runs the real frame (director, scene, renderer); SDL replays the quads
 // that frame asked for, quad for quad, its runs of one texture and blend as one geometry call.
 // Rounds alternate the order; each round is a few frames, each synced with a one-pixel
@@ -304,13 +305,15 @@ double quantile(std::vector<double> v, double q) {
 }
 
 // Records what `work` asks of the renderer once, then alternates rounds of `work` through the
-// game and of its replay through each SDL back end.
-void sideBySide(benchmark::State& state, const std::function<void()>& work) {
+// game and of its replay through each SDL back end. With `backBufferAge` 1 the game draws only
+// what changed on the screen it keeps, as the desktop window does; SDL draws every frame whole.
+void sideBySide(benchmark::State& state, const std::function<void()>& work, int backBufferAge = 0) {
   Session& session = Session::shared();
   if (!session.ok()) return state.SkipWithError("no headless GL context or the game did not launch");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return state.SkipWithError("SDL video (offscreen) did not start");
   session.makeCurrent();
   Director::shared().renderer().setSkipUnchangedFrames(false);
+  Director::shared().renderer().setBackBufferAge(backBufferAge);
   session.recorder().mark();
   work();
   session.recorder().stop();
@@ -383,10 +386,16 @@ void sideBySide(benchmark::State& state, const std::function<void()>& work) {
     }
   }
   sdl.clear();
+  Director::shared().renderer().setBackBufferAge(0);
 }
 
 void BM_HomeFrame(benchmark::State& state) {
   sideBySide(state, [] { engine::host::frame(1.0 / 60); });
+}
+
+// The same frames drawn only where the pulsing button and the readout change.
+void BM_HomeFrameRedrawingWhatMoved(benchmark::State& state) {
+  sideBySide(state, [] { engine::host::frame(1.0 / 60); }, 1);
 }
 
 void BM_StillTracingFrame(benchmark::State& state) {
@@ -396,7 +405,7 @@ void BM_StillTracingFrame(benchmark::State& state) {
 
 // 100 design points of stroke in one move, back and forth across the board's upper right (no
 // checkpoint there), and the frame that shows it.
-void BM_PaintMove100Points(benchmark::State& state) {
+void paintMoves(benchmark::State& state, int backBufferAge) {
   Session& session = Session::shared();
   if (session.ok()) {
     session.toBoard();
@@ -409,12 +418,22 @@ void BM_PaintMove100Points(benchmark::State& state) {
     right = !right;
     engine::host::touchesMoved({&t, 1});
     engine::host::frame(1.0 / 60);
-  });
+  }, backBufferAge);
+  if (session.ok()) {
+    const auto t = at(620, 600);
+    engine::host::touchesEnded({&t, 1});
+  }
 }
 
+void BM_PaintMove100Points(benchmark::State& state) { paintMoves(state, 0); }
+// The same, the frame drawn only where the new paint shows.
+void BM_PaintMove100PointsRedrawingWhatChanged(benchmark::State& state) { paintMoves(state, 1); }
+
 BENCHMARK(BM_HomeFrame)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HomeFrameRedrawingWhatMoved)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StillTracingFrame)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PaintMove100Points)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PaintMove100PointsRedrawingWhatChanged)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace bench

@@ -3,7 +3,11 @@
 home screen or to the board of capital A (--no-demo, no touch after the taps), then measured
 for a number of seconds from /proc. Prints one line per screen: CPU in % of one core.
 
-    xvfb-run -a -s '-screen 0 1280x720x24' bench/desktop_cpu.py [--seconds 20]
+    xvfb-run -a -s '-screen 0 1280x720x24' bench/desktop_cpu.py [--seconds 20] [--home-only]
+                                                                [--game PATH]
+
+--home-only measures the home screen alone (quicker, for alternating runs of two builds);
+--game runs another build of the game (default: build/bin/tracegame).
 
 The taps go through the X server's test extension (libXtst), as a mouse would.
 """
@@ -68,18 +72,22 @@ def measure(pid, seconds):
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--seconds", type=float, default=20)
+    parser.add_argument("--home-only", action="store_true")
+    parser.add_argument("--game", default=GAME)
     args = parser.parse_args()
-    if not os.path.exists(GAME):
+    if not os.path.exists(args.game):
         sys.exit("build the game first (make build)")
     mouse = Mouse()
     with tempfile.TemporaryDirectory() as tmp:
         env = {**os.environ, "SDL_AUDIODRIVER": "dummy"}
-        game = subprocess.Popen([GAME, "--assets", os.path.join(ROOT, "build", "assets"), "--no-demo", "--size",
+        game = subprocess.Popen([args.game, "--assets", os.path.join(os.path.dirname(os.path.dirname(args.game)), "assets"), "--no-demo", "--size",
                                  f"{WIDTH}x{HEIGHT}", "--store", os.path.join(tmp, "store.db")],
                                 env=env, stderr=subprocess.DEVNULL)
         try:
             time.sleep(3)
-            print(f"home screen: {measure(game.pid, args.seconds):.1f} % of one core")
+            print(f"home screen: {measure(game.pid, args.seconds):.1f} % of one core", flush=True)
+            if args.home_only:
+                return
             mouse.tap(*CAPITALS)
             time.sleep(3)
             mouse.tap(*FIRST_CELL)

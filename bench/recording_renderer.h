@@ -104,6 +104,7 @@ class RecordingRenderer final : public engine::Renderer {
   void setSkipUnchangedFrames(bool skip) override { inner_->setSkipUnchangedFrames(skip); }
   bool lastFrameDrawn() const override { return inner_->lastFrameDrawn(); }
   void invalidateFrame() override { inner_->invalidateFrame(); }
+  void setBackBufferAge(int age) override { inner_->setBackBufferAge(age); }
   std::optional<engine::Image> readFrame() override { return inner_->readFrame(); }
   std::optional<engine::Image> readRenderTarget(engine::RenderTargetId id) override {
     return inner_->readRenderTarget(id);

@@ -2,6 +2,7 @@
 
 #include "host/interstitial_pacing.h"
 #include "menus/grown_ups_backdrop.h"
+#include "menus/grown_ups_widgets.h"
 #include "menus/progress_report.h"
 #include "platform/audio/audio.h"
 #include "platform/scene/director.h"
@@ -15,38 +16,33 @@
 
 namespace {
 
-constexpr engine::Color3B kInk{40, 40, 90};
+using grown_ups::box;
+using grown_ups::fitWidth;
+using grown_ups::text;
+
 constexpr engine::Color3B kWarning{190, 70, 20};
-constexpr engine::Color4B kCellColor{232, 238, 250, 255};
-constexpr engine::Color4B kPractiseColor{255, 222, 190, 255};
 constexpr engine::Color4B kButtonColor{255, 255, 255, 230};
-constexpr int kColumns = 6;
-constexpr float kCellW = 160, kCellH = 92, kPitchX = 165, kPitchY = 97;
-constexpr size_t kMostToPractise = 6;
-
-engine::Label* text(engine::Node* parent, const std::string& s, float size, float x, float y,
-                    engine::Color3B colour = kInk) {
-  engine::Label* label = engine::Label::create(s, "Arial", size);
-  label->setPosition(x, y);
-  label->setColor(colour);
-  parent->addChild(label);
-  return label;
-}
-
-// A flat button: a coloured box with its text, placed by its lower-left corner in design units.
-engine::LayerColor* box(engine::Node* parent, float x, float y, float w, float h, engine::Color4B colour) {
-  engine::LayerColor* b = engine::LayerColor::create(colour, w, h);
-  b->setPosition(x, y);
-  parent->addChild(b);
-  return b;
-}
+constexpr float kPageW = 1000, kPageH = 570;
 
 bool hit(const engine::Node* node, engine::Point p) { return node && node->boundingBox().containsPoint(p); }
 
-std::string practiceText(const shell::GlyphPractice& p) {
-  if (p.attempts == 0) return "not yet";
-  return std::to_string(p.attempts) + (p.attempts == 1 ? " try" : " tries") + " \xC2\xB7 best " +
-         std::to_string(p.best.value_or(0)) + " \xC2\xB7 last " + std::to_string(p.last.value_or(0));
+// The 480 x 320 classes: the frame is shown at under half its design size there, so the
+// corner's small text is set larger and says less.
+bool smallScreen() { return shell::layoutScaleY() < 0.6; }
+
+// Breaks `s` into lines of about `width` characters after a `separator` (a path at its folders).
+std::string wrapAt(const std::string& s, char separator, size_t width) {
+  std::string out;
+  size_t lineStart = 0, lastBreak = std::string::npos;
+  for (size_t i = 0; i < s.size(); ++i) {
+    if (i - lineStart >= width && lastBreak != std::string::npos && lastBreak > lineStart) {
+      out += s.substr(lineStart, lastBreak + 1 - lineStart) + "\n";
+      lineStart = lastBreak + 1;
+      lastBreak = std::string::npos;
+    }
+    if (s[i] == separator) lastBreak = i;
+  }
+  return out + s.substr(lineStart);
 }
 
 }  // namespace
@@ -73,23 +69,23 @@ bool ParentsCorner::init() {
   buildTabs();
 
   tabMarker = box(frame, 0, 0, 100, 8, {250, 170, 40, 255});
-  page = box(frame, 12, 100, 1000, 570, {255, 255, 255, 240});
-  title = text(page, "", 32, 500, 546);
-  practiseTheseLine = text(page, "", 26, 500, 512, kWarning);
+  page = box(frame, 12, 100, kPageW, kPageH, {255, 255, 255, 240});
+  if (smallScreen()) cellText = CellText::Brief;
 
   // The settings and the report button share one row across the frame.
   const size_t buttons = shell::parentSettingList().size() + 1;
   const float step = 1000.0f / float(buttons), width = step - 8;
+  const float buttonText = smallScreen() ? 26 : 18;
   float toggleX = 12;
   for (const shell::ParentSettingInfo& info : shell::parentSettingList()) {
     engine::LayerColor* b = box(frame, toggleX, 10, width, 66, kButtonColor);
-    toggles.push_back({info.setting, b, text(b, "", 18, width / 2, 33)});
+    toggles.push_back({info.setting, b, text(b, "", buttonText, width / 2, 33)});
     refreshToggle(toggles.back());
     toggleX += step;
   }
   reportButton = box(frame, toggleX, 10, width, 66, {255, 240, 170, 240});
-  text(reportButton, "Save a report", 18, width / 2, 33);
-  reportLine = text(frame, "", 17, 512, 88);
+  text(reportButton, smallScreen() ? "Save report" : "Save a report", buttonText, width / 2, 33);
+  reportLine = text(frame, "", smallScreen() ? 22 : 17, 512, 88);
 
   showFamily(0);
   if (isiPhone5) setPositionY(getPositionY() + float(i5Height));
@@ -120,6 +116,7 @@ void ParentsCorner::buildTabs() {
 
 void ParentsCorner::showFamily(size_t which) {
   if (which >= tabs.size()) return;
+  closeDetails();
   shownFamily = which;
   const engine::Point at = tabs[which].button->getPosition();
   tabMarker->setPosition(at.x, at.y - 10);
@@ -127,59 +124,73 @@ void ParentsCorner::showFamily(size_t which) {
 }
 
 void ParentsCorner::buildCells(const shell::FamilyDescription& family) {
-  if (grid) grid->removeFromParent();
-  grid = engine::Node::create();
-  page->addChild(grid);
-  cells.clear();
+  if (section) section->removeFromParent();
+  ProgressSection shown = addProgressSection(page, engine::Director::shared().store(), family, cellText);
+  // From the top of the page, whatever the family's number of rows.
+  shown.node->setPosition(0, kPageH - shown.node->getContentSize().height);
+  section = shown.node;
+  title = shown.title;
+  practiseTheseLine = shown.practiseTheseLine;
+  cells = std::move(shown.cells);
+}
 
+void ParentsCorner::showDetails(size_t which) {
+  if (which >= cells.size()) return;
+  const GlyphCell& c = cells[which];
+  const shell::FamilyDescription& family = *tabs[shownFamily].family;
   auto& store = engine::Director::shared().store();
-  const std::vector<int> weak = shell::practiseThese(store, family, kMostToPractise);
-  std::string name = family.displayName;
-  if (!name.empty()) name[0] = char(std::toupper(static_cast<unsigned char>(name[0])));
-  title->setString(name);
-  std::string line = weak.empty() ? "Nothing to practise again yet" : "Practise these:";
-  for (size_t k = 0; k < weak.size(); ++k) line += (k ? ", " : " ") + std::string(family.cellLabel(weak[k]));
-  practiseTheseLine->setString(line);
-
-  engine::Texture* filledStar = engine::Director::shared().textureCache().addImage("StarFill_3.png");
-  for (int i = 0; i < family.glyphCount; ++i) {
-    const bool practise = std::find(weak.begin(), weak.end(), i) != weak.end();
-    const float x = 10 + kPitchX * float(i % kColumns), y = 490 - kPitchY * float(i / kColumns + 1);
-    engine::LayerColor* cell = box(grid, x, y, kCellW, kCellH, practise ? kPractiseColor : kCellColor);
-    GlyphCell g{cell, text(cell, std::string(family.cellLabel(i)), 46, 24, 62, {0, 0, 0}), nullptr, nullptr, {}, nullptr,
-                practise};
-    const int filled = shell::filledStars(store.getString(family.ratingKey(i)));
-    for (int k = 0; k < 3; ++k) {
-      engine::Sprite* star = engine::Sprite::create("Star_1.png");
-      star->setScale(0.32f);
-      star->setPosition(66 + 26 * float(k), 64);
-      if (k < filled) star->setTexture(filledStar);
-      cell->addChild(star);
-      g.stars.push_back(star);
-    }
-    g.lock = engine::Sprite::create("Lock.png");
-    g.lock->setScale(0.17f);
-    g.lock->setPosition(144, 64);
-    g.lock->setVisible(!shell::isUnlocked(store, family, i));
-    cell->addChild(g.lock);
-    const shell::GlyphPractice p = shell::practiceOf(store, family, i);
-    g.practice = text(cell, practiceText(p), 16, kCellW / 2, 32);
-    g.when = text(cell, p.lastTraced, 15, kCellW / 2, 12, {90, 90, 110});
-    cells.push_back(g);
+  engine::Node* panel = openPanel();
+  text(panel, std::string(family.cellLabel(c.glyph)), 110, 110, 230, {0, 0, 0});
+  for (size_t k = 0; k < c.stars.size(); ++k) {
+    engine::Sprite* star = engine::Sprite::create("Star_1.png");
+    star->setTexture(c.stars[k]->getTexture());
+    star->setScale(0.7f);
+    star->setPosition(270 + 68 * float(k), 240);
+    panel->addChild(star);
   }
+  if (c.lock->isVisible()) {
+    engine::Sprite* lock = engine::Sprite::create("Lock.png");
+    lock->setScale(0.36f);
+    lock->setPosition(540, 240);
+    panel->addChild(lock);
+  }
+  detailsPractice = text(panel, practiceSummary(store, family, c.glyph), 36, 320, 135);
+  const std::string when = shell::practiceOf(store, family, c.glyph).lastTraced;
+  detailsWhen = text(panel, when.empty() ? "Not traced yet" : "Last traced " + when, 30, 320, 85, {90, 90, 110});
+  if (c.practiseThis) text(panel, "Practise this one again", 28, 320, 38, kWarning);
+}
+
+engine::Node* ParentsCorner::openPanel() {
+  closeDetails();
+  engine::LayerColor* panel = box(page, 180, 120, 640, 330, {255, 255, 255, 255});
+  box(panel, 0, 0, 640, 6, {250, 170, 40, 255});
+  details = panel;
+  return panel;
+}
+
+void ParentsCorner::closeDetails() {
+  if (!details) return;
+  details->removeFromParent();
+  details = nullptr;
+  detailsPractice = detailsWhen = nullptr;
 }
 
 void ParentsCorner::refreshToggle(const SettingToggle& toggle) {
   const bool on = shell::parentSettingOn(engine::Director::shared().store(), toggle.setting);
   std::string label;
   for (const shell::ParentSettingInfo& info : shell::parentSettingList())
-    if (info.setting == toggle.setting) label = info.label;
+    if (info.setting == toggle.setting) label = smallScreen() ? info.shortLabel : info.label;
   toggle.label->setString(label + (on ? ": on" : ": off"));
+  fitWidth(toggle.label, toggle.button->getContentSize().width - 8);
 }
 
 void ParentsCorner::onTouchesBegan(const engine::TouchSet& touches) {
   const engine::Touch* touch = touches.any();
   if (!touch) return;
+  if (details) {
+    tapSound();
+    return closeDetails();
+  }
   const auto local = homeButton->getParent()->convertToNodeSpace(touch->getLocation());
   if (!local) return;
   if (hit(homeButton, *local)) {
@@ -207,13 +218,28 @@ void ParentsCorner::onTouchesBegan(const engine::TouchSet& touches) {
     }
   if (hit(reportButton, *local)) {
     tapSound();
-    saveReport();
+    return saveReport();
   }
+  if (const auto inSection = section->convertToNodeSpace(touch->getLocation()))
+    for (size_t i = 0; i < cells.size(); ++i)
+      if (hit(cells[i].cell, *inSection)) {
+        tapSound();
+        return showDetails(i);
+      }
 }
 
 void ParentsCorner::saveReport() {
-  const std::string where = keepProgressReport(page);
+  std::vector<const shell::FamilyDescription*> families;
+  for (const FamilyTab& tab : tabs) families.push_back(tab.family);
+  const ReportPage report = buildProgressReport(engine::Director::shared().store(), families);
+  const std::string where = keepProgressReport(report.node.get());
   reportLine->setString(where.empty() ? "The report picture could not be kept" : "Report picture: " + where);
+  fitWidth(reportLine, 1000);
+  if (!smallScreen()) return;
+  // The line under the page is too small to read there: the same news, large, over the page.
+  engine::Node* panel = openPanel();
+  text(panel, where.empty() ? "The report picture could not be kept" : "Report picture saved", 40, 320, 270);
+  if (!where.empty()) fitWidth(text(panel, wrapAt(where, '/', 34), 28, 320, 140, {90, 90, 110}), 600);
 }
 
 void ParentsCorner::onBackKey() {

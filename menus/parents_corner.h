@@ -2,10 +2,12 @@
 // The parents' corner, behind the gate: per family, each glyph with its stars and lock as the
 // level screen shows them and what the game keeps of its practice (tries, best, last, when),
 // the glyphs most often rated 0 or 1 under "Practise these", the settings, and the report
-// picture. The back key and the home button return home.
+// picture of every family. A tap on a cell shows its details in large text (on the small screen
+// class the cells say only the tries). The back key and the home button return home.
 #include <string>
 #include <vector>
 
+#include "menus/progress_section.h"
 #include "platform/scene/label.h"
 #include "platform/scene/layer.h"
 #include "platform/scene/sprite.h"
@@ -28,18 +30,13 @@ class ParentsCorner : public engine::Layer {
 
   // Shows the progress of one family (an index into the families the home screen offers).
   void showFamily(size_t which);
-  // Draws the progress page into a picture and hands it to the host; "" when nothing was kept.
+  // Draws every offered family's progress into a picture and hands it to the host.
   void saveReport();
+  // Shows one cell of the shown family in large text over the page; any tap closes it.
+  void showDetails(size_t cell);
+  void closeDetails();
 
-  struct GlyphCell {
-    engine::Node* cell;
-    engine::Label* label;
-    engine::Label* practice;  // "2 tries · best 2 · last 2"
-    engine::Label* when;
-    std::vector<engine::Sprite*> stars;
-    engine::Sprite* lock;
-    bool practiseThis;
-  };
+  using GlyphCell = ProgressCell;
   struct FamilyTab {
     const shell::FamilyDescription* family;
     engine::Node* button;
@@ -54,9 +51,13 @@ class ParentsCorner : public engine::Layer {
   engine::Node* tabBar = nullptr;
   size_t shownFamily = 0;
   engine::Node* tabMarker = nullptr;  // under the shown family's tab
-  engine::Node* page = nullptr;  // what the report shows: the panel with the family's progress
-  engine::Node* grid = nullptr;  // the cells, rebuilt for each family
+  engine::Node* page = nullptr;     // the panel with the shown family's progress
+  engine::Node* section = nullptr;  // the shown family's title, practise line and cells
+  CellText cellText = CellText::Full;
   std::vector<GlyphCell> cells;
+  engine::Node* details = nullptr;  // the panel over the page, or none
+  engine::Label* detailsPractice = nullptr;
+  engine::Label* detailsWhen = nullptr;
   engine::Label* title = nullptr;
   engine::Label* practiseTheseLine = nullptr;
   std::vector<SettingToggle> toggles;
@@ -65,6 +66,8 @@ class ParentsCorner : public engine::Layer {
   engine::Sprite* homeButton = nullptr;
 
  private:
+  // A panel over the page (the details, or where the report went), closed by the next tap.
+  engine::Node* openPanel();
   void buildTabs();
   void buildCells(const shell::FamilyDescription& family);
   void refreshToggle(const SettingToggle& toggle);

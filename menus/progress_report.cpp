@@ -2,34 +2,71 @@
 
 #include <cmath>
 
+#include "menus/grown_ups_widgets.h"
+#include "platform/base/log.h"
 #include "platform/render/renderer.h"
 #include "platform/scene/director.h"
 #include "platform/scene/render_texture.h"
 #include "shell/practice_record.h"
 
-std::optional<engine::Image> drawProgressReport(engine::Node* page) {
-  if (!page) return std::nullopt;
-  const engine::Size size = page->getContentSize();
-  engine::RefPtr<engine::RenderTexture> target(
-      engine::RenderTexture::create(int(std::lround(size.width)), int(std::lround(size.height))));
-  // Drawn at its own size from the origin, then put back where the screen shows it.
-  const engine::Point at = page->getPosition();
-  const float kx = page->getScaleX(), ky = page->getScaleY();
-  page->setPosition(0, 0);
-  page->setScaleX(1);
-  page->setScaleY(1);
+namespace {
+constexpr float kSectionGap = 12;
+constexpr engine::Color4B kRule{200, 205, 225, 255};
+}  // namespace
+
+ReportPage buildProgressReport(const engine::KeyValueStore& store,
+                               std::span<const shell::FamilyDescription* const> families) {
+  std::vector<const shell::FamilyDescription*> shown;
+  float height = 0;
+  for (const shell::FamilyDescription* family : families) {
+    const float more = (shown.empty() ? 0 : kSectionGap) + progressSectionHeight(*family);
+    if (height + more > float(kReportMaxSide)) {
+      engine::log("report: %s left out, the picture would be taller than %d", family->displayName, kReportMaxSide);
+      continue;
+    }
+    shown.push_back(family);
+    height += more;
+  }
+  ReportPage page{engine::RefPtr<engine::Node>(engine::Node::create()), {}};
+  engine::Node* report = page.node.get();
+  report->setContentSize({kProgressSectionWidth, height});
+  float top = height;
+  for (const shell::FamilyDescription* family : shown) {
+    if (top < height) {
+      top -= kSectionGap;
+      grown_ups::box(report, 10, top + kSectionGap / 2 - 1, kProgressSectionWidth - 20, 2, kRule);
+    }
+    top -= progressSectionHeight(*family);
+    page.sections.push_back(addProgressSection(report, store, *family, CellText::Full));
+    page.sections.back().node->setPosition(0, top);
+  }
+  return page;
+}
+
+std::optional<engine::Image> drawProgressReport(engine::Node* report) {
+  if (!report) return std::nullopt;
+  const engine::Size size = report->getContentSize();
+  const int w = int(std::lround(size.width)), h = int(std::lround(size.height));
+  if (w <= 0 || h <= 0 || w > kReportMaxSide || h > kReportMaxSide) return std::nullopt;
+  engine::RefPtr<engine::RenderTexture> target(engine::RenderTexture::create(w, h));
+  // Drawn at its own size from the origin, wherever the screen shows it.
+  const engine::Point at = report->getPosition();
+  const float kx = report->getScaleX(), ky = report->getScaleY();
+  report->setPosition(0, 0);
+  report->setScaleX(1);
+  report->setScaleY(1);
   target->begin();
   target->clear({255, 255, 255, 255});
-  target->drawNode(page);
+  target->drawNode(report);
   target->end();
-  page->setPosition(at);
-  page->setScaleX(kx);
-  page->setScaleY(ky);
+  report->setPosition(at);
+  report->setScaleX(kx);
+  report->setScaleY(ky);
   return engine::Director::shared().renderer().readRenderTarget(target->target());
 }
 
-std::string keepProgressReport(engine::Node* page) {
-  const std::optional<engine::Image> picture = drawProgressReport(page);
+std::string keepProgressReport(engine::Node* report) {
+  const std::optional<engine::Image> picture = drawProgressReport(report);
   if (!picture) return "";
   std::string stamp = shell::practiceTimeNow();  // "YYYY-MM-DD HH:MM"
   for (char& c : stamp)

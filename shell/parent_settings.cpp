@@ -10,10 +10,10 @@ namespace shell {
 namespace {
 
 constexpr ParentSettingInfo kSettings[] = {
-    {ParentSetting::Music, "Parents_Music", "Music"},
-    {ParentSetting::Sounds, "Parents_Sounds", "Voice and sounds"},
-    {ParentSetting::StrokeGuide, "Parents_StrokeGuide", "Letter guide"},
-    {ParentSetting::CursiveLetters, "Parents_CursiveLetters", "Cursive"},
+    {ParentSetting::Music, "Parents_Music", "Music", "Music"},
+    {ParentSetting::Sounds, "Parents_Sounds", "Voice and sounds", "Sounds"},
+    {ParentSetting::StrokeGuide, "Parents_StrokeGuide", "Letter guide", "Guide"},
+    {ParentSetting::CursiveLetters, "Parents_CursiveLetters", "Cursive", "Cursive"},
 };
 
 const ParentSettingInfo& infoOf(ParentSetting setting) {

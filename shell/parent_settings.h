@@ -21,7 +21,8 @@ enum class ParentSetting { Music, Sounds, StrokeGuide, CursiveLetters };
 struct ParentSettingInfo {
   ParentSetting setting;
   std::string_view key;
-  std::string_view label;  // as the corner shows it
+  std::string_view label;       // as the corner shows it
+  std::string_view shortLabel;  // on the small screen class, where the text is larger
 };
 
 std::span<const ParentSettingInfo> parentSettingList();

@@ -27,6 +27,9 @@ class EveryFrame final : public engine::Action {
     return 0;
   }
   bool isDone() const override { return false; }
+  std::optional<double> secondsUntilChange() const override {
+    return static_cast<const StrokeGuide*>(target_)->secondsUntilChange();
+  }
 };
 
 float uniformDesignScale(double k) {
@@ -106,6 +109,23 @@ void StrokeGuide::advance(double dt) {
     case Phase::Finished:
       break;
   }
+}
+
+std::optional<double> StrokeGuide::secondsUntilChange() const {
+  if (visibleTrailDots() > 0) return 0.0;
+  if (phase_ == Phase::Finished) return std::nullopt;
+  if (board_.drawingLocked) return 0.0;  // the next step puts the guide away
+  switch (phase_) {
+    case Phase::BeforeFirstShowing:
+      return std::max(0.0, kFirstShowingAfter - clock_);
+    case Phase::Idle:
+      if (!fingersDown_.empty()) return std::nullopt;
+      return std::max(0.0, kIdleBeforeHint - clock_);
+    case Phase::Showing:
+    case Phase::Finished:
+      break;
+  }
+  return 0.0;
 }
 
 void StrokeGuide::fingersDown(const engine::TouchSet& touches) {

@@ -44,6 +44,10 @@ class StrokeGuide : public engine::Node {
   void fingersUp(const engine::TouchSet& touches);
   // One frame of dt seconds (the guide runs itself; tests and benchmarks may call it too).
   void advance(double dt);
+  // How long the guide will look as it does now: 0 while the star travels or its trail fades,
+  // the time left to the first showing or the idle hint, none while a finger is down (the
+  // idle time starts at the lift) or once the glyph is finished.
+  std::optional<double> secondsUntilChange() const;
   // Starts the demonstration of every stroke now.
   void showAllStrokes();
   // Starts the hint: the first stroke with a checkpoint the child has not hit, if any.

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "apps/desktop/kept_back_buffer.h"
 #include "platform/app/host_input.h"
 #include "platform/audio/audio.h"
 #include "platform/base/log.h"
@@ -112,6 +113,8 @@ int main(int argc, char** argv) {
   }
   // A still board draws nothing and the window keeps its last frame.
   renderer->setSkipUnchangedFrames(true);
+  // A moving button redraws its box alone where the back buffer survives the swap.
+  renderer->setBackBufferAge(keepBackBufferAcrossSwaps() ? 1 : 0);
   director.setRenderer(std::move(renderer));
   // With no sound device nothing plays (and nothing keeps the calls over hours of play).
   director.setAudio(std::make_unique<Audio>(makeSdlMixerAudio(director.assets()), director.assets()));

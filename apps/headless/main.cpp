@@ -173,6 +173,8 @@ int main(int argc, char** argv) {
   if (!gl) director.setRenderer(makeNullRenderer());
   // As the desktop and the browser: a frame that shows nothing new leaves the last one.
   director.renderer().setSkipUnchangedFrames(true);
+  // The renderer's own framebuffer keeps the last frame: what did not change is not drawn again.
+  director.renderer().setBackBufferAge(1);
   // Every audio call is in the event log already; a back end that also kept them would grow
   // with the play.
   director.setAudio(std::make_unique<Audio>(nullptr, director.assets()));

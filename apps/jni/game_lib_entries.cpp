@@ -4,6 +4,8 @@
 #include <jni.h>
 
 #include <chrono>
+#include <cmath>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -26,17 +28,41 @@ using engine::host::TouchInput;
 using Touches = std::vector<TouchInput>;
 namespace gl_thread = host_kit::gl_thread;
 
-// When the previous frame ran; cleared while paused so that the time away is not replayed.
-std::optional<Clock::time_point>& lastFrame() {
-  static std::optional<Clock::time_point> at;
+// A moment on the clock the frames are timed by: the host's, when it gave one, else the library's.
+struct Stamp {
+  int64_t nanos = 0;
+  bool hostClock = false;
+};
+
+Stamp now(JNIEnv* env) {
+  if (const auto host = host_kit::hostClockNanos(env)) return {*host, true};
+  return {std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count(), false};
+}
+
+// When the previous frame (or catch-up) ran; cleared while paused so that the time away is not
+// replayed.
+std::optional<Stamp>& lastFrame() {
+  static std::optional<Stamp> at;
   return at;
 }
 
-double secondsSinceLastFrame() {
-  const Clock::time_point now = Clock::now();
-  const std::optional<Clock::time_point> previous = lastFrame();
-  lastFrame() = now;
-  return previous ? std::chrono::duration<double>(now - *previous).count() : 0.0;
+double secondsSinceLastFrame(JNIEnv* env) {
+  const Stamp at = now(env);
+  const std::optional<Stamp> previous = lastFrame();
+  lastFrame() = at;
+  // Two clocks have no common origin: a switch between them counts no time.
+  if (!previous || previous->hostClock != at.hostClock) return 0.0;
+  return double(at.nanos - previous->nanos) / 1e9;
+}
+
+// GameLib.nativeRender's answer: nanoseconds until the game needs its next frame, 0 for at
+// once, or kNoFrameNeeded until input or a lifecycle call.
+constexpr jlong kNoFrameNeeded = -1;
+jlong nextFrameNanos() {
+  const std::optional<double> seconds = engine::Director::shared().secondsUntilNextFrame();
+  if (!seconds) return kNoFrameNeeded;
+  // Rounded up: a wake a little early would find the timer not yet due.
+  return jlong(std::ceil(std::min(*seconds, 1e9) * 1e9));
 }
 
 // Draw with GL when the host made its context current (an Android surface), else nothing (a
@@ -88,6 +114,8 @@ template <typename Call>
 void onGlThread(JNIEnv* env, const char* name, Call call) {
   if (host_kit::ignoredAfterUninstall(name)) return;
   gl_thread::runOrQueue(env, name, [call = std::move(call)](JNIEnv* glEnv) {
+    // After a sleep, the game catches up first: what came due meanwhile happens before the input.
+    engine::Director::shared().catchUp(secondsSinceLastFrame(glEnv));
     call();
     host_kit::reportEnd(glEnv);
   });
@@ -150,13 +178,14 @@ JNIEXPORT void JNICALL Java_com_tracegame_GameLib_nativeInit(JNIEnv* env, jclass
   host_kit::reportEnd(env);
 }
 
-JNIEXPORT void JNICALL Java_com_tracegame_GameLib_nativeRender(JNIEnv* env, jclass) {
-  if (host_kit::ignoredAfterUninstall("nativeRender")) return;
+JNIEXPORT jlong JNICALL Java_com_tracegame_GameLib_nativeRender(JNIEnv* env, jclass) {
+  if (host_kit::ignoredAfterUninstall("nativeRender")) return kNoFrameNeeded;
   auto lock = gl_thread::lockEntries();
-  if (!gl_thread::check(env, "nativeRender")) return;
+  if (!gl_thread::check(env, "nativeRender")) return kNoFrameNeeded;
   gl_thread::runQueued(env);
-  engine::host::frame(secondsSinceLastFrame());
+  engine::host::frame(secondsSinceLastFrame(env));
   host_kit::reportEnd(env);
+  return nextFrameNanos();
 }
 
 JNIEXPORT void JNICALL Java_com_tracegame_GameLib_nativeTouchesBegin(JNIEnv* env, jclass, jint id, jfloat x, jfloat y) {

@@ -32,6 +32,7 @@ struct Given {
   std::string filesDir;
   engine::jni::GlobalRef onGameEnd;
   std::unique_ptr<engine::PictureKeeper> pictures;  // none: next to the progress file
+  engine::jni::GlobalRef clock;                     // none: the library's own
   shell::GameSettings settings;
 };
 
@@ -40,6 +41,7 @@ struct State {
   bool assets = false, audio = false, store = false;
   std::shared_ptr<engine::jni::HostAssetSource> hostAssets;  // the reader in use, to let go of
   engine::jni::GlobalRef onGameEnd;
+  engine::jni::GlobalRef clock;
   bool endReported = false;
   shell::GameSettings settings;
 };
@@ -130,6 +132,10 @@ void install(JNIEnv* env, jobject host) {
   given.pictures = engine::jni::makeHostPictureKeeper(env, pictures);
   if (pictures) env->DeleteLocalRef(pictures);
 
+  jobject clock = objectField(env, host, "clock", "Ljava/util/function/LongSupplier;");
+  given.clock = engine::jni::GlobalRef(env, clock);
+  if (clock) env->DeleteLocalRef(clock);
+
   given.settings = state().settings;
   given.settings.strokeGuide = booleanField(env, host, "strokeGuide", given.settings.strokeGuide);
   given.settings.letters = booleanField(env, host, "cursiveLetters", false) ? shell::GameSettings::Letters::Cursive
@@ -142,6 +148,7 @@ void uninstall() {
   State& s = state();
   s.pending.reset();
   s.onGameEnd = engine::jni::GlobalRef();
+  s.clock = engine::jni::GlobalRef();
   if (s.hostAssets) s.hostAssets->release();
   s.hostAssets.reset();
   // No backend: the audio keeps its state for the next install and calls no sink.
@@ -189,6 +196,7 @@ void takeOverInstall(bool newGame) {
     // Without the app's sink the report goes next to the progress file (the director's choice).
     director.setPictureKeeper(std::move(given.pictures));
     s.onGameEnd = std::move(given.onGameEnd);
+    s.clock = std::move(given.clock);
     s.settings = given.settings;
     s.endReported = false;
   }
@@ -221,6 +229,18 @@ void reportEnd(JNIEnv* env) {
   engine::log("host: the game ended; telling the host");
   env->CallVoidMethod(s.onGameEnd.get(), run);
   engine::jni::clearPendingException(env);
+}
+
+std::optional<int64_t> hostClockNanos(JNIEnv* env) {
+  State& s = state();
+  if (!s.clock) return std::nullopt;
+  jmethodID read = engine::jni::methodOf(env, s.clock.get(), "getAsLong", "()J");
+  const jlong nanos = read ? env->CallLongMethod(s.clock.get(), read) : 0;
+  if (read && !env->ExceptionCheck()) return int64_t(nanos);
+  engine::jni::clearPendingException(env);
+  engine::log("host: the clock given to GameHost failed; the library's own clock from now on");
+  s.clock = engine::jni::GlobalRef();
+  return std::nullopt;
 }
 
 void forgetMissingAssets() {

@@ -6,6 +6,9 @@
 // over at its next nativeInit, so that the sink and the engine are only used there.
 #include <jni.h>
 
+#include <cstdint>
+#include <optional>
+
 #include "shell/game_settings.h"
 
 namespace host_kit {
@@ -29,6 +32,9 @@ void takeOverInstall(bool newGame);
 const shell::GameSettings& settings();
 // After each entry: runs the host's end-of-game action once the game has ended.
 void reportEnd(JNIEnv* env);
+// The host's clock (GameHost.Builder.clock) in nanoseconds, or none when it gave none or it
+// failed (then never again until the next install), on the GL thread.
+std::optional<int64_t> hostClockNanos(JNIEnv* env);
 // Low memory: assets found missing may be asked for again.
 void forgetMissingAssets();
 

@@ -57,9 +57,13 @@ std::optional<UvBox> BatchingRenderer::contentOf(TextureId texture) const {
   const TargetInfo* target = findTarget(info->target);
   if (!target) return std::nullopt;
   if (!target->painted) return UvBox{0, 0, 0, 0};
-  // Target points run up from the bottom; its texture's v runs down from the top.
-  const float w = float(target->width), h = float(target->height);
-  const QuadBounds& b = target->paintedBounds;
+  return targetPart(*target, target->paintedBounds);
+}
+
+UvBox BatchingRenderer::targetPart(const TargetInfo& target, const QuadBounds& b) {
+  // Target points run up from the bottom; its texture's v runs down from the top. A texel more
+  // on every side: filtering reaches half a texel past the last one drawn.
+  const float w = float(target.width), h = float(target.height);
   return UvBox{(std::floor(b.minX) - 1) / w, 1 - (std::ceil(b.maxY) + 1) / h, (std::ceil(b.maxX) + 1) / w,
                1 - (std::floor(b.minY) - 1) / h};
 }
@@ -232,37 +236,64 @@ void BatchingRenderer::endFrame() {
     return;
   }
   const bool whole = !screenStarted_;
-  drawHeldScreenQuads();
-  inFrame_ = false;
   // A frame drawn in parts (a target drawn in its middle) is not one to compare with.
+  const std::optional<PixelBox> damage = whole ? changedSinceDrawn() : std::nullopt;
+  frameClip_ = damage_.toRedraw(backBufferAge_, damage);
+  if (frameClip_ && frameClip_->x0 <= 0 && frameClip_->y0 <= 0 && frameClip_->x1 >= screen_.pixelWidth &&
+      frameClip_->y1 >= screen_.pixelHeight)
+    frameClip_.reset();  // all of it: drawn whole, the letterbox's bands cleared too
+  if (frameClip_) ++stats_.framesPartial;
+  drawHeldScreenQuads();
+  frameClip_.reset();
+  damage_.drawn(damage);
+  inFrame_ = false;
   drawnFrameValid_ = whole;
   drawnScreen_ = screen_;
-  redrawnTargets_.clear();
+  repainted_.clear();
   ++stats_.framesDrawn;
   frameFinished();
 }
 
-bool BatchingRenderer::frameChanged() const {
-  if (!skipUnchanged_ || !drawnFrameValid_ || screenStarted_) return true;
+bool BatchingRenderer::sameScreenAsDrawn() const {
   const Destination& a = screen_;
   const Destination& b = drawnScreen_;
-  if (a.valid != b.valid || a.pixelWidth != b.pixelWidth || a.pixelHeight != b.pixelHeight || a.points != b.points ||
-      a.x != b.x || a.y != b.y || a.surfaceWidth != b.surfaceWidth || a.surfaceHeight != b.surfaceHeight)
-    return true;
+  return a.valid == b.valid && a.pixelWidth == b.pixelWidth && a.pixelHeight == b.pixelHeight && a.points == b.points &&
+         a.x == b.x && a.y == b.y && a.surfaceWidth == b.surfaceWidth && a.surfaceHeight == b.surfaceHeight;
+}
+
+bool BatchingRenderer::frameChanged() const {
+  if (!skipUnchanged_ || !drawnFrameValid_ || screenStarted_ || !sameScreenAsDrawn()) return true;
   static_assert(sizeof(FrameQuad) == sizeof(TextureId) + sizeof(BlendFunc) + sizeof(Quad), "compared as bytes");
   if (frameQuads_.size() != drawnQuads_.size() ||
       (!frameQuads_.empty() &&
        std::memcmp(frameQuads_.data(), drawnQuads_.data(), frameQuads_.size() * sizeof(FrameQuad)) != 0))
     return true;
-  return std::any_of(frameQuads_.begin(), frameQuads_.end(), [this](const FrameQuad& q) {
-    return std::find(redrawnTargets_.begin(), redrawnTargets_.end(), q.texture) != redrawnTargets_.end();
-  });
+  return std::any_of(frameQuads_.begin(), frameQuads_.end(),
+                     [this](const FrameQuad& q) { return repainted_.count(q.texture) != 0; });
+}
+
+std::optional<PixelBox> BatchingRenderer::changedSinceDrawn() const {
+  if (!drawnFrameValid_ || !screen_.valid || !sameScreenAsDrawn()) return std::nullopt;
+  const PixelGrid grid{screen_.pixelWidth, screen_.pixelHeight, screen_.points};
+  std::optional<PixelBox> box = changedPixels(drawnQuads_, frameQuads_, grid);
+  // A render target drawn into since changes where it shows what was drawn.
+  for (const FrameQuad& q : frameQuads_) {
+    if (!box) break;
+    const auto paint = repainted_.find(q.texture);
+    if (paint == repainted_.end()) continue;
+    const TextureInfo* info = findTexture(q.texture);
+    const TargetInfo* target = info ? findTarget(info->target) : nullptr;
+    const auto shown = target ? boundsOfShownPart(q.quad, targetPart(*target, paint->second)) : std::nullopt;
+    const auto touched = shown ? pixelsTouched(*shown, grid) : pixelsTouched(q.quad, grid);
+    box = touched ? std::optional<PixelBox>(unite(*box, *touched)) : std::nullopt;
+  }
+  return box;
 }
 
 void BatchingRenderer::drawHeldScreenQuads() {
   if (!screenStarted_) {
     screenStarted_ = true;
-    frameStarted(screen_);
+    frameStarted(screen_, frameClip_);
   }
   // Walking back from the last quad: what an opaque rectangle drawn later covers is not drawn.
   Occluders occluders;
@@ -361,9 +392,19 @@ void BatchingRenderer::enqueue(TextureId texture, BlendFunc blend, const Quad& q
       }
     }
   }
+  const float sx = float(d.pixelWidth) / d.points.width, sy = float(d.pixelHeight) / d.points.height;
+  if (frameClip_ && !d.target) {
+    // Only what the frame changed is drawn; the flush scissors to it.
+    changed = {std::max(changed.minX, float(frameClip_->x0) / sx), std::max(changed.minY, float(frameClip_->y0) / sy),
+               std::min(changed.maxX, float(frameClip_->x1) / sx), std::min(changed.maxY, float(frameClip_->y1) / sy)};
+    trimmed = true;
+    if (!(changed.maxX > changed.minX && changed.maxY > changed.minY)) {
+      ++stats_.quadsCulled;
+      return;
+    }
+  }
   const bool blended = !hidesWhatIsUnder(texture, blend, quad);
   const bool small = quadArea(quad) * kSmallQuadsPerTarget <= d.points.width * d.points.height;
-  const float sx = float(d.pixelWidth) / d.points.width, sy = float(d.pixelHeight) / d.points.height;
   // Whole pixels, one more on every side.
   const PixelBox box{std::max(0, int(std::floor(changed.minX * sx)) - 1),
                      std::max(0, int(std::floor(changed.minY * sy)) - 1),
@@ -419,7 +460,15 @@ void BatchingRenderer::enqueue(TextureId texture, BlendFunc blend, const Quad& q
                                                                       double(changed.maxY - changed.minY))
                               : double(quadArea(quad));
   if (std::isfinite(area)) stats_.pixelsFilled += uint64_t(std::llround(area * sx * sy));
-  if (d.target) notePaint(d, blend, quad, changed);
+  if (d.target) {
+    notePaint(d, blend, quad, changed);
+    // Taking away changes pixels too.
+    const TextureId shown = renderTargetTexture(d.target);
+    const auto [at, first] = repainted_.try_emplace(shown, changed);
+    if (!first)
+      at->second = {std::min(at->second.minX, changed.minX), std::min(at->second.minY, changed.minY),
+                    std::max(at->second.maxX, changed.maxX), std::max(at->second.maxY, changed.maxY)};
+  }
 }
 
 void BatchingRenderer::startBatch(TextureId texture, BlendFunc blend, bool blended, RenderTargetId target) {
@@ -479,13 +528,17 @@ void BatchingRenderer::notePaint(const Destination& d, BlendFunc blend, const Qu
 
 void BatchingRenderer::flush() {
   if (pending_.empty()) return;
-  const std::optional<PixelBox> scissor = pendingUnscissored_ ? std::nullopt : pendingScissor_;
-  submitBatch(pendingTextures_, pendingUnits_, pendingBlend_, pendingBlended_, scissor, pending_);
-  if (pendingTarget_) {
-    const TextureId shown = renderTargetTexture(pendingTarget_);
-    if (std::find(redrawnTargets_.begin(), redrawnTargets_.end(), shown) == redrawnTargets_.end())
-      redrawnTargets_.push_back(shown);
+  std::optional<PixelBox> scissor = pendingUnscissored_ ? std::nullopt : pendingScissor_;
+  if (frameClip_ && !pendingTarget_) {
+    scissor = scissor ? intersect(*scissor, *frameClip_) : *frameClip_;
+    if (scissor->empty()) {
+      pending_.clear();
+      pendingUnits_.clear();
+      pendingTextures_.clear();
+      return;
+    }
   }
+  submitBatch(pendingTextures_, pendingUnits_, pendingBlend_, pendingBlended_, scissor, pending_);
   ++stats_.drawCalls;
   if (pendingBlended_) ++stats_.blendedDrawCalls;
   stats_.quads += pending_.size();

@@ -7,6 +7,7 @@
 #include <span>
 #include <vector>
 
+#include "platform/render/frame_damage.h"
 #include "platform/render/quad_culling.h"
 #include "platform/render/renderer.h"
 
@@ -47,6 +48,7 @@ class BatchingRenderer : public Renderer {
   void setSkipUnchangedFrames(bool skip) final { skipUnchanged_ = skip; }
   bool lastFrameDrawn() const final { return lastFrameDrawn_; }
   void invalidateFrame() final { drawnFrameValid_ = false; }
+  void setBackBufferAge(int age) final { backBufferAge_ = age; }
 
  protected:
   struct TextureInfo {
@@ -85,7 +87,9 @@ class BatchingRenderer : public Renderer {
   virtual void releaseTexture(TextureId id) = 0;
   virtual bool allocateTarget(RenderTargetId id, TextureId texture, int width, int height) = 0;
   virtual void releaseTarget(RenderTargetId id) = 0;
-  virtual void frameStarted(const Destination& screen) = 0;
+  // `clip`, in the screen's pixels: the frame is drawn only there, the rest of the surface
+  // kept as it is (none: the whole surface is cleared).
+  virtual void frameStarted(const Destination& screen, const std::optional<PixelBox>& clip) = 0;
   virtual void frameFinished() = 0;
   virtual void bindDestination(const Destination& destination) = 0;
   // The last open target closed outside a frame: nothing is being drawn into.
@@ -116,13 +120,6 @@ class BatchingRenderer : public Renderer {
   void discardPending();
 
  private:
-  // A quad of the screen frame, held until the frame ends.
-  struct FrameQuad {
-    TextureId texture;
-    BlendFunc blend;
-    Quad quad;
-  };
-
   const Destination* current() const;
   Destination destinationFor(RenderTargetId id) const;
   void rebindCurrent();
@@ -138,8 +135,13 @@ class BatchingRenderer : public Renderer {
   // The batch's unit for this texture, if the quad can join the batch as it stands.
   std::optional<uint8_t> unitInBatch(TextureId texture, BlendFunc blend, bool blended, bool small) const;
   std::optional<UvBox> contentOf(TextureId texture) const;
+  // A box of a render target's points as a part of its texture, a texel around.
+  static UvBox targetPart(const TargetInfo& target, const QuadBounds& b);
   void notePaint(const Destination& d, BlendFunc blend, const Quad& quad, const QuadBounds& changed);
   bool frameChanged() const;
+  bool sameScreenAsDrawn() const;
+  // Where this frame's held quads can differ from the last drawn frame (none: anywhere).
+  std::optional<PixelBox> changedSinceDrawn() const;
   // Draws the screen quads held so far (something must happen between them and the rest).
   void drawHeldScreenQuads();
 
@@ -151,8 +153,12 @@ class BatchingRenderer : public Renderer {
   std::vector<FrameQuad> drawnQuads_;
   Destination drawnScreen_;
   bool drawnFrameValid_ = false;
-  // Render-target textures drawn into since the last drawn frame.
-  std::vector<TextureId> redrawnTargets_;
+  // Render-target textures drawn into since the last drawn frame, and where, in their points.
+  std::map<TextureId, QuadBounds> repainted_;
+  int backBufferAge_ = 0;
+  DamageHistory damage_;
+  // While a frame is drawn only where it changed: that part, in the screen's pixels.
+  std::optional<PixelBox> frameClip_;
 
   std::map<TextureId, TextureInfo> textures_;
   std::map<RenderTargetId, TargetInfo> targets_;

@@ -263,14 +263,20 @@ class GlRenderer final : public BatchingRenderer {
     gpuTargets_.erase(it);
   }
 
-  void frameStarted(const Destination& screen) override {
+  void frameStarted(const Destination& screen, const std::optional<PixelBox>& clip) override {
     if (!screen.valid) return;
+    // A new framebuffer only comes with a new size or context, whose first frame is whole.
     if (options_.offscreenScreen &&
         (!screenFbo_ || screenFboWidth_ != screen.surfaceWidth || screenFboHeight_ != screen.surfaceHeight))
       createScreenFbo(screen.surfaceWidth, screen.surfaceHeight);
     glBindFramebuffer(GL_FRAMEBUFFER, screenFramebuffer());
     glViewport(0, 0, screen.surfaceWidth, screen.surfaceHeight);
-    glDisable(GL_SCISSOR_TEST);
+    if (clip) {
+      glEnable(GL_SCISSOR_TEST);
+      glScissor(clip->x0 + screen.x, clip->y0 + screen.y, clip->x1 - clip->x0, clip->y1 - clip->y0);
+    } else {
+      glDisable(GL_SCISSOR_TEST);
+    }
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT);
   }

@@ -30,7 +30,7 @@ class NullRenderer final : public BatchingRenderer {
   void releaseTexture(TextureId) override {}
   bool allocateTarget(RenderTargetId, TextureId, int, int) override { return true; }
   void releaseTarget(RenderTargetId) override {}
-  void frameStarted(const Destination&) override {}
+  void frameStarted(const Destination&, const std::optional<PixelBox>&) override {}
   void frameFinished() override {}
   void bindDestination(const Destination&) override {}
   void submitBatch(std::span<const TextureId>, std::span<const uint8_t>, BlendFunc, bool,

@@ -62,6 +62,7 @@ struct RenderStats {
   uint64_t pixelsFilled = 0;
   uint64_t framesDrawn = 0;
   uint64_t framesSkipped = 0;  // screen frames left out as they showed nothing new
+  uint64_t framesPartial = 0;  // screen frames drawn only where they changed
 };
 
 class Renderer {
@@ -112,6 +113,12 @@ class Renderer {
   virtual bool lastFrameDrawn() const = 0;
   // The next screen frame is drawn even if nothing changed (the host's window was exposed).
   virtual void invalidateFrame() = 0;
+  // What the screen's back buffer holds when a frame starts: the frame drawn `age` frames
+  // before it (1: the last one, as a swap that preserves the buffer leaves it; more, as
+  // EGL_EXT_buffer_age reports) or, with 0, nothing known. Given an age, a frame is drawn only
+  // where it differs from the frames since then, scissored, the same pixels as drawn whole.
+  // Holds until changed; 0 by default, for hosts whose swap leaves the buffer undefined.
+  virtual void setBackBufferAge(int age) = 0;
 
   // Pixels of the last finished frame (or of a render target), top row first, premultiplied.
   virtual std::optional<Image> readFrame() = 0;

@@ -65,6 +65,7 @@ class ReplayingRenderer final : public Renderer {
   void setSkipUnchangedFrames(bool skip) override { inner_->setSkipUnchangedFrames(skip); }
   bool lastFrameDrawn() const override { return inner_->lastFrameDrawn(); }
   void invalidateFrame() override { inner_->invalidateFrame(); }
+  void setBackBufferAge(int age) override { inner_->setBackBufferAge(age); }
 
   std::optional<Image> readFrame() override { return inner_->readFrame(); }
   std::optional<Image> readRenderTarget(RenderTargetId id) override { return inner_->readRenderTarget(id); }

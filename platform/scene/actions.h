@@ -2,6 +2,7 @@
 // Timed actions run on nodes by the action manager: scale-to, move-to, sequence, repeat.
 // Factories return autoreleased objects, like nodes: running one on a node keeps it.
 #include <cstdint>
+#include <optional>
 
 #include "platform/base/geometry.h"
 #include "platform/base/ref.h"
@@ -17,6 +18,10 @@ class Action : public RefCounted {
   // Advances by dt seconds; returns the time left over once the action has finished.
   virtual double step(double dt) = 0;
   virtual bool isDone() const = 0;
+  // How long its node will look as it does now if nothing else happens: 0 while the action
+  // moves it (every action of fixed length), none while only input can change that. An action
+  // that waits says so, and lets a host that draws on request sleep.
+  virtual std::optional<double> secondsUntilChange() const { return 0.0; }
   Node* target() const { return target_; }
 
  protected:

@@ -20,6 +20,10 @@ Director& Director::shared() {
 namespace {
 // How far off the view a touch may land, in view pixels.
 constexpr float kTouchMargin = 32;
+// The longest step of a frame after frames that moved something.
+constexpr double kLongestStep = 0.25;
+// How often the frame-rate readout shows a new figure.
+constexpr double kStatsRefresh = 0.5;
 }  // namespace
 
 Director::Director()
@@ -182,18 +186,47 @@ void Director::advanceTransition(double dt) {
   }
 }
 
+void Director::advance(double dt) {
+  if (!std::isfinite(dt) || dt < 0) dt = 0;
+  const double moving = std::min(dt, kLongestStep);
+  const double waited = slept_ ? dt : moving;
+  const double fresh = slept_ ? std::min(moving, animationInterval_) : moving;
+  lastDt_ = waited;
+  if (paused_) return;
+  elapsed_ += waited;
+  scheduler_.update(waited, fresh);
+  actions_.update(waited, fresh);
+  advanceTransition(moving);
+}
+
+void Director::catchUp(double dt) {
+  if (ended_ || !animating_) return;
+  advance(dt);
+  scheduler_.markKnown();
+  actions_.markKnown();
+  // The sleep is spent: what the input starts now begins at the start of the next gap.
+  slept_ = false;
+}
+
+void Director::noteWhetherHostMaySleep() {
+  // Time away while paused is never the game's: the first frame back is cut short as ever.
+  const auto next = secondsUntilNextFrame();
+  slept_ = !paused_ && (!next || *next > 0);
+}
+
+std::optional<double> Director::secondsUntilNextFrame() const {
+  if (ended_ || !animating_ || paused_) return std::nullopt;
+  if (transition_ || request_ || input_.hasActiveTouches()) return 0.0;
+  std::optional<double> soonest = sooner(scheduler_.secondsUntilNext(), actions_.secondsUntilChange());
+  // The readout's next figure: the frames run in its half second, few when the game sleeps.
+  if (displayStats_) soonest = sooner(soonest, statsLabel_ ? std::max(0.0, kStatsRefresh - statsElapsed_) : 0.0);
+  return soonest;
+}
+
 void Director::mainLoop(double dt) {
   frameDrawn_ = false;
   if (ended_ || !animating_) return;
-  if (!std::isfinite(dt) || dt < 0) dt = 0;
-  dt = std::min(dt, 0.25);
-  lastDt_ = dt;
-  if (!paused_) {
-    elapsed_ += dt;
-    scheduler_.update(dt);
-    actions_.update(dt);
-    advanceTransition(dt);
-  }
+  advance(dt);
   startRequest();
   drawFrame();
   ReleasePool::shared().drain();
@@ -205,6 +238,9 @@ void Director::mainLoop(double dt) {
     releaseUnused(TextureCache::Unused::Pictures);
   }
   ++frames_;
+  scheduler_.markKnown();
+  actions_.markKnown();
+  noteWhetherHostMaySleep();
 }
 
 void Director::drawFrame() {
@@ -246,7 +282,7 @@ void Director::drawFrame() {
 void Director::drawStats(DrawContext& ctx) {
   statsElapsed_ += lastDt_;
   ++statsFrames_;
-  if (!statsLabel_ || statsElapsed_ >= 0.5) {
+  if (!statsLabel_ || statsElapsed_ >= kStatsRefresh - 1e-7) {
     char text[64];
     std::snprintf(text, sizeof text, "%.0f fps", statsElapsed_ > 0 ? statsFrames_ / statsElapsed_ : 0.0);
     if (!statsLabel_) {
@@ -314,6 +350,7 @@ void Director::reset() {
   frames_ = 0;
   frameDrawn_ = false;
   elapsed_ = 0;
+  slept_ = false;
   sceneLeft_ = false;
   statsLabel_ = nullptr;
   view_ = nullptr;

@@ -75,8 +75,21 @@ class Director {
   void end();
   bool hasEnded() const { return ended_; }
 
-  // One frame of dt seconds (clamped to 0 .. 0.25).
+  // One frame of dt seconds. After frames that moved something, dt is cut to 0.25 s (a stall
+  // is not replayed as a jump). After a frame that needed no next one so soon (a host that
+  // draws on request slept), what waited sees all of dt: a timer due in it fires, once; what
+  // started since (input, a timer firing now) sees one frame interval at most.
   void mainLoop(double dt);
+  // Time passed with no frame, as mainLoop counts it but drawing nothing: a host that draws on
+  // request calls it before it delivers input after a sleep, so that the input meets the game
+  // as it is now.
+  void catchUp(double dt);
+  // When the next frame can show something new, known after each frame and input: 0 (at once:
+  // an action moves a node, a fade, a scene change waiting, a finger down), the seconds until
+  // a timer is due, a waiting action wakes or the frame-rate readout shows its next figure, or
+  // none (nothing will change until input or a lifecycle call; also while paused, stopped or
+  // ended).
+  std::optional<double> secondsUntilNextFrame() const;
   // Whether the last mainLoop drew a new screen frame. With the renderer skipping unchanged
   // frames, a frame that showed nothing new draws nothing: the host keeps the last one on
   // screen and must not swap.
@@ -112,6 +125,8 @@ class Director {
     double fade = 0;
   };
   void startRequest();
+  void advance(double dt);
+  void noteWhetherHostMaySleep();
   // A request that another replaces is never shown: what it set going goes with it.
   void overtakeRequest(Scene* next);
   void advanceTransition(double dt);
@@ -145,6 +160,7 @@ class Director {
   uint64_t frames_ = 0;
   bool frameDrawn_ = false;
   double elapsed_ = 0;
+  bool slept_ = false;  // the last frame needed no next one at once
   bool sceneLeft_ = false;  // a scene has exited; its textures go once it is released
   RefPtr<Node> statsLabel_;
   double statsElapsed_ = 0;

@@ -38,6 +38,8 @@ class InputDispatcher {
   void dispatchTouches(Phase phase, std::span<const host::TouchInput> touches, bool deliver);
   // A new scene takes input: the fingers now down began on another screen.
   void withholdActiveTouches();
+  // A finger is down.
+  bool hasActiveTouches() const { return !touches_.empty(); }
   void dispatchBackKey(const std::function<bool(Layer*)>& accepts);
   void clear();
 

@@ -35,11 +35,22 @@ size_t Scheduler::pendingFor(const Node* target) const {
   }));
 }
 
-void Scheduler::update(double dt) {
+std::optional<double> Scheduler::secondsUntilNext() const {
+  std::optional<double> soonest;
+  for (const auto& t : timers_)
+    if (!t->done && t->target->isRunning()) soonest = sooner(soonest, std::max(0.0, t->remaining));
+  return soonest;
+}
+
+void Scheduler::markKnown() {
+  for (auto& t : timers_) t->fresh = false;
+}
+
+void Scheduler::update(double dt, double freshDt) {
   const auto snapshot = timers_;
   for (const auto& t : snapshot) {
     if (t->done || !t->target->isRunning()) continue;
-    t->remaining -= dt;
+    t->remaining -= t->fresh ? freshDt : dt;
     if (t->remaining > kTimerSlack) continue;
     t->done = true;
     RefPtr<Node> keepAlive = t->target;
@@ -67,13 +78,25 @@ size_t ActionManager::runningCount(const Node* target) const {
   }));
 }
 
-void ActionManager::update(double dt) {
+std::optional<double> ActionManager::secondsUntilChange() const {
+  std::optional<double> soonest;
+  for (const Running& r : runs_)
+    if (!r.removed && r.target->isRunning()) soonest = sooner(soonest, r.action->secondsUntilChange());
+  return soonest;
+}
+
+void ActionManager::markKnown() {
+  for (Running& r : runs_) r.fresh = false;
+}
+
+void ActionManager::update(double dt, double freshDt) {
   updating_ = true;
   const size_t count = runs_.size();
   for (size_t i = 0; i < count; ++i) {
     if (runs_[i].removed || !runs_[i].target->isRunning()) continue;
     RefPtr<Action> action = runs_[i].action;
-    action->step(dt);
+    const double step = runs_[i].fresh ? freshDt : dt;
+    action->step(step);
     if (action->isDone()) runs_[i].removed = true;
   }
   updating_ = false;

@@ -7,6 +7,7 @@
 #include "menus/home_screan.h"
 #include "menus/parents_corner.h"
 #include "menus/parents_gate.h"
+#include "menus/progress_report.h"
 #include "platform/scene/director.h"
 #include "platform/store/memory_store.h"
 #include "shell/device_profile.h"
@@ -273,4 +274,89 @@ TEST(ParentsCorner, TheLettersChoiceOutweighsTheHostsAndOutlastsARelaunch) {
     game.wait(0.6);
     EXPECT_EQ(homeCategories(game), hostCursive ? (std::vector<int>{1, 2, 3}) : (std::vector<int>{3, 4, 5}));
   }
+}
+
+// A tap on a cell shows its details in large text; the next tap anywhere closes them.
+TEST(ParentsCorner, ATapOnACellShowsItsDetailsLarger) {
+  GameHarness game;
+  game.launch();
+  game_test::playAThenBTwice(game);
+  ParentsCorner* corner = openCorner(game);
+  ASSERT_NE(corner, nullptr);
+  game.tapNode(corner->cells[1].cell);
+  ASSERT_NE(corner->details, nullptr);
+  EXPECT_EQ(corner->detailsPractice->getString(), "2 tries \xC2\xB7 best 2 \xC2\xB7 last 2");
+  EXPECT_TRUE(std::regex_match(corner->detailsWhen->getString(), std::regex(R"(Last traced \d{4}-\d\d-\d\d \d\d:\d\d)")))
+      << corner->detailsWhen->getString();
+  // A tap on the report button while they show only closes them.
+  game.clearEvents();
+  game.tapNode(corner->reportButton);
+  EXPECT_EQ(corner->details, nullptr);
+  EXPECT_TRUE(game.ofKind("picture").empty());
+  game.tapNode(corner->cells[5].cell);
+  ASSERT_NE(corner->details, nullptr);
+  EXPECT_EQ(corner->detailsPractice->getString(), "not yet");
+  EXPECT_EQ(corner->detailsWhen->getString(), "Not traced yet");
+  game.tapNode(corner->tabs[1].button);  // closes them; a second tap changes the family
+  game.tapNode(corner->tabs[1].button);
+  EXPECT_EQ(corner->details, nullptr);
+  EXPECT_EQ(corner->shownFamily, 1u);
+  EXPECT_EQ(game.screen<ParentsCorner>(), corner);
+}
+
+// On the small class the cells say only the tries, in text a parent can read there, and every
+// label of the corner stays inside its button and the frame.
+TEST(ParentsCorner, OnTheSmallClassTheCellsSayLessInLargerText) {
+  for (auto [w, h] : {std::pair{480, 320}, {960, 640}, {1024, 768}}) {
+    SCOPED_TRACE(testing::Message() << w << "x" << h);
+    GameHarness game;
+    game.launch(w, h);
+    game_test::playAThenBTwice(game);
+    ParentsCorner* corner = openCorner(game);
+    ASSERT_NE(corner, nullptr);
+    const auto& b = corner->cells[1];
+    const bool small = h == 320 || h == 640;
+    // The text's height on the screen in points of the class.
+    const float shown = GameHarness::worldRect(b.practice).size.height;
+    if (small) {
+      EXPECT_EQ(b.practice->getString(), "2 tries");
+      EXPECT_EQ(b.when, nullptr);
+      EXPECT_GE(shown, 11.f);
+    } else {
+      EXPECT_EQ(b.practice->getString(), "2 tries \xC2\xB7 best 2 \xC2\xB7 last 2");
+      EXPECT_NE(b.when, nullptr);
+    }
+    for (const auto& cell : corner->cells) {
+      const engine::Rect box = GameHarness::worldRect(cell.cell), text = GameHarness::worldRect(cell.practice);
+      EXPECT_LE(box.minX(), text.minX());
+      EXPECT_LE(text.maxX(), box.maxX());
+    }
+    for (const auto& toggle : corner->toggles) {
+      const engine::Rect box = GameHarness::worldRect(toggle.button), text = GameHarness::worldRect(toggle.label);
+      EXPECT_LE(box.minX(), text.minX()) << toggle.label->getString();
+      EXPECT_LE(text.maxX(), box.maxX()) << toggle.label->getString();
+      if (small) EXPECT_GE(text.size.height, 10.f) << toggle.label->getString();
+    }
+  }
+}
+
+// The report stacks what fits in a picture of 4096 a side and leaves out the rest.
+TEST(ProgressReportPage, StacksTheFamiliesWithinThePictureLimit) {
+  GameHarness game;
+  game.launch();
+  const shell::FamilyDescription* capitals = shell::familyOfCategory(1);
+  const std::vector<const shell::FamilyDescription*> three{capitals, shell::familyOfCategory(2), shell::familyOfCategory(3)};
+  const ReportPage page = buildProgressReport(game.store(), three);
+  ASSERT_EQ(page.sections.size(), 3u);
+  float below = page.node->getContentSize().height;
+  for (const ProgressSection& s : page.sections) {
+    EXPECT_LE(s.node->getPosition().y + s.node->getContentSize().height, below) << "one under the other";
+    below = s.node->getPosition().y;
+  }
+  EXPECT_GE(below, 0.f);
+  const std::vector<const shell::FamilyDescription*> many(9, capitals);
+  const ReportPage tall = buildProgressReport(game.store(), many);
+  EXPECT_LE(tall.node->getContentSize().height, float(kReportMaxSide));
+  EXPECT_EQ(tall.sections.size(), 7u) << "seven capital sections of 570 fit in 4096, the eighth does not";
+  EXPECT_EQ(game.ofKind("log").empty(), false);
 }

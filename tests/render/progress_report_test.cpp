@@ -1,13 +1,15 @@
-// The parents' report picture on a real GL context: the progress page after a short session,
-// drawn to a PNG in the folder the host gave, showing what the page shows.
+// The parents' report picture on a real GL context: every family's progress after a short
+// session, drawn to a PNG in the folder the host gave, showing what the corner's pages show.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
 #include "gl_fixture.h"
 #include "menus/parents_corner.h"
+#include "menus/progress_report.h"
 #include "platform/render/image.h"
 #include "platform/share/picture_keeper.h"
+#include "shell/practice_record.h"
 #include "shell/screen_registry.h"
 #include "support/game_harness.h"
 #include "support/practice_play.h"
@@ -20,7 +22,7 @@ using game_test::GameHarness;
 
 class ProgressReport : public engine::testing::GlTest {};
 
-TEST_F(ProgressReport, ThePictureShowsTheStarsAndTheGlyphsToPractise) {
+TEST_F(ProgressReport, ThePictureShowsEveryFamilysStarsAndTheGlyphsToPractise) {
   const std::filesystem::path folder = std::filesystem::temp_directory_path() / ("report-test-" + std::to_string(::getpid()));
   std::filesystem::remove_all(folder);
   GameHarness game;
@@ -32,6 +34,12 @@ TEST_F(ProgressReport, ThePictureShowsTheStarsAndTheGlyphsToPractise) {
   game.wait(0.1);
   ParentsCorner* corner = game.screen<ParentsCorner>();
   ASSERT_NE(corner, nullptr);
+  ASSERT_EQ(corner->tabs.size(), 3u);
+  std::vector<const shell::FamilyDescription*> families;
+  for (const auto& tab : corner->tabs) families.push_back(tab.family);
+  // Small c once with one star, the number 2 with three: not on the page, which shows the capitals.
+  shell::writeRating(game.store(), *families[1], 2, 1, "2026-01-02 03:04");
+  shell::writeRating(game.store(), *families[2], 2, 3, "2026-01-02 03:05");
   game.clearEvents();
   game.tapNode(corner->reportButton);
 
@@ -43,28 +51,55 @@ TEST_F(ProgressReport, ThePictureShowsTheStarsAndTheGlyphsToPractise) {
   EXPECT_EQ(corner->reportLine->getString(), "Report picture: " + where.string());
   const std::optional<engine::Image> png = engine::loadImageFile(where);
   ASSERT_TRUE(png);
+  // The same report, for where its cells are.
+  const ReportPage layout = buildProgressReport(game.store(), families);
+  ASSERT_EQ(layout.sections.size(), 3u);
   ASSERT_EQ(png->width, 1000);
-  ASSERT_EQ(png->height, 570);
+  ASSERT_EQ(png->height, int(layout.node->getContentSize().height));
+  EXPECT_GT(png->height, 570 * 2) << "the three families, one under the other";
 
-  // A cell's point in the picture: cell i's lower-left corner plus (dx, dy), rows from the top.
-  auto at = [&](int i, float dx, float dy) {
-    const auto& cell = corner->cells[size_t(i)].cell;
-    const engine::Point p = cell->getPosition() + engine::Point{dx, dy};
+  // A point of cell i of section s: its lower-left corner plus (dx, dy), rows from the top.
+  auto at = [&](size_t s, int i, float dx, float dy) {
+    const ProgressSection& section = layout.sections[s];
+    const engine::Point p = section.node->getPosition() + section.cells[size_t(i)].cell->getPosition() +
+                            engine::Point{dx, dy};
     return pixelAt(*png, int(p.x), png->height - 1 - int(p.y));
   };
-  EXPECT_TRUE(near(at(0, 4, 4), {232, 238, 250, 255})) << "A is a plain cell";
-  EXPECT_TRUE(near(at(1, 4, 4), {255, 222, 190, 255})) << "B stands out to practise";
-  EXPECT_TRUE(near(at(2, 4, 4), {232, 238, 250, 255}));
-  // Star centres: A has three filled, B two, C none.
-  const auto filled = at(0, 66, 64), empty = at(2, 66, 64);
+  const std::array<int, 4> plain{232, 238, 250, 255}, practise{255, 222, 190, 255};
+  EXPECT_TRUE(near(at(0, 0, 4, 4), plain)) << "A is a plain cell";
+  EXPECT_TRUE(near(at(0, 1, 4, 4), practise)) << "B stands out to practise";
+  EXPECT_TRUE(near(at(0, 2, 4, 4), plain));
+  EXPECT_TRUE(near(at(1, 2, 4, 4), practise)) << "small c, rated 1";
+  EXPECT_TRUE(near(at(1, 0, 4, 4), plain));
+  EXPECT_TRUE(near(at(2, 2, 4, 4), plain)) << "the number, rated 3";
+  // Star centres: A has three filled, B two, C none; small c one, the number three.
+  const auto filled = at(0, 0, 66, 64), empty = at(0, 2, 66, 64);
   EXPECT_FALSE(near(filled, empty, 20));
-  for (int k = 0; k < 3; ++k) EXPECT_TRUE(near(at(0, 66 + 26.f * k, 64), filled, 20)) << "A star " << k;
-  for (int k = 0; k < 2; ++k) EXPECT_TRUE(near(at(1, 66 + 26.f * k, 64), filled, 20)) << "B star " << k;
-  EXPECT_TRUE(near(at(1, 118, 64), empty, 20)) << "B's third star is empty";
-  // The text lines are drawn: dark pixels across B's practice line, none on D's blank date line.
-  int dark = 0;
-  for (int x = 10; x < 150; ++x) dark += at(1, float(x), 32)[0] < 120;
-  EXPECT_GT(dark, 5);
+  auto stars = [&](size_t s, int i) {
+    int n = 0;
+    for (int k = 0; k < 3; ++k) n += near(at(s, i, 66 + 26.f * k, 64), filled, 20);
+    return n;
+  };
+  EXPECT_EQ(stars(0, 0), 3);
+  EXPECT_EQ(stars(0, 1), 2);
+  EXPECT_TRUE(near(at(0, 1, 118, 64), empty, 20)) << "B's third star is empty";
+  EXPECT_EQ(stars(0, 2), 0);
+  EXPECT_EQ(stars(1, 2), 1);
+  EXPECT_EQ(stars(2, 2), 3);
+  // The text lines are drawn: dark pixels across B's practice line and each section's title.
+  auto darkAcross = [&](size_t s, int i, float dy) {
+    int dark = 0;
+    for (int x = 10; x < 150; ++x) dark += at(s, i, float(x), dy)[0] < 120;
+    return dark;
+  };
+  EXPECT_GT(darkAcross(0, 1, 32), 5);
+  EXPECT_GT(darkAcross(1, 2, 32), 5) << "small c's practice line";
+  for (const ProgressSection& section : layout.sections) {
+    const int row = png->height - 1 - int(section.title->getPosition().y + section.node->getPosition().y);
+    int dark = 0;
+    for (int x = 380; x < 620; ++x) dark += pixelAt(*png, x, row)[0] < 120;
+    EXPECT_GT(dark, 5) << section.title->getString();
+  }
   std::filesystem::remove_all(folder);
 }
 

@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -71,6 +72,22 @@ JNIEXPORT jint JNICALL Java_com_tracegame_test_GlSurface_pixel(JNIEnv*, jclass, 
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
   return jint((rgba[0] << 16) | (rgba[1] << 8) | rgba[2]);
+}
+
+// A rectangle of the last frame, origin bottom left, rows from the bottom, each pixel 0xRRGGBB.
+JNIEXPORT jintArray JNICALL Java_com_tracegame_test_GlSurface_pixels(JNIEnv* env, jclass, jint x, jint y, jint w,
+                                                                    jint h) {
+  if (w <= 0 || h <= 0) return env->NewIntArray(0);
+  std::vector<unsigned char> rgba(size_t(w) * size_t(h) * 4);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(x, y, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+  std::vector<jint> out(size_t(w) * size_t(h));
+  for (size_t i = 0; i < out.size(); ++i)
+    out[i] = jint((rgba[4 * i] << 16) | (rgba[4 * i + 1] << 8) | rgba[4 * i + 2]);
+  jintArray array = env->NewIntArray(jsize(out.size()));
+  if (array) env->SetIntArrayRegion(array, 0, jsize(out.size()), out.data());
+  return array;
 }
 
 }  // extern "C"

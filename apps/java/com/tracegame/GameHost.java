@@ -1,6 +1,7 @@
 package com.tracegame;
 
 import java.io.File;
+import java.util.function.LongSupplier;
 
 /**
  * What the host hands the library before the first frame: where the assets come from, where
@@ -15,6 +16,7 @@ public final class GameHost {
     final boolean strokeGuide;
     final PictureSink pictures;
     final boolean cursiveLetters;
+    final LongSupplier clock;
 
     private GameHost(Builder b) {
         assets = b.assets;
@@ -24,6 +26,7 @@ public final class GameHost {
         strokeGuide = b.strokeGuide;
         pictures = b.pictures;
         cursiveLetters = b.cursiveLetters;
+        clock = b.clock;
     }
 
     public static Builder builder() { return new Builder(); }
@@ -36,6 +39,7 @@ public final class GameHost {
         private boolean strokeGuide = true;
         private PictureSink pictures;
         private boolean cursiveLetters = false;
+        private LongSupplier clock;
 
         private Builder() {}
 
@@ -91,6 +95,19 @@ public final class GameHost {
          */
         public Builder cursiveLetters(boolean cursive) {
             cursiveLetters = cursive;
+            return this;
+        }
+
+        /**
+         * Where the library reads the time its frames and timers run by: nanoseconds from any
+         * fixed origin, never going back, read on the GL thread at every frame and input call.
+         * Without one the library keeps its own monotonic clock, which is what an app wants; an
+         * app's own tests give a clock they step, so that the game's timers (the idle hint, the
+         * popup) come without waiting. One that throws is dropped for the library's own, with a
+         * log line.
+         */
+        public Builder clock(LongSupplier nanoTime) {
+            clock = nanoTime;
             return this;
         }
 

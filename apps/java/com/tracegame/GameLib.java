@@ -12,8 +12,18 @@ package com.tracegame;
  * queueEvent); one that comes from another thread is queued and runs on the GL thread at the
  * start of its next nativeRender, in the order the calls came. A queued pause therefore takes
  * effect only when the GL thread draws again: queue it before the view pauses its thread.
+ *
+ * <p>Frames. {@link #nativeRender} answers when the game next needs a frame, so that a
+ * GLSurfaceView may run RENDERMODE_WHEN_DIRTY: at once (something moves: an action, a fade, a
+ * finger down, the home screen's pulsing buttons), after a delay (a timer, such as the board's
+ * idle hint), or {@link #NO_FRAME_NEEDED} until the next input or lifecycle call. Such a view
+ * asks for a frame after every call it queues, and one frame more when the delay has passed;
+ * every frame it draws is whole. A view that draws continuously may ignore the answer.
  */
 public final class GameLib {
+    /** {@link #nativeRender}'s answer when nothing will change until input or a lifecycle call. */
+    public static final long NO_FRAME_NEEDED = -1;
+
     private static volatile boolean loaded;
 
     private GameLib() {}
@@ -66,8 +76,15 @@ public final class GameLib {
      */
     public static native void nativeInit(int width, int height);
 
-    /** One frame: the library measures the time since the previous one. */
-    public static native void nativeRender();
+    /**
+     * One frame, drawn whole: the library measures the time since the previous one (a long
+     * sleep asked for included: a timer due in it fires once, in this frame).
+     *
+     * @return nanoseconds until the game needs its next frame: 0 at once, more after that
+     *     delay, or {@link #NO_FRAME_NEEDED}; also NO_FRAME_NEEDED for a call that was refused
+     *     or ignored, and once the game has ended
+     */
+    public static native long nativeRender();
 
     /** View pixels, origin top left. */
     public static native void nativeTouchesBegin(int id, float x, float y);

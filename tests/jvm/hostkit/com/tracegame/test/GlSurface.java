@@ -13,4 +13,7 @@ final class GlSurface {
 
     /** The colour at (x, y) of the last frame, origin bottom left, as 0xRRGGBB; on the GL thread. */
     static native int pixel(int x, int y);
+
+    /** A w x h rectangle of the last frame from (x, y), rows from the bottom, each 0xRRGGBB; on the GL thread. */
+    static native int[] pixels(int x, int y, int w, int h);
 }

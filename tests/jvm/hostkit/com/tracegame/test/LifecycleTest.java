@@ -96,8 +96,9 @@ public final class LifecycleTest {
         /**
          * Frames on the GL thread, as GLSurfaceView draws them, until `seconds` of the game's time
          * have passed: the library advances by the real time between frames, at most 0.25 s a
-         * frame, so a slow machine takes longer but the game sees the same time. At 25 frames a
-         * second, to spare the software rasteriser.
+         * frame while anything moves (a still game takes the whole gap), so a slow machine takes
+         * longer but the game sees at least that time. At 25 frames a second, to spare the
+         * software rasteriser.
          */
         void frames(double seconds) throws Exception {
             onGl(() -> {

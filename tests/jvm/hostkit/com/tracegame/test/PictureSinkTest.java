@@ -1,0 +1,248 @@
+package com.tracegame.test;
+
+import com.tracegame.GameHost;
+import com.tracegame.GameLib;
+import com.tracegame.PictureSink;
+import java.awt.image.BufferedImage;
+import java.io.ByteArrayInputStream;
+import java.io.File;
+import java.nio.file.Files;
+import java.nio.file.Path;
+import java.util.ArrayList;
+import java.util.List;
+import java.util.concurrent.ExecutorService;
+import java.util.concurrent.Executors;
+import java.util.concurrent.TimeUnit;
+import javax.imageio.ImageIO;
+
+/**
+ * The parents' report on Android: A traced to three stars, then through the gate (read off the
+ * screen) into the corner, where "Save a report" hands the app's PictureSink the PNG on the GL
+ * thread. A sink that throws keeps nothing and the game goes on; an activity without a sink
+ * gets the picture next to progress.db.
+ *
+ *   JAR SOURCE_DIR
+ */
+public final class PictureSinkTest {
+    private static final int WIDTH = 1024, HEIGHT = 768; // the design frame, one point a pixel
+    private static final String GL_THREAD = "GLThread pictures";
+    private static final float[] PARENTS_BUTTON = {984, 728};
+    private static final float[] REPORT_BUTTON = {893, 43};
+    // The report: the capitals' section (570 high: six cells of 165 a row from (10, 393) down, the
+    // stars at (66 + 26k, 64) of a cell) over the small letters' (570) and the numbers' (279),
+    // 12 apart.
+    private static final int REPORT_W = 1000, REPORT_H = 570 + 12 + 570 + 12 + 279, CAPITALS_H = 570;
+    private static final List<String> failures = new ArrayList<>();
+
+    private record Kept(String name, byte[] png, String thread) {}
+
+    private static final ExecutorService gl = Executors.newSingleThreadExecutor(r -> {
+        Thread thread = new Thread(r, GL_THREAD);
+        thread.setDaemon(true);
+        return thread;
+    });
+
+    public static void main(String[] args) throws Exception {
+        String jar = args[0];
+        Path sourceDir = Path.of(args[1]);
+        Path files = Files.createTempDirectory("tracegame-pictures-");
+        try {
+            run(jar, sourceDir, files);
+        } finally {
+            try (var paths = Files.walk(files)) {
+                paths.sorted(java.util.Comparator.reverseOrder()).map(Path::toFile).forEach(File::delete);
+            }
+        }
+        if (!failures.isEmpty()) {
+            failures.forEach(f -> System.out.println("FAIL " + f));
+            System.exit(1);
+        }
+        System.out.println("picture sink passed");
+    }
+
+    private static void run(String jar, Path sourceDir, Path files) throws Exception {
+        List<Kept> kept = java.util.Collections.synchronizedList(new ArrayList<>());
+        PictureSink sink = (name, png) -> kept.add(new Kept(name, png, Thread.currentThread().getName()));
+        JarAssetReader reader = new JarAssetReader(jar);
+        GameLib.load();
+        GameLib.install(GameHost.builder().assets(reader).filesDir(files.toFile()).audio(new RecordingSink())
+                                .pictures(sink).build());
+        long[] surface = {0};
+        onGl(() -> {
+            surface[0] = GlSurface.create(WIDTH, HEIGHT);
+            GameLib.nativeInit(WIDTH, HEIGHT);
+        });
+        if (surface[0] == 0) {
+            failures.add("no GL context on this machine");
+            return;
+        }
+
+        frames(1.2);
+        tap(512, 534); // capital letters
+        frames(2.2);
+        tap(135, 572); // A
+        frames(2.0);
+        trace(HostKitTest.readStrokes(sourceDir, "capital", 1));
+        frames(0.6); // rated at the lift; the popup is on its way
+        back(); // the level screen
+        frames(1.0);
+        back(); // home
+        frames(1.0);
+
+        tap(PARENTS_BUTTON[0], PARENTS_BUTTON[1]);
+        frames(1.2);
+        if (!passGate(new GateReader(reader.read("fonts/LiberationSans-Bold.ttf")))) return;
+        frames(1.4);
+
+        tap(REPORT_BUTTON[0], REPORT_BUTTON[1]);
+        frames(0.3);
+        expect("one picture handed to the sink", 1, kept.size());
+        if (kept.size() == 1) {
+            Kept k = kept.get(0);
+            expect("on the GL thread", GL_THREAD, k.thread());
+            expect("a report's name", true, k.name().matches("progress-report-\\d{4}-\\d\\d-\\d\\d-\\d\\d-\\d\\d\\.png"));
+            checkReport("the sink's picture", k.png());
+        }
+        expect("nothing written to the files directory while the app has a sink", List.of(), reports(files));
+
+        // A sink that fails: nothing kept, the game plays on.
+        GameLib.install(GameHost.builder().assets(reader).filesDir(files.toFile()).audio(new RecordingSink())
+                                .pictures((name, png) -> { throw new IllegalStateException("no room to share " + name); })
+                                .build());
+        onGl(() -> GameLib.nativeInit(WIDTH, HEIGHT));
+        frames(0.3);
+        tap(REPORT_BUTTON[0], REPORT_BUTTON[1]);
+        frames(0.3);
+        expect("a throwing sink leaves no file", List.of(), reports(files));
+
+        // An activity without a sink: the picture lands next to progress.db.
+        GameLib.install(GameHost.builder().assets(reader).filesDir(files.toFile()).audio(new RecordingSink()).build());
+        onGl(() -> GameLib.nativeInit(WIDTH, HEIGHT));
+        frames(0.3);
+        tap(REPORT_BUTTON[0], REPORT_BUTTON[1]);
+        frames(0.3);
+        List<Path> written = reports(files);
+        expect("one report next to progress.db", 1, written.size());
+        if (written.size() == 1) checkReport("the file's picture", Files.readAllBytes(written.get(0)));
+        expect("the first sink was not called again", 1, kept.size());
+
+        GameLib.uninstall();
+        onGl(() -> GlSurface.destroy(surface[0]));
+    }
+
+    /** Reads the instruction and the buttons, then touches the digits it names. */
+    private static boolean passGate(GateReader gate) throws Exception {
+        float[][] slots = new float[10][];
+        for (int slot = 0; slot < 10; slot++) slots[slot] = new float[] {212 + 150 * (slot % 5), 400 - 170 * (slot / 5)};
+        // A slow machine may still be fading the gate in: read again a little later.
+        String problem = "not read";
+        for (int attempt = 0; attempt < 3 && problem != null; attempt++) {
+            if (attempt > 0) frames(0.5);
+            int[][] screen = new int[1][];
+            onGl(() -> screen[0] = GlSurface.pixels(0, 0, WIDTH, HEIGHT));
+            problem = gate.read(new GateReader.Screen(screen[0], WIDTH, HEIGHT), slots);
+        }
+        if (problem != null) {
+            failures.add("the gate could not be read: " + problem);
+            return false;
+        }
+        System.out.println("the gate read: " + java.util.Arrays.toString(gate.answer) + " over "
+                           + java.util.Arrays.toString(gate.digitInSlot));
+        for (int digit : gate.answer) {
+            float[] at = slots[gate.slotOf(digit)];
+            tap(at[0], at[1]);
+            frames(0.2);
+        }
+        return true;
+    }
+
+    private static void checkReport(String what, byte[] png) throws Exception {
+        BufferedImage image = ImageIO.read(new ByteArrayInputStream(png));
+        if (image == null) {
+            failures.add(what + ": not a PNG");
+            return;
+        }
+        expect(what + ": the report's size", REPORT_W + "x" + REPORT_H, image.getWidth() + "x" + image.getHeight());
+        for (int star = 0; star < 3; star++) {
+            expect(what + ": A's star " + star + " is filled", true, golden(image, cellStar(0, star)));
+            expect(what + ": B's star " + star + " is empty", false, golden(image, cellStar(1, star)));
+        }
+        // A blank part of the page is white, as the picture stands on its own.
+        expect(what + ": the page's ground", 0xffffff, image.getRGB(REPORT_W - 20, CAPITALS_H - 10) & 0xffffff);
+    }
+
+    /** The centre of a cell's star in the picture (origin top left). */
+    private static int[] cellStar(int glyph, int star) {
+        int x = 10 + 165 * (glyph % 6) + 66 + 26 * star;
+        int y = 490 - 97 * (glyph / 6 + 1) + 64;
+        return new int[] {x, CAPITALS_H - y};
+    }
+
+    /** A filled star's gold somewhere near its centre; the empty one is grey and white. */
+    private static boolean golden(BufferedImage image, int[] at) {
+        for (int dy = -4; dy <= 4; dy++)
+            for (int dx = -4; dx <= 4; dx++) {
+                int p = image.getRGB(at[0] + dx, at[1] + dy);
+                int r = (p >> 16) & 0xff, g = (p >> 8) & 0xff, b = p & 0xff;
+                if (r > 200 && g > 150 && b < 90) return true;
+            }
+        return false;
+    }
+
+    private static List<Path> reports(Path files) throws Exception {
+        try (var list = Files.list(files)) {
+            return list.filter(p -> p.getFileName().toString().startsWith("progress-report-")).toList();
+        }
+    }
+
+    // ---- the GL thread, as GLSurfaceView runs it ---------------------------------------------
+
+    private static void onGl(Runnable call) throws Exception { gl.submit(call).get(30, TimeUnit.SECONDS); }
+
+    /** Frames at 25 a second until `seconds` of the game's time have passed (at most 0.25 s a frame). */
+    private static void frames(double seconds) throws Exception {
+        onGl(() -> {
+            double game = 0;
+            long last = System.nanoTime();
+            GameLib.nativeRender();
+            while (game < seconds) {
+                try {
+                    Thread.sleep(40);
+                } catch (InterruptedException e) {
+                    Thread.currentThread().interrupt();
+                    return;
+                }
+                long now = System.nanoTime();
+                game += Math.min((now - last) / 1e9, 0.25);
+                last = now;
+                GameLib.nativeRender();
+            }
+        });
+    }
+
+    private static void tap(float x, float y) throws Exception {
+        onGl(() -> {
+            GameLib.nativeTouchesBegin(0, x, HEIGHT - y);
+            GameLib.nativeTouchesEnd(0, x, HEIGHT - y);
+        });
+    }
+
+    private static void back() throws Exception { onGl(GameLib::nativeKeyBack); }
+
+    /** The finger along each centre line, held where the paint lands on it. */
+    private static void trace(List<float[]> strokes) throws Exception {
+        final float dx = 7.5f, dy = 15f; // a finger at p paints at p - (7.5, 15)
+        onGl(() -> {
+            for (float[] s : strokes) {
+                GameLib.nativeTouchesBegin(0, s[0] + dx, HEIGHT - (s[1] + dy));
+                for (int i = 2; i + 1 < s.length; i += 2)
+                    GameLib.nativeTouchesMove(new int[] {0}, new float[] {s[i] + dx}, new float[] {HEIGHT - (s[i + 1] + dy)});
+                GameLib.nativeTouchesEnd(0, s[s.length - 2] + dx, HEIGHT - (s[s.length - 1] + dy));
+            }
+        });
+    }
+
+    private static void expect(String what, Object expected, Object actual) {
+        if (!expected.equals(actual)) failures.add(what + "\n     expected: " + expected + "\n     actual:   " + actual);
+    }
+}
