@@ -6,6 +6,10 @@
 
 #include <cstring>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 #include "platform/base/log.h"
 
 namespace engine {
@@ -34,9 +38,21 @@ EGLDisplay surfacelessDisplay() {
   return getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
 }
 
+// LeakSanitizer's thread-stopping tracer crashes now and then at exit in a process that runs
+// Mesa's threads ("Tracer caught signal 11"), failing runs that leaked nothing. So a sanitizer
+// build checks for leaks once, here, before Mesa starts, which also turns the check at exit
+// off. What such a process allocates after this is not checked for leaks; the same code runs
+// leak-checked with the null renderer (--no-render, the in-process tests).
+void checkLeaksBeforeMesaStarts() {
+#if defined(__SANITIZE_ADDRESS__)
+  __lsan_do_leak_check();  // only its first call checks
+#endif
+}
+
 }  // namespace
 
 std::unique_ptr<EglHeadlessContext> EglHeadlessContext::create() {
+  checkLeaksBeforeMesaStarts();
   EGLDisplay display = surfacelessDisplay();
   if (display == EGL_NO_DISPLAY) return nullptr;
   EGLint major = 0, minor = 0;
