@@ -6,13 +6,14 @@
 #include "shell/game_globals.h"
 #include "tracing/board_support.h"
 #include "tracing/family.h"
+#include "tracing/glyph_limits.h"
 
 using engine::Point;
 using engine::Sprite;
 using namespace tracing::board;
 
 void TracingScene::createDummyPoint() {
-  checkpoints = engine::PointArray::create(255);
+  checkpoints = engine::PointArray::create(tracing::kCheckpointCapacity);
   const tracing::GlyphData* glyph = family_.glyph(alphabetCNT);
   if (!glyph) return;
   for (Point p : glyph->points) checkpoints->append({float(p.x * sx()), float(p.y * sy())});

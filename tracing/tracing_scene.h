@@ -14,6 +14,7 @@
 #include "platform/scene/point_array.h"
 #include "platform/scene/render_texture.h"
 #include "platform/scene/sprite.h"
+#include "tracing/glyph_limits.h"
 
 namespace shell {
 struct FamilyDescription;
@@ -84,11 +85,11 @@ class TracingScene : public engine::Layer {
   int32_t checkpointCount = 0;
   int32_t hitCount = 0;
   int32_t inOrderCount = 0;
-  std::array<int32_t, 20> expectedOrder{};
-  std::array<int32_t, 20> hitOrder{};
+  std::array<int32_t, tracing::kMaxCheckpoints> expectedOrder{};
+  std::array<int32_t, tracing::kMaxCheckpoints> hitOrder{};
   bool gateOpened = false;
   bool secondGateOpened = false;  // used by the capitals' Q only
-  std::array<bool, 51> checkpointDone{};  // the family's checkpointDoneSize entries are in use
+  std::array<bool, tracing::kCheckpointDoneEntries> checkpointDone{};  // the family's checkpointDoneSize entries are in use
   engine::Sprite* homeButton = nullptr;
   engine::Sprite* menuButton = nullptr;
   engine::Sprite* replayButton = nullptr;

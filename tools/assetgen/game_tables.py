@@ -10,6 +10,7 @@ Usage: game_tables.py [DATA_DIR [OUT_DIR]]  (default: this folder, and tracing/)
 import os
 import sys
 
+import board_limits
 import cursive_glyphs
 import families as fam
 import glyph_geometry as geo
@@ -106,11 +107,14 @@ def family_source(family, glyphs):
 
 
 def sources(families, glyphs):
-    """{file name: text} of every generated game source."""
+    """{file name: text} of every generated game source; a table the board cannot hold raises
+    board_limits.TableError, naming its glyph."""
     out = {"family_table.cpp": fam.family_table_source(families)}
+    limits = board_limits.read_limits()
     for family in fam.playable(families):
         mine = sorted((g for g in glyphs if g.family == family["id"]), key=lambda g: g.number)
         assert [g.number for g in mine] == list(range(1, family["glyphs"] + 1)), family["id"]
+        board_limits.check_family(family, mine, limits)
         out[family["source"] + ".cpp"] = family_source(family, mine)
     return out
 
