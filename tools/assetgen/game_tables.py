@@ -1,11 +1,11 @@
-"""The game's compiled-in data, written from the generator's data files: the family table
-(tracing/family_table.cpp, from families.json) and per family one file
-(tracing/<source>.cpp) with each glyph's checkpoints, gates and rating rule (checkpoints.txt)
+"""The game's compiled-in data, written from the generator's data files into generated/, apart
+from the hand-written code: the family table (generated/family_table.cpp, from families.json)
+and per family one file (generated/<source>.cpp) with each glyph's checkpoints, gates and rating rule (checkpoints.txt)
 and its strokes' centre lines (glyphs.txt), or both derived from cursive.txt for the cursive
 letters, the same lines to the hundredth as strokes.txt,
 so that the board's checkpoints and stroke guide can never disagree with the pictures.
 
-Usage: game_tables.py [DATA_DIR [OUT_DIR]]  (default: this folder, and tracing/)
+Usage: game_tables.py [DATA_DIR [OUT_DIR]]  (default: this folder, and generated/)
 """
 import os
 import sys
@@ -16,7 +16,7 @@ import families as fam
 import glyph_geometry as geo
 
 POINTS_PER_LINE = 5
-TRACING = os.path.join(geo.HERE, "..", "..", "tracing")
+GENERATED = os.path.join(geo.HERE, "..", "..", "generated")
 
 
 def _number(v):
@@ -129,7 +129,7 @@ def read(data_dir=geo.HERE):
     return families, glyphs + cursive
 
 
-def write_all(families, glyphs, out_dir=TRACING):
+def write_all(families, glyphs, out_dir=GENERATED):
     for name, text in sources(families, glyphs).items():
         with open(os.path.join(out_dir, name), "w") as f:
             f.write(text)
@@ -137,5 +137,5 @@ def write_all(families, glyphs, out_dir=TRACING):
 
 if __name__ == "__main__":
     data = sys.argv[1] if len(sys.argv) > 1 else geo.HERE
-    out = sys.argv[2] if len(sys.argv) > 2 else TRACING
+    out = sys.argv[2] if len(sys.argv) > 2 else GENERATED
     write_all(*read(data), out)
