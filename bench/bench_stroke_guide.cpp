@@ -20,7 +20,7 @@ void BM_BoardFrame(benchmark::State& state) {
   const bool gl = state.range(0) != 0, withGuide = state.range(1) != 0;
   bench::TracingBoard board(1, gl ? bench::Drawing::Gl : bench::Drawing::Null, {.strokeGuide = withGuide});
   if (!board.ok()) return state.SkipWithError("no GL context or board");
-  tracing::StrokeGuide* guide = board.scene()->strokeGuide;
+  tracing::StrokeGuide* guide = board.scene()->strokeGuide();
   if (withGuide != (guide != nullptr)) return state.SkipWithError("the run setting was not followed");
   auto setOff = [&] {
     guide->showAllStrokes();

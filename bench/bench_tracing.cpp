@@ -51,7 +51,7 @@ void BM_CheckpointTestOfOneMove(benchmark::State& state, Drawing drawing) {
   const engine::Point away{700, 200};
   for (auto _ : state) {
     s->checkpointTest(away);
-    benchmark::DoNotOptimize(s->hitCount);
+    benchmark::DoNotOptimize(s->hitCount());
   }
 }
 BENCHMARK_CAPTURE(BM_CheckpointTestOfOneMove, gl, Drawing::Gl);

@@ -4,10 +4,11 @@ file(GLOB_RECURSE GAME_SOURCES CONFIGURE_DEPENDS
   ${CMAKE_SOURCE_DIR}/shell/*.cpp
   ${CMAKE_SOURCE_DIR}/menus/*.cpp
   ${CMAKE_SOURCE_DIR}/tracing/*.cpp
-  ${CMAKE_SOURCE_DIR}/host/*.cpp)
+  ${CMAKE_SOURCE_DIR}/host/*.cpp
+  ${CMAKE_SOURCE_DIR}/generated/*.cpp)
 # The family table (written by tools/assetgen from families.json) apart from the code that
 # reads it, so that a build can put another table in its place (tests/families/).
-set(FAMILY_TABLE_SOURCE ${CMAKE_SOURCE_DIR}/tracing/family_table.cpp)
+set(FAMILY_TABLE_SOURCE ${CMAKE_SOURCE_DIR}/generated/family_table.cpp)
 list(REMOVE_ITEM GAME_SOURCES ${FAMILY_TABLE_SOURCE})
 add_library(tracegame_game OBJECT ${GAME_SOURCES})
 target_include_directories(tracegame_game PUBLIC ${CMAKE_SOURCE_DIR})

@@ -1,6 +1,6 @@
 #pragma once
 // The glyph families as data: one descriptor per family, in the family table
-// (tracing/family_table.cpp, written by tools/assetgen from tools/assetgen/families.json).
+// (generated/family_table.cpp, written by tools/assetgen from tools/assetgen/families.json).
 // Seeding, the home and level screens and the boards all read a family from here; adding a
 // family is a change to that data file, not to code.
 #include <array>

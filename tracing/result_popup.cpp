@@ -1,95 +1,88 @@
-// The result popup: built hidden with the board, shown when the glyph is finished (with the
-// next glyph's unlock), and its buttons.
-#include "tracing/tracing_scene.h"
+#include "tracing/result_popup.h"
 
 #include <optional>
 
 #include "platform/scene/actions.h"
+#include "platform/scene/director.h"
 #include "shell/game_globals.h"
-#include "shell/screen_support.h"
 #include "tracing/board_support.h"
-#include "tracing/family.h"
 
-using engine::Color4B;
+namespace tracing {
+
 using engine::Point;
 using engine::Sprite;
-using namespace tracing::board;
+using namespace board;
 
-void TracingScene::createPopup() {
-  drawingLocked = false;
-  popupShade = engine::LayerColor::create(Color4B{0, 0, 0, 170});
-  addChild(popupShade);
-  popupShade->setScale(0);
-  if (isiPhone5) popupShade->setPositionY(-float(i5Height));
+void ResultPopup::createPopup(engine::Node& board) {
+  popupShade_ = engine::LayerColor::create(engine::Color4B{0, 0, 0, 170});
+  board.addChild(popupShade_);
+  popupShade_->setScale(0);
+  if (isiPhone5) popupShade_->setPositionY(-float(i5Height));
 
-  popupBoard = Sprite::create("GoodJobPopupBg.png");
-  popupBoard->setScaleX(float(sx()));
-  popupBoard->setScaleY(float(sy() * 1.15));
-  const engine::Size shade = popupShade->getContentSize();
-  popupBoard->setPosition(shade.width / 2, shade.height / 2);
-  popupShade->addChild(popupBoard);
+  popupBoard_ = Sprite::create("GoodJobPopupBg.png");
+  popupBoard_->setScaleX(float(sx()));
+  popupBoard_->setScaleY(float(sy() * 1.15));
+  const engine::Size shade = popupShade_->getContentSize();
+  popupBoard_->setPosition(shade.width / 2, shade.height / 2);
+  popupShade_->addChild(popupBoard_);
 
-  const engine::Size board = popupBoard->getContentSize();
-  const float w = board.width, h = board.height;
+  const engine::Size panel = popupBoard_->getContentSize();
+  const float w = panel.width, h = panel.height;
   auto add = [&](const char* file, float x, float y, float scale) {
     Sprite* sprite = Sprite::create(file);
     sprite->setScale(scale);
     sprite->setPosition(x, y);
-    popupBoard->addChild(sprite);
+    popupBoard_->addChild(sprite);
     return sprite;
   };
-  popupPrevButton = add("Setting_prev.png", w / 2 - 130, h / 2.3f, 0.9f);
-  popupReplayButton = add("Reply.png", w / 2, h / 2.3f, 0.9f);
-  popupNextButton = add("Setting_next.png", w / 2 + 130, h / 2.3f, 0.9f);
-  popupHomeButton = add("main_Home.png", w / 2 - 70, h / 4, 0.9f);
-  popupMenuButton = add("Setting_menu.png", w / 2 + 70, h / 4, 0.9f);
-  popupStar1 = add("Star_1.png", w / 2 - 80, h / 1.5f, 1);
-  popupStar2 = add("Star_1.png", w / 2, h / 1.4f, 1);
-  popupStar3 = add("Star_1.png", w / 2 + 80, h / 1.5f, 1);
+  popupPrevButton_ = add("Setting_prev.png", w / 2 - 130, h / 2.3f, 0.9f);
+  popupReplayButton_ = add("Reply.png", w / 2, h / 2.3f, 0.9f);
+  popupNextButton_ = add("Setting_next.png", w / 2 + 130, h / 2.3f, 0.9f);
+  popupHomeButton_ = add("main_Home.png", w / 2 - 70, h / 4, 0.9f);
+  popupMenuButton_ = add("Setting_menu.png", w / 2 + 70, h / 4, 0.9f);
+  popupStar1_ = add("Star_1.png", w / 2 - 80, h / 1.5f, 1);
+  popupStar2_ = add("Star_1.png", w / 2, h / 1.4f, 1);
+  popupStar3_ = add("Star_1.png", w / 2 + 80, h / 1.5f, 1);
 }
 
-void TracingScene::popupShow() {
-  ratedGlyph_ = alphabetCNT;
-  StarShow();
-  popupShade->runAction(engine::ScaleTo::create(0.5, 1.0f));
-  bool unlocked = false;
-  if (!isLastGlyph() && store().getString(family_.ratingKey(alphabetCNT - 1)) != "0") {
-    writeAndFlush(family_.lockKey(alphabetCNT), "1");
-    unlocked = true;
-  }
-  if (!unlocked) {
-    popupNextButton->setOpacity(kDimmed);
-    nextButton->setOpacity(kDimmed);
-  }
-  scheduleOnce(&TracingScene::lastVocal, 0.6);
+void ResultPopup::dimPrev() { popupPrevButton_->setOpacity(kDimmed); }
+
+void ResultPopup::dimNext() { popupNextButton_->setOpacity(kDimmed); }
+
+void ResultPopup::fillStars(int rating) {
+  if (rating <= 0) return;
+  Sprite* stars[] = {popupStar1_, popupStar2_, popupStar3_};
+  engine::Texture* filled = engine::Director::shared().textureCache().addImage("StarFill_3.png");
+  for (int i = 0; i < rating && i < 3; ++i) stars[i]->setTexture(filled);
 }
 
-void TracingScene::popupTap(Point screenPoint) {
-  // Through the board's frame, then once more through the shade's; a shade at scale 0 gives
+void ResultPopup::open() { popupShade_->runAction(engine::ScaleTo::create(0.5, 1.0f)); }
+
+ResultPopup::Button ResultPopup::buttonAt(Point screenPoint, bool prevAllowed, bool nextAllowed) const {
+  // Through the panel's frame, then once more through the shade's; a shade at scale 0 gives
   // no point, so nothing is hit before the popup has started to grow.
-  const std::optional<Point> inBoard = popupBoard->convertToNodeSpace(screenPoint);
-  const std::optional<Point> hit = inBoard ? popupShade->convertToNodeSpace(*inBoard) : std::nullopt;
-  if (!hit) return;
-
-  using Target = void (TracingScene::*)();
-  Sprite* pressed = nullptr;
-  Target target = &TracingScene::replacePlayArea;
-  if (popupHomeButton->boundingBox().containsPoint(hit)) {
-    pressed = popupHomeButton, target = &TracingScene::replaceHomeScene;
-  } else if (popupMenuButton->boundingBox().containsPoint(hit)) {
-    pressed = popupMenuButton, target = &TracingScene::replaceLevelScene;
-  } else if (popupReplayButton->boundingBox().containsPoint(hit)) {
-    pressed = popupReplayButton;
-  } else if (popupPrevButton->boundingBox().containsPoint(hit) && alphabetCNT > 1) {
-    --alphabetCNT;
-    pressed = popupPrevButton;
-  } else if (popupNextButton->boundingBox().containsPoint(hit) && !isLastGlyph() &&
-             popupNextButton->getOpacity() > kActiveAbove) {
-    ++alphabetCNT;
-    pressed = popupNextButton;
-  }
-  if (!pressed) return;
-  shell::leaveByButton(this, pressed,
-                       engine::Sequence::create(engine::ScaleTo::create(0.2, 0.7f), engine::ScaleTo::create(0.2, 0.8f)),
-                       target);
+  const std::optional<Point> inBoard = popupBoard_->convertToNodeSpace(screenPoint);
+  const std::optional<Point> hit = inBoard ? popupShade_->convertToNodeSpace(*inBoard) : std::nullopt;
+  if (!hit) return Button::None;
+  if (popupHomeButton_->boundingBox().containsPoint(hit)) return Button::Home;
+  if (popupMenuButton_->boundingBox().containsPoint(hit)) return Button::Menu;
+  if (popupReplayButton_->boundingBox().containsPoint(hit)) return Button::Replay;
+  if (popupPrevButton_->boundingBox().containsPoint(hit) && prevAllowed) return Button::Prev;
+  if (popupNextButton_->boundingBox().containsPoint(hit) && nextAllowed && popupNextButton_->getOpacity() > kActiveAbove)
+    return Button::Next;
+  return Button::None;
 }
+
+Sprite* ResultPopup::sprite(Button button) const {
+  switch (button) {
+    case Button::Home: return popupHomeButton_;
+    case Button::Menu: return popupMenuButton_;
+    case Button::Replay: return popupReplayButton_;
+    case Button::Prev: return popupPrevButton_;
+    case Button::Next: return popupNextButton_;
+    case Button::None: break;
+  }
+  return nullptr;
+}
+
+}  // namespace tracing

@@ -6,9 +6,7 @@
 
 #include "platform/scene/actions.h"
 #include "shell/device_profile.h"
-#include "shell/game_globals.h"
-#include "tracing/family.h"
-#include "tracing/tracing_scene.h"
+#include "tracing/checkpoint_tracker.h"
 
 namespace tracing {
 
@@ -38,15 +36,14 @@ float uniformDesignScale(double k) {
 
 }  // namespace
 
-StrokeGuide* StrokeGuide::attachTo(TracingScene* board) {
-  const GlyphCentreLines strokes = board->family().strokesOf(alphabetCNT);
+StrokeGuide* StrokeGuide::attachTo(engine::Node& board, GlyphCentreLines strokes, const CheckpointTracker& hits) {
   if (strokes.empty()) return nullptr;
-  StrokeGuide* guide = engine::createNode<StrokeGuide>(*board, strokes);
-  if (guide) board->addChild(guide);
+  StrokeGuide* guide = engine::createNode<StrokeGuide>(strokes, hits);
+  if (guide) board.addChild(guide);
   return guide;
 }
 
-StrokeGuide::StrokeGuide(const TracingScene& board, GlyphCentreLines strokes) : board_(board), strokes_(strokes) {}
+StrokeGuide::StrokeGuide(GlyphCentreLines strokes, const CheckpointTracker& hits) : strokes_(strokes), hits_(hits) {}
 
 bool StrokeGuide::init() {
   for (const CentreLine& stroke : strokes_) {
@@ -85,11 +82,6 @@ void StrokeGuide::onEnter() {
 void StrokeGuide::advance(double dt) {
   ageTrail(dt);
   if (phase_ == Phase::Finished) return;
-  if (board_.drawingLocked) {
-    hideAll();
-    phase_ = Phase::Finished;
-    return;
-  }
   switch (phase_) {
     case Phase::BeforeFirstShowing:
       clock_ += dt;
@@ -114,7 +106,6 @@ void StrokeGuide::advance(double dt) {
 std::optional<double> StrokeGuide::secondsUntilChange() const {
   if (visibleTrailDots() > 0) return 0.0;
   if (phase_ == Phase::Finished) return std::nullopt;
-  if (board_.drawingLocked) return 0.0;  // the next step puts the guide away
   switch (phase_) {
     case Phase::BeforeFirstShowing:
       return std::max(0.0, kFirstShowingAfter - clock_);
@@ -140,6 +131,11 @@ void StrokeGuide::fingersUp(const engine::TouchSet& touches) {
   stopShowing();
 }
 
+void StrokeGuide::glyphFinished() {
+  hideAll();
+  phase_ = Phase::Finished;
+}
+
 void StrokeGuide::stopShowing() {
   if (phase_ == Phase::Finished) return;
   hideAll();
@@ -154,7 +150,7 @@ void StrokeGuide::showAllStrokes() {
 }
 
 void StrokeGuide::showNextUntracedStroke() {
-  const auto hits = std::span(board_.hitOrder).first(size_t(std::clamp(board_.hitCount, 0, int(board_.hitOrder.size()))));
+  const std::span<const int32_t> hits = hits_.hits();
   auto hit = [&](int checkpoint) { return std::find(hits.begin(), hits.end(), checkpoint) != hits.end(); };
   for (size_t s = 0; s < strokes_.size(); ++s) {
     const auto& checkpoints = strokes_[s].checkpoints;

@@ -15,9 +15,9 @@
 #include "platform/scene/touch.h"
 #include "tracing/centre_lines.h"
 
-class TracingScene;
-
 namespace tracing {
+
+class CheckpointTracker;
 
 class StrokeGuide : public engine::Node {
  public:
@@ -31,9 +31,9 @@ class StrokeGuide : public engine::Node {
   static constexpr double kTrailSpacing = 6;  // design units between trail dots
   static constexpr double kTrailLife = 0.55;  // seconds a trail dot takes to fade out
 
-  // A guide for the board's current glyph, added to the board as a child; none when the glyph
-  // has no strokes. It reads the board's hits and completion, and writes nothing of it.
-  static StrokeGuide* attachTo(TracingScene* board);
+  // A guide for a glyph written with `strokes`, added to the board as a child; none when the
+  // glyph has no strokes. It reads the board's hits, and writes nothing of them.
+  static StrokeGuide* attachTo(engine::Node& board, GlyphCentreLines strokes, const CheckpointTracker& hits);
   std::string_view typeName() const override { return "StrokeGuide"; }
   void onEnter() override;
 
@@ -48,6 +48,8 @@ class StrokeGuide : public engine::Node {
   // the time left to the first showing or the idle hint, none while a finger is down (the
   // idle time starts at the lift) or once the glyph is finished.
   std::optional<double> secondsUntilChange() const;
+  // The glyph is finished: the guide goes away for good.
+  void glyphFinished();
   // Starts the demonstration of every stroke now.
   void showAllStrokes();
   // Starts the hint: the first stroke with a checkpoint the child has not hit, if any.
@@ -59,7 +61,7 @@ class StrokeGuide : public engine::Node {
   // Trail dots still fading.
   int visibleTrailDots() const;
 
-  explicit StrokeGuide(const TracingScene& board, GlyphCentreLines strokes);
+  StrokeGuide(GlyphCentreLines strokes, const CheckpointTracker& hits);
   bool init() override;
 
  private:
@@ -78,8 +80,8 @@ class StrokeGuide : public engine::Node {
   void hideAll();
   void stopShowing();
 
-  const TracingScene& board_;
   GlyphCentreLines strokes_;
+  const CheckpointTracker& hits_;
   std::vector<std::vector<double>> arcLengths_;  // per stroke, from its start to each point
 
   Phase phase_ = Phase::BeforeFirstShowing;

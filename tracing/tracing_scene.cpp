@@ -1,6 +1,9 @@
-// The board and its layout: building the scene, the top bar, the voice line on entry.
+// The board: its layout, where a touch goes, completion and rating, the popup's show and taps,
+// and where the board leads.
 #include "tracing/tracing_scene.h"
 
+#include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "host/interstitial_pacing.h"
@@ -8,24 +11,26 @@
 #include "platform/base/log.h"
 #include "platform/scene/actions.h"
 #include "platform/scene/director.h"
-#include "platform/store/key_value_store.h"
 #include "shell/back_key.h"
 #include "shell/device_profile.h"
+#include "shell/family.h"
 #include "shell/game_globals.h"
 #include "shell/parent_settings.h"
+#include "shell/practice_record.h"
+#include "shell/screen_registry.h"
 #include "shell/screen_support.h"
 #include "tracing/board_support.h"
-#include "tracing/family.h"
-#include "tracing/stroke_guide.h"
 
-using engine::Color3B;
 using engine::Color4B;
 using engine::Director;
 using engine::Point;
 using engine::Sprite;
+using tracing::ResultPopup;
 using namespace tracing::board;
 
 namespace {
+
+constexpr double kFade = 1.0;
 
 // A sprite at a design point with a design scale pair, added to `parent` at z.
 Sprite* placeSprite(engine::Node* parent, const std::string& file, double x, double y, double kx,
@@ -44,7 +49,15 @@ Sprite* placeButton(engine::Node* parent, const std::string& file, double x, dou
   return button;
 }
 
+// The family whose board is `boardClass`; the family table names each class once.
+const tracing::FamilyDescription& familyWithBoard(std::string_view boardClass) {
+  for (const auto& family : shell::families())
+    if (family.boardClass && boardClass == family.boardClass) return family;
+  std::abort();  // a board class the family table does not name cannot be built
+}
+
 }  // namespace
+
 TracingScene::TracingScene(const tracing::FamilyDescription& family) : family_(family) {}
 
 TracingScene::~TracingScene() = default;
@@ -57,72 +70,111 @@ bool TracingScene::init() {
   writeAndFlush(family_.lockKey(alphabetCNT - 1), "1");
   mainAreaCreate();
   createDummyPoint();
-  if (shell::parentSettingOn(store(), shell::ParentSetting::StrokeGuide)) strokeGuide = tracing::StrokeGuide::attachTo(this);
+  if (shell::parentSettingOn(store(), shell::ParentSetting::StrokeGuide))
+    strokeGuide_ = tracing::StrokeGuide::attachTo(*this, family_.strokesOf(alphabetCNT), tracker_);
   createPopup();
   if (alphabetCNT == 1) {
-    popupPrevButton->setOpacity(kDimmed);
-    prevButton->setOpacity(kDimmed);
+    popup_.dimPrev();
+    prevButton_->setOpacity(kDimmed);
   } else if (alphabetCNT == family_.glyphCount) {
-    popupNextButton->setOpacity(kDimmed);
-    nextButton->setOpacity(kDimmed);
+    popup_.dimNext();
+    nextButton_->setOpacity(kDimmed);
   }
   scheduleOnce(&TracingScene::fistVocal, 0.5);
   if (isiPhone5) setPositionY(getPositionY() + float(i5Height));
   return true;
 }
 
+// ---- The layout
+
 void TracingScene::mainAreaCreate() {
   const double kx = family_.glyphScaleX, ky = family_.glyphScaleY;
 
-  backgroundSprite = placeSprite(this, "bg_img_1.jpg", 512, 384, 1, 1);
-  boardSprite = placeSprite(this, "Coman_Board.png", 512, 482, 1, 1.3);
-  arrowSprite = placeSprite(this, family_.arrowPicture(alphabetCNT), 512, 482, kx, ky);
-  boardCutSprite = placeSprite(nullptr, "Coman_BoardCut.png", 512, 475, 0.8, 0.55);
+  backgroundSprite_ = placeSprite(this, "bg_img_1.jpg", 512, 384, 1, 1);
+  boardSprite_ = placeSprite(this, "Coman_Board.png", 512, 482, 1, 1.3);
+  arrowSprite_ = placeSprite(this, family_.arrowPicture(alphabetCNT), 512, 482, kx, ky);
+  boardCutSprite_ = placeSprite(nullptr, "Coman_BoardCut.png", 512, 475, 0.8, 0.55);
+  painter_.addTo(*this);
 
-  canvasTexture = engine::RenderTexture::create(int(475 * sx()), int(420 * sy()));
-  canvasTexture->setPosition(shell::designPoint(512, 475));
-  addChild(canvasTexture.get(), 0);
-
-  colorFillLayer = engine::LayerColor::create(Color4B{0, 0, 0, 255});
-  addChild(colorFillLayer, -10);
-  colorFillLayer->setColor(pencilColor);
-
-  brushSprite = Sprite::create("ph2_fire3.png");
-  brushSprite->setScale(float(3 * (sx() + sy()) / 2));
-  brushSprite->setColor(pencilColor);
-  brushSprite->setBlendFunc(engine::BlendFunc{engine::gl::ONE, engine::gl::ONE_MINUS_SRC_ALPHA});
-  brushSprite->setPosition(screenSize.width / 2 + 5000, screenSize.height / 2);
-  addChild(brushSprite.get(), -1);
-
-  glyphFillSprite = placeSprite(nullptr, family_.fillPicture(alphabetCNT), 512, 482, kx, ky);
-  glyphFillSprite->setBlendFunc(engine::BlendFunc{engine::gl::ZERO, engine::gl::ONE_MINUS_SRC_ALPHA});
+  glyphFillSprite_ = placeSprite(nullptr, family_.fillPicture(alphabetCNT), 512, 482, kx, ky);
+  glyphFillSprite_->setBlendFunc(engine::BlendFunc{engine::gl::ZERO, engine::gl::ONE_MINUS_SRC_ALPHA});
 
   // The board cut with the glyph's fill punched out: drawn once, shown as one texture.
   auto* mask = engine::RenderTexture::create(int(screenSize.width), int(screenSize.height + 2 * i5Height));
   mask->setPosition(screenSize.width / 2, screenSize.height / 2 + float(i5Height));
   addChild(mask, 0);
   mask->begin();
-  mask->drawNode(boardCutSprite);
-  mask->drawNode(glyphFillSprite.get());
+  mask->drawNode(boardCutSprite_);
+  mask->drawNode(glyphFillSprite_.get());
   mask->end();
 
-  glyphSprite = placeSprite(this, family_.outlinePicture(alphabetCNT), 512, 482, kx, ky);
+  glyphSprite_ = placeSprite(this, family_.outlinePicture(alphabetCNT), 512, 482, kx, ky);
 
   auto* palette = engine::LayerColor::create(Color4B{255, 255, 255, 150}, screenSize.width, float(190 * sy()));
   addChild(palette, 0);
 
-  for (int i = 0; i < kPencils; ++i) pencilColors[i] = kPencilColors[i];
+  for (int i = 0; i < kPencils; ++i) pencilColors_[i] = kPencilColors[i];
   for (int i = 0; i < kPencils; ++i) {
-    pencilSprites[i] = placeSprite(this, "mainPencil.png", 70 + 80 * i, 70, 0.4, 0.5);
-    pencilSprites[i]->setColor(pencilColors[i]);
+    pencilSprites_[i] = placeSprite(this, "mainPencil.png", 70 + 80 * i, 70, 0.4, 0.5);
+    pencilSprites_[i]->setColor(pencilColors_[i]);
   }
 
-  homeButton = placeButton(this, "main_Home.png", 50, 720);
-  menuButton = placeButton(this, "Setting_menu.png", 150, 720);
-  replayButton = placeButton(this, "Reply.png", 50, 620);
-  prevButton = placeButton(this, "Setting_prev.png", 870, 720);
-  nextButton = placeButton(this, "Setting_next.png", 970, 720);
-  boardCutSprite = nullptr;
+  homeButton_ = placeButton(this, "main_Home.png", 50, 720);
+  menuButton_ = placeButton(this, "Setting_menu.png", 150, 720);
+  replayButton_ = placeButton(this, "Reply.png", 50, 620);
+  prevButton_ = placeButton(this, "Setting_prev.png", 870, 720);
+  nextButton_ = placeButton(this, "Setting_next.png", 970, 720);
+  boardCutSprite_ = nullptr;
+}
+
+void TracingScene::createDummyPoint() { tracker_.createDummyPoint(*this, family_, alphabetCNT); }
+
+void TracingScene::checkpointTest(Point point, bool touchBegan) { tracker_.checkpointTest(point, touchBegan); }
+
+void TracingScene::StarRatting() { tracker_.StarRatting(); }
+
+// ---- Touches
+
+void TracingScene::onTouchesBegan(const engine::TouchSet& touches) {
+  engine::Touch* touch = touches.any();
+  if (!touch) return;
+  if (strokeGuide_) strokeGuide_->fingersDown(touches);
+  const Point screen = touch->getLocation();
+  touchPoint_ = convertToNodeSpace(screen).value_or(touchPoint_);
+  if (drawingLocked_) {
+    popupTap(screen);
+    return;
+  }
+  topBarTap(touchPoint_);
+  pencilTap(touchPoint_);
+  checkpointTest(touchPoint_, true);
+}
+
+void TracingScene::onTouchesMoved(const engine::TouchSet& touches) {
+  engine::Touch* touch = touches.any();
+  if (!touch) return;
+  if (strokeGuide_) strokeGuide_->fingersMoved();
+  touchPoint_ = convertToNodeSpace(touch->getLocation()).value_or(touchPoint_);
+  if (drawingLocked_) return;
+  const Point current = touch->getLocation(), previous = touch->getPreviousLocation();
+  const float length = painter_.measureMove(current, previous);
+  if (length > 1.0f) {
+    if (family_.logsWhilePainting) engine::log("ppppppppppppppppppppp  ==> %f", double(length));
+    painter_.paintSegment(current, previous);
+  }
+  checkpointTest(touchPoint_);
+}
+
+void TracingScene::onTouchesEnded(const engine::TouchSet& touches) {
+  engine::Touch* touch = touches.any();
+  if (!touch) return;
+  if (strokeGuide_) strokeGuide_->fingersUp(touches);
+  touchPoint_ = convertToNodeSpace(touch->getLocation()).value_or(touchPoint_);
+  if (!drawingLocked_) checkDraw();
+}
+
+void TracingScene::onTouchesCancelled(const engine::TouchSet& touches) {
+  if (strokeGuide_) strokeGuide_->fingersUp(touches);
 }
 
 void TracingScene::onBackKey() {
@@ -134,30 +186,140 @@ bool TracingScene::topBarTap(Point point) {
   using Target = void (TracingScene::*)();
   Sprite* pressed = nullptr;
   Target target = nullptr;
-  if (homeButton->boundingBox().containsPoint(point)) {
-    pressed = homeButton, target = &TracingScene::replaceHomeScene;
-  } else if (menuButton->boundingBox().containsPoint(point)) {
-    pressed = menuButton, target = &TracingScene::replaceLevelScene;
-  } else if (replayButton->boundingBox().containsPoint(point)) {
-    pressed = replayButton, target = &TracingScene::replacePlayArea;
-  } else if (prevButton->boundingBox().containsPoint(point) && alphabetCNT >= 2) {
+  if (homeButton_->boundingBox().containsPoint(point)) {
+    pressed = homeButton_, target = &TracingScene::replaceHomeScene;
+  } else if (menuButton_->boundingBox().containsPoint(point)) {
+    pressed = menuButton_, target = &TracingScene::replaceLevelScene;
+  } else if (replayButton_->boundingBox().containsPoint(point)) {
+    pressed = replayButton_, target = &TracingScene::replacePlayArea;
+  } else if (prevButton_->boundingBox().containsPoint(point) && alphabetCNT >= 2) {
     --alphabetCNT;
-    pressed = prevButton, target = &TracingScene::replacePlayArea;
-  } else if (nextButton->boundingBox().containsPoint(point) && alphabetCNT <= family_.glyphCount - 1) {
+    pressed = prevButton_, target = &TracingScene::replacePlayArea;
+  } else if (nextButton_->boundingBox().containsPoint(point) && alphabetCNT <= family_.glyphCount - 1) {
     ++alphabetCNT;
-    pressed = nextButton, target = &TracingScene::replacePlayArea;
+    pressed = nextButton_, target = &TracingScene::replacePlayArea;
   }
   if (!pressed) return false;
   shell::leaveByButton(this, pressed, shell::designBounce(0.75, 0.9, 0.85, 1), target);
   return true;
 }
 
+void TracingScene::pencilTap(Point point) {
+  for (int i = 0; i < kPencils; ++i) {
+    Sprite* pencil = pencilSprites_[i];
+    if (!pencil->boundingBox().containsPoint(point) || pencil->numberOfRunningActions() != 0) continue;
+    tapSound();
+    pencil->runAction(shell::designBounce(0.3, 0.4, 0.4, 0.5));
+    pencilColor = pencilColors_[i];
+    painter_.setColor(pencilColors_[i]);
+  }
+}
+
+// ---- Completion and rating
+
+void TracingScene::checkDraw() {
+  const tracing::GlyphData* glyph = family_.glyph(alphabetCNT);
+  if (!glyph || !glyph->completion.isMet(tracker_.hitCount())) return;
+  engine::log("%d", tracker_.countInOrder());
+  drawingLocked_ = true;
+  if (strokeGuide_) strokeGuide_->glyphFinished();
+  painter_.fillCanvas();
+  scheduleOnce(&TracingScene::popupShow, 0.4);
+}
+
+void TracingScene::StarShow() {
+  const tracing::GlyphData* glyph = family_.glyph(alphabetCNT);
+  if (!glyph) return;
+  const std::optional<int> rating = glyph->stars.ratingFor(tracker_.inOrderCount());
+  if (!rating) return;
+  popup_.fillStars(*rating);
+  shell::writeRating(store(), family_, alphabetCNT - 1, *rating, shell::practiceTimeNow());
+}
+
+void TracingScene::lastVocal() {
+  const std::string rating = store().getString(family_.ratingKey(ratedGlyph_ - 1));
+  const char* file = rating == "0"   ? "A AW THAT'S NOT RIGHT .mp3"
+                     : rating == "1" ? "App_vocal_3.mp3"
+                     : rating == "2" ? "App_vocal_2.mp3"
+                     : rating == "3" ? "App_vocal_1.mp3"
+                                     : nullptr;
+  if (file) Director::shared().audio().playEffect(file);
+}
+
+void TracingScene::fistVocal() { Director::shared().audio().playEffect(family_.glyphVoice(alphabetCNT)); }
+
+// ---- The result popup
+
+void TracingScene::createPopup() {
+  drawingLocked_ = false;
+  popup_.createPopup(*this);
+}
+
+void TracingScene::popupShow() {
+  ratedGlyph_ = alphabetCNT;
+  StarShow();
+  popup_.open();
+  bool unlocked = false;
+  if (!isLastGlyph() && store().getString(family_.ratingKey(alphabetCNT - 1)) != "0") {
+    writeAndFlush(family_.lockKey(alphabetCNT), "1");
+    unlocked = true;
+  }
+  if (!unlocked) {
+    popup_.dimNext();
+    nextButton_->setOpacity(kDimmed);
+  }
+  scheduleOnce(&TracingScene::lastVocal, 0.6);
+}
+
+void TracingScene::popupTap(Point screenPoint) {
+  const ResultPopup::Button button = popup_.buttonAt(screenPoint, alphabetCNT > 1, !isLastGlyph());
+  using Target = void (TracingScene::*)();
+  Target target = &TracingScene::replacePlayArea;
+  switch (button) {
+    case ResultPopup::Button::None: return;
+    case ResultPopup::Button::Home: target = &TracingScene::replaceHomeScene; break;
+    case ResultPopup::Button::Menu: target = &TracingScene::replaceLevelScene; break;
+    case ResultPopup::Button::Replay: break;
+    case ResultPopup::Button::Prev: --alphabetCNT; break;
+    case ResultPopup::Button::Next: ++alphabetCNT; break;
+  }
+  shell::leaveByButton(this, popup_.sprite(button),
+                       engine::Sequence::create(engine::ScaleTo::create(0.2, 0.7f), engine::ScaleTo::create(0.2, 0.8f)),
+                       target);
+}
+
 bool TracingScene::isLastGlyph() const { return alphabetCNT >= family_.glyphCount; }
 
-void TracingScene::fistVocal() {
-  Director::shared().audio().playEffect(family_.glyphVoice(alphabetCNT));
-}
+// ---- Where the board leads
+
+void TracingScene::replaceHomeScene() { shell::replaceSceneWith(shell::kHomeScreen, kFade); }
+
+void TracingScene::replaceLevelScene() { shell::replaceSceneWith(shell::kLevelScreen, kFade); }
+
+void TracingScene::replacePlayArea() { Director::shared().replaceScene(family_.boardScene(), kFade); }
 
 void TracingScene::tapSound() { Director::shared().audio().playEffect("Other button.mp3"); }
 
 void TracingScene::stopTouch() { setTouchEnabled(false); }
+
+// ---- The board classes: each hands its family from the family table to the shared scene.
+
+DrawCapitalA::DrawCapitalA() : TracingScene(familyWithBoard("DrawCapitalA")) {}
+DrawCapitalA* DrawCapitalA::create() { return engine::createNode<DrawCapitalA>(); }
+engine::Scene* DrawCapitalA::scene() { return shell::sceneWith<DrawCapitalA>(); }
+
+DrawSmallA::DrawSmallA() : TracingScene(familyWithBoard("DrawSmallA")) {}
+DrawSmallA* DrawSmallA::create() { return engine::createNode<DrawSmallA>(); }
+engine::Scene* DrawSmallA::scene() { return shell::sceneWith<DrawSmallA>(); }
+
+Draw1::Draw1() : TracingScene(familyWithBoard("Draw1")) {}
+Draw1* Draw1::create() { return engine::createNode<Draw1>(); }
+engine::Scene* Draw1::scene() { return shell::sceneWith<Draw1>(); }
+
+engine::Scene* FamilyBoard::sceneFor(const tracing::FamilyDescription& family) {
+  engine::Scene* scene = engine::Scene::create();
+  if (auto* board = engine::createNode<FamilyBoard>(family)) scene->addChild(board);
+  return scene;
+}
+
+std::string_view FamilyBoard::typeName() const { return family().boardClass; }

@@ -1,10 +1,10 @@
 #pragma once
 // The tracing board: one implementation shared by every glyph family, each family's descriptor
 // (shell/family.h) handed to the shared scene. The three first families have classes of their
-// own; any other family plays on FamilyBoard. Its members are defined by concern: the board and
-// its layout (tracing_scene.cpp), stroke input and painting (stroke_input.cpp), checkpoints and
-// gates (checkpoints.cpp), completion and rating (completion.cpp), the result popup
-// (result_popup.cpp), and where it leads (navigation.cpp).
+// own; any other family plays on FamilyBoard. The scene lays out the board and runs the game
+// through its parts, each the one owner of its state: the checkpoints and gates
+// (CheckpointTracker), the paint (StrokePainter), the result popup (ResultPopup) and the stroke
+// guide (StrokeGuide). Its own state is the layout's nodes, the lock and the last touch point.
 #include <array>
 #include <cstdint>
 
@@ -14,13 +14,17 @@
 #include "platform/scene/point_array.h"
 #include "platform/scene/render_texture.h"
 #include "platform/scene/sprite.h"
+#include "tracing/checkpoint_tracker.h"
+#include "tracing/glyph_limits.h"
+#include "tracing/result_popup.h"
+#include "tracing/stroke_guide.h"
+#include "tracing/stroke_painter.h"
 
 namespace shell {
 struct FamilyDescription;
 }
 namespace tracing {
 using shell::FamilyDescription;
-class StrokeGuide;
 }
 
 class TracingScene : public engine::Layer {
@@ -55,48 +59,47 @@ class TracingScene : public engine::Layer {
 
   const tracing::FamilyDescription& family() const { return family_; }
 
-  // The scene's state, named as the tracing design names it. Read by tests and benchmarks.
-  engine::Sprite* backgroundSprite = nullptr;
-  std::array<engine::Sprite*, 20> pencilSprites{};
-  std::array<engine::Color3B, 20> pencilColors{};
-  bool drawingLocked = false;
-  engine::LayerColor* popupShade = nullptr;
-  engine::Sprite* popupBoard = nullptr;
-  engine::Sprite* popupPrevButton = nullptr;
-  engine::Sprite* popupNextButton = nullptr;
-  engine::Sprite* popupReplayButton = nullptr;
-  engine::Sprite* popupHomeButton = nullptr;
-  engine::Sprite* popupMenuButton = nullptr;
-  engine::Sprite* popupStar1 = nullptr;
-  engine::Sprite* popupStar2 = nullptr;
-  engine::Sprite* popupStar3 = nullptr;
-  engine::Sprite* boardSprite = nullptr;
-  engine::RefPtr<engine::RenderTexture> canvasTexture;
-  engine::LayerColor* colorFillLayer = nullptr;
-  engine::RefPtr<engine::Sprite> brushSprite;
-  engine::Sprite* boardCutSprite = nullptr;  // valid only while mainAreaCreate runs
-  engine::RefPtr<engine::Sprite> glyphFillSprite;
-  engine::RefPtr<engine::Sprite> glyphSprite;
-  engine::Sprite* arrowSprite = nullptr;
-  float strokeLength = 0.f;
-  engine::RefPtr<engine::PointArray> checkpoints;
-  engine::Sprite* checkpointMarker = nullptr;
-  int32_t checkpointCount = 0;
-  int32_t hitCount = 0;
-  int32_t inOrderCount = 0;
-  std::array<int32_t, 20> expectedOrder{};
-  std::array<int32_t, 20> hitOrder{};
-  bool gateOpened = false;
-  bool secondGateOpened = false;  // used by the capitals' Q only
-  std::array<bool, 51> checkpointDone{};  // the family's checkpointDoneSize entries are in use
-  engine::Sprite* homeButton = nullptr;
-  engine::Sprite* menuButton = nullptr;
-  engine::Sprite* replayButton = nullptr;
-  engine::Sprite* nextButton = nullptr;
-  engine::Sprite* prevButton = nullptr;
-  engine::Point touchPoint{0.f, 0.f};
+  // The scene's state, named as the tracing design names it; read by tests and benchmarks.
+  engine::Sprite* backgroundSprite() const { return backgroundSprite_; }
+  const std::array<engine::Sprite*, 20>& pencilSprites() const { return pencilSprites_; }
+  const std::array<engine::Color3B, 20>& pencilColors() const { return pencilColors_; }
+  bool drawingLocked() const { return drawingLocked_; }
+  engine::LayerColor* popupShade() const { return popup_.popupShade(); }
+  engine::Sprite* popupBoard() const { return popup_.popupBoard(); }
+  engine::Sprite* popupPrevButton() const { return popup_.popupPrevButton(); }
+  engine::Sprite* popupNextButton() const { return popup_.popupNextButton(); }
+  engine::Sprite* popupReplayButton() const { return popup_.popupReplayButton(); }
+  engine::Sprite* popupHomeButton() const { return popup_.popupHomeButton(); }
+  engine::Sprite* popupMenuButton() const { return popup_.popupMenuButton(); }
+  engine::Sprite* popupStar1() const { return popup_.popupStar1(); }
+  engine::Sprite* popupStar2() const { return popup_.popupStar2(); }
+  engine::Sprite* popupStar3() const { return popup_.popupStar3(); }
+  engine::Sprite* boardSprite() const { return boardSprite_; }
+  const engine::RefPtr<engine::RenderTexture>& canvasTexture() const { return painter_.canvasTexture(); }
+  engine::LayerColor* colorFillLayer() const { return painter_.colorFillLayer(); }
+  const engine::RefPtr<engine::Sprite>& brushSprite() const { return painter_.brushSprite(); }
+  const engine::RefPtr<engine::Sprite>& glyphFillSprite() const { return glyphFillSprite_; }
+  const engine::RefPtr<engine::Sprite>& glyphSprite() const { return glyphSprite_; }
+  engine::Sprite* arrowSprite() const { return arrowSprite_; }
+  float strokeLength() const { return painter_.strokeLength(); }
+  const engine::RefPtr<engine::PointArray>& checkpoints() const { return tracker_.checkpoints(); }
+  engine::Sprite* checkpointMarker() const { return tracker_.checkpointMarker(); }
+  int32_t checkpointCount() const { return tracker_.checkpointCount(); }
+  int32_t hitCount() const { return tracker_.hitCount(); }
+  int32_t inOrderCount() const { return tracker_.inOrderCount(); }
+  const std::array<int32_t, tracing::kMaxCheckpoints>& expectedOrder() const { return tracker_.expectedOrder(); }
+  const std::array<int32_t, tracing::kMaxCheckpoints>& hitOrder() const { return tracker_.hitOrder(); }
+  bool gateOpened() const { return tracker_.gateOpened(); }
+  bool secondGateOpened() const { return tracker_.secondGateOpened(); }
+  const std::array<bool, tracing::kCheckpointDoneEntries>& checkpointDone() const { return tracker_.checkpointDone(); }
+  engine::Sprite* homeButton() const { return homeButton_; }
+  engine::Sprite* menuButton() const { return menuButton_; }
+  engine::Sprite* replayButton() const { return replayButton_; }
+  engine::Sprite* nextButton() const { return nextButton_; }
+  engine::Sprite* prevButton() const { return prevButton_; }
+  engine::Point touchPoint() const { return touchPoint_; }
   // Shows how the glyph is written; null when the run turns it off. A child of the layer.
-  tracing::StrokeGuide* strokeGuide = nullptr;
+  tracing::StrokeGuide* strokeGuide() const { return strokeGuide_; }
 
  protected:
   explicit TracingScene(const tracing::FamilyDescription& family);
@@ -105,12 +108,30 @@ class TracingScene : public engine::Layer {
  private:
   bool topBarTap(engine::Point point);
   void pencilTap(engine::Point point);
-  void paintSegment(engine::Point current, engine::Point previous);
   void popupTap(engine::Point screenPoint);
   bool isLastGlyph() const;
-  bool hitsOnTouchBegan(int checkpoint) const;
 
   const tracing::FamilyDescription& family_;
+  tracing::CheckpointTracker tracker_;
+  tracing::StrokePainter painter_;
+  tracing::ResultPopup popup_;
+  tracing::StrokeGuide* strokeGuide_ = nullptr;
+
+  engine::Sprite* backgroundSprite_ = nullptr;
+  std::array<engine::Sprite*, 20> pencilSprites_{};
+  std::array<engine::Color3B, 20> pencilColors_{};
+  bool drawingLocked_ = false;
+  engine::Sprite* boardSprite_ = nullptr;
+  engine::Sprite* boardCutSprite_ = nullptr;  // valid only while mainAreaCreate runs
+  engine::RefPtr<engine::Sprite> glyphFillSprite_;
+  engine::RefPtr<engine::Sprite> glyphSprite_;
+  engine::Sprite* arrowSprite_ = nullptr;
+  engine::Sprite* homeButton_ = nullptr;
+  engine::Sprite* menuButton_ = nullptr;
+  engine::Sprite* replayButton_ = nullptr;
+  engine::Sprite* nextButton_ = nullptr;
+  engine::Sprite* prevButton_ = nullptr;
+  engine::Point touchPoint_{0.f, 0.f};
   // The glyph the popup rated: a previous or next tap changes alphabetCNT before the rating's
   // voice line plays.
   int ratedGlyph_ = 0;

@@ -217,7 +217,7 @@ TEST(ParentsCorner, SettingsChangeAtATapAndHoldAfterARelaunch) {
   alphabetCNT = 1;
   engine::Director::shared().replaceScene(shell::familyOfCategory(1)->boardScene());
   game.wait(0.1);
-  EXPECT_EQ(game.screen<TracingScene>()->strokeGuide, nullptr);
+  EXPECT_EQ(game.screen<TracingScene>()->strokeGuide(), nullptr);
 }
 
 }  // namespace

@@ -108,9 +108,9 @@ TEST_P(Scribble, PaintStaysInsideTheGlyph) {
     scribbleOverTheCanvas(b);
     const auto scribbled = frameNow(b);
     b.upDesign({0, 0});
-    scene->canvasTexture->begin();
-    scene->canvasTexture->drawNode(scene->colorFillLayer);
-    scene->canvasTexture->end();
+    scene->canvasTexture()->begin();
+    scene->canvasTexture()->drawNode(scene->colorFillLayer());
+    scene->canvasTexture()->end();
     const auto covered = frameNow(b);
     ASSERT_TRUE(before && scribbled && covered && fill && outline);
     ASSERT_EQ(before->width, kWindowWidth);

@@ -214,10 +214,10 @@ class Monkey {
   // Through the checkpoint markers of the board, in their order, with a shaky finger.
   void traceTheGlyph() {
     auto* board = game_->screen<TracingScene>();
-    if (!board || board->drawingLocked) return drag();
+    if (!board || board->drawingLocked()) return drag();
     std::vector<Point> path;
-    for (int i = 0; i < board->checkpointCount; ++i)
-      if (const engine::Node* marker = board->getChildByTag(i + 1); marker && !board->checkpointDone[i])
+    for (int i = 0; i < board->checkpointCount(); ++i)
+      if (const engine::Node* marker = board->getChildByTag(i + 1); marker && !board->checkpointDone()[i])
         path.push_back(GameHarness::worldCentre(marker) + Point{uniform(-8, 8), uniform(-8, 8)});
     if (path.empty()) return drag();
     game_->downDesign(path.front());
@@ -244,7 +244,7 @@ class Monkey {
     if (auto* board = game_->screen<TracingScene>()) {
       const int last = WhichCatagory == 3 ? 11 : 26;
       ASSERT_TRUE(alphabetCNT >= 1 && alphabetCNT <= last) << alphabetCNT;
-      if (board->drawingLocked && !popupCounted_) {
+      if (board->drawingLocked() && !popupCounted_) {
         popupCounted_ = true;
         ++figures_.popups;
       }

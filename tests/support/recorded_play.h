@@ -124,11 +124,11 @@ class RecordedPlay {
       for (auto* board = screen<TracingScene>(); board; board = screen<TracingScene>()) {
         held.push_back(engine::Director::shared().renderer().textureBytes());
         if (alphabetCNT == (category == 3 ? 11 : 26)) {
-          tap(board->homeButton);
+          tap(board->homeButton());
           wait(1.7);
           break;
         }
-        tap(board->nextButton);
+        tap(board->nextButton());
         wait(1.7);
       }
     }
@@ -245,10 +245,10 @@ class RecordedPlay {
   template <class Shake>
   void traceTheGlyph(Shake shake) {
     auto* board = screen<TracingScene>();
-    if (!board || board->drawingLocked) return;
+    if (!board || board->drawingLocked()) return;
     std::vector<engine::Point> path;
-    for (int i = 0; i < board->checkpointCount; ++i)
-      if (const engine::Node* marker = board->getChildByTag(i + 1); marker && !board->checkpointDone[size_t(i)])
+    for (int i = 0; i < board->checkpointCount(); ++i)
+      if (const engine::Node* marker = board->getChildByTag(i + 1); marker && !board->checkpointDone()[size_t(i)])
         path.push_back(designToView(worldCentre(marker) + shake()));
     if (path.empty()) return;
     down(path.front());

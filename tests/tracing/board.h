@@ -74,7 +74,7 @@ class Board : public game_test::GameHarness {
 
   std::vector<int> hits() {
     auto* b = board();
-    return {b->hitOrder.begin(), b->hitOrder.begin() + b->hitCount};
+    return {b->hitOrder().begin(), b->hitOrder().begin() + b->hitCount()};
   }
   bool wasHit(int i) {
     auto h = hits();

@@ -36,27 +36,27 @@ TEST(Board, EntryWritesTheGlyphsOwnLockAndFlushes) {
 TEST(Board, LayoutOrderAndMask) {
   Board b;
   TracingScene* s = b.enter<DrawSmallA>(4);
-  EXPECT_EQ(s->colorFillLayer->getZOrder(), -10);
-  EXPECT_EQ(s->brushSprite->getZOrder(), -1);
-  EXPECT_EQ(s->canvasTexture->getContentSize().width, 475);
-  EXPECT_EQ(s->canvasTexture->getContentSize().height, 420);
-  EXPECT_EQ(s->canvasTexture->getPosition(), (Point{512, 475}));
-  EXPECT_FLOAT_EQ(s->glyphSprite->getScaleX(), 1.2f);
-  EXPECT_EQ(s->glyphSprite->getParent(), s);
-  EXPECT_EQ(s->glyphFillSprite->getParent(), nullptr) << "the fill only cuts the mask";
-  EXPECT_EQ(s->glyphFillSprite->getBlendFunc().src, engine::gl::ZERO);
-  EXPECT_EQ(s->brushSprite->getBlendFunc().src, engine::gl::ONE);
-  EXPECT_FLOAT_EQ(s->brushSprite->getScaleX(), 3.f);
-  EXPECT_EQ(s->pencilSprites[11]->getPosition(), (Point{950, 70}));
-  EXPECT_EQ(s->pencilColors[0], (engine::Color3B{100, 173, 69}));
-  EXPECT_EQ(s->nextButton->getPosition(), (Point{970, 720}));
+  EXPECT_EQ(s->colorFillLayer()->getZOrder(), -10);
+  EXPECT_EQ(s->brushSprite()->getZOrder(), -1);
+  EXPECT_EQ(s->canvasTexture()->getContentSize().width, 475);
+  EXPECT_EQ(s->canvasTexture()->getContentSize().height, 420);
+  EXPECT_EQ(s->canvasTexture()->getPosition(), (Point{512, 475}));
+  EXPECT_FLOAT_EQ(s->glyphSprite()->getScaleX(), 1.2f);
+  EXPECT_EQ(s->glyphSprite()->getParent(), s);
+  EXPECT_EQ(s->glyphFillSprite()->getParent(), nullptr) << "the fill only cuts the mask";
+  EXPECT_EQ(s->glyphFillSprite()->getBlendFunc().src, engine::gl::ZERO);
+  EXPECT_EQ(s->brushSprite()->getBlendFunc().src, engine::gl::ONE);
+  EXPECT_FLOAT_EQ(s->brushSprite()->getScaleX(), 3.f);
+  EXPECT_EQ(s->pencilSprites()[11]->getPosition(), (Point{950, 70}));
+  EXPECT_EQ(s->pencilColors()[0], (engine::Color3B{100, 173, 69}));
+  EXPECT_EQ(s->nextButton()->getPosition(), (Point{970, 720}));
   // The popup is the last child and draws above everything.
-  EXPECT_EQ(s->getChildren().back().get(), s->popupShade);
-  EXPECT_EQ(s->popupShade->getScaleX(), 0.f);
+  EXPECT_EQ(s->getChildren().back().get(), s->popupShade());
+  EXPECT_EQ(s->popupShade()->getScaleX(), 0.f);
   // Children tagged 1..n are exactly the markers.
   int tagged = 0;
   for (const auto& child : s->getChildren()) tagged += child->getTag() != engine::Node::kInvalidTag;
-  EXPECT_EQ(tagged, s->checkpointCount);
+  EXPECT_EQ(tagged, s->checkpointCount());
 }
 
 TEST(Board, DimmedButtonsAtTheFirstAndLastGlyph) {
@@ -69,11 +69,11 @@ TEST(Board, DimmedButtonsAtTheFirstAndLastGlyph) {
     SCOPED_TRACE(testing::Message() << c.family << "/" << c.glyph);
     Board b;
     TracingScene* s = enterFamily(b, c.family, c.glyph);
-    EXPECT_EQ(s->prevButton->getOpacity(), c.prevDim ? 150 : 255);
-    EXPECT_EQ(s->popupPrevButton->getOpacity(), c.prevDim ? 150 : 255);
-    EXPECT_EQ(s->nextButton->getOpacity(), c.nextDim ? 150 : 255);
-    EXPECT_EQ(s->popupNextButton->getOpacity(), c.nextDim ? 150 : 255);
-    engine::Sprite* dimmed = c.prevDim ? s->prevButton : c.nextDim ? s->nextButton : nullptr;
+    EXPECT_EQ(s->prevButton()->getOpacity(), c.prevDim ? 150 : 255);
+    EXPECT_EQ(s->popupPrevButton()->getOpacity(), c.prevDim ? 150 : 255);
+    EXPECT_EQ(s->nextButton()->getOpacity(), c.nextDim ? 150 : 255);
+    EXPECT_EQ(s->popupNextButton()->getOpacity(), c.nextDim ? 150 : 255);
+    engine::Sprite* dimmed = c.prevDim ? s->prevButton() : c.nextDim ? s->nextButton() : nullptr;
     if (!dimmed) continue;
     b.tapNode(dimmed);
     EXPECT_TRUE(b.sounds().empty());
@@ -97,17 +97,17 @@ TEST(Board, TopBarButtonsLeaveAfterHalfASecond) {
     TracingScene* s = b.enter<Draw1>(c.glyph);
     b.clearEvents();
     const std::string name = c.button;
-    engine::Sprite* button = name == "home"     ? s->homeButton
-                             : name == "menu"   ? s->menuButton
-                             : name == "replay" ? s->replayButton
-                             : name == "prev"   ? s->prevButton
-                                                : s->nextButton;
+    engine::Sprite* button = name == "home"     ? s->homeButton()
+                             : name == "menu"   ? s->menuButton()
+                             : name == "replay" ? s->replayButton()
+                             : name == "prev"   ? s->prevButton()
+                                                : s->nextButton();
     b.tapNode(button);
     EXPECT_FALSE(s->isTouchEnabled());
     EXPECT_EQ(b.sounds(), (std::vector<std::string>{"Other button.mp3"}));
     b.wait(0.2);
     EXPECT_NEAR(button->getScaleX(), 0.75f, 0.02f);
-    b.tapNode(s->homeButton);  // ignored: touch is off
+    b.tapNode(s->homeButton());  // ignored: touch is off
     b.wait(0.25);
     EXPECT_TRUE(b.scenes().empty());
     b.wait(2.0);
@@ -126,12 +126,12 @@ TEST(Board, AFingerDownBeforeTheBoardRanNeitherPaintsNorHits) {
     Board b;
     TracingScene* old = b.enter<DrawCapitalA>(2);
     if (downDuringFade) {
-      b.tapNode(old->replayButton);
+      b.tapNode(old->replayButton());
       b.wait(0.5 + 0.7);
       ASSERT_TRUE(engine::Director::shared().isInTransition());
       b.downAt(b.marker(0));
     } else {
-      b.downAt(Board::centreOf(old->replayButton));
+      b.downAt(Board::centreOf(old->replayButton()));
     }
     b.wait(2.0);
     TracingScene* s = b.board();
@@ -139,8 +139,8 @@ TEST(Board, AFingerDownBeforeTheBoardRanNeitherPaintsNorHits) {
     ASSERT_FALSE(engine::Director::shared().isInTransition());
     for (int i = 0; i < 3; ++i) b.moveTo(b.marker(i));
     b.upAt(b.marker(2));
-    EXPECT_EQ(s->hitCount, 0);
-    EXPECT_EQ(s->strokeLength, 0.f) << "no move was handled, so nothing was painted";
+    EXPECT_EQ(s->hitCount(), 0);
+    EXPECT_EQ(s->strokeLength(), 0.f) << "no move was handled, so nothing was painted";
     b.poke(b.marker(0));
     EXPECT_EQ(b.hits(), (std::vector<int>{0}));
   }
@@ -167,15 +167,15 @@ TEST(Board, WideProfileLiftsTheLayerAndKeepsTheStampUnderTheFinger) {
   ASSERT_EQ(i5Height, 44);
   TracingScene* s = b.enter<DrawCapitalA>(3);
   EXPECT_EQ(s->getPositionY(), 44);
-  EXPECT_EQ(s->popupShade->getPositionY(), -44);
+  EXPECT_EQ(s->popupShade()->getPositionY(), -44);
   const float sx = float(shell::layoutScaleX()), sy = float(shell::layoutScaleY());
-  EXPECT_EQ(s->homeButton->getPositionY(), 720 * sy + 44);
+  EXPECT_EQ(s->homeButton()->getPositionY(), 720 * sy + 44);
   const Point finger{200, 200};  // layer space
   b.downAt(finger);
   b.moveTo(finger + Point{1.5f, 0});  // one stamp, at the current location
-  const Point stamp = s->brushSprite->getPosition();
-  const Point canvasOrigin = s->canvasTexture->getPosition() -
-                             Point{s->canvasTexture->getContentSize().width / 2, s->canvasTexture->getContentSize().height / 2};
+  const Point stamp = s->brushSprite()->getPosition();
+  const Point canvasOrigin = s->canvasTexture()->getPosition() -
+                             Point{s->canvasTexture()->getContentSize().width / 2, s->canvasTexture()->getContentSize().height / 2};
   EXPECT_NEAR(canvasOrigin.x + stamp.x, finger.x + 1.5f - 7.5f * sx, 1.0f);
   EXPECT_NEAR(canvasOrigin.y + stamp.y, finger.y - 15 * sy, 1.0f);
 }

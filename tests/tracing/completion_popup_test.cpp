@@ -26,7 +26,7 @@ std::vector<int> range(int from, int to) {
 
 // Where a popup node shows once the popup has grown to full size.
 Point shownAt(TracingScene* s, engine::Node* button) {
-  return s->popupBoard->convertToWorldSpace(button->getPosition());
+  return s->popupBoard()->convertToWorldSpace(button->getPosition());
 }
 
 int count(const std::vector<std::string>& v, const std::string& x) { return int(std::count(v.begin(), v.end(), x)); }
@@ -39,25 +39,25 @@ TEST(Completion, NineInOrderOfTenFinishesWithThreeStars) {
   for (int i : order) at.push_back(b.marker(i));
   b.downAt(at[0]);
   for (Point p : at) b.moveTo(p);
-  EXPECT_EQ(s->hitCount, 9);
-  EXPECT_FALSE(s->drawingLocked) << "judged only at the lift";
+  EXPECT_EQ(s->hitCount(), 9);
+  EXPECT_FALSE(s->drawingLocked()) << "judged only at the lift";
   b.upAt(at.back());
-  EXPECT_TRUE(s->drawingLocked);
-  EXPECT_EQ(s->inOrderCount, 9);
+  EXPECT_TRUE(s->drawingLocked());
+  EXPECT_EQ(s->inOrderCount(), 9);
   EXPECT_EQ(count(b.logTexts(), "9"), 1);
   b.wait(0.35);
-  EXPECT_EQ(s->popupShade->getScaleX(), 0.f) << "the popup waits 0.4 s";
+  EXPECT_EQ(s->popupShade()->getScaleX(), 0.f) << "the popup waits 0.4 s";
   EXPECT_FALSE(b.wrote("StarRating_CapitalLetter_1"));
   b.wait(0.1);
-  EXPECT_GT(s->popupShade->getScaleX(), 0.f);
+  EXPECT_GT(s->popupShade()->getScaleX(), 0.f);
   EXPECT_EQ(b.store().getString("StarRating_CapitalLetter_1"), "3");
   EXPECT_EQ(b.store().getString("CapitalLetter_Lock_2"), "1");
   b.wait(0.5);
-  EXPECT_FLOAT_EQ(s->popupShade->getScaleX(), 1.f);
+  EXPECT_FLOAT_EQ(s->popupShade()->getScaleX(), 1.f);
   EXPECT_FALSE(b.played("App_vocal_1.mp3")) << "the praise waits 0.6 s";
   b.wait(0.15);
   EXPECT_TRUE(b.played("App_vocal_1.mp3"));
-  EXPECT_EQ(s->nextButton->getOpacity(), 255);
+  EXPECT_EQ(s->nextButton()->getOpacity(), 255);
   // Every write is flushed before the next store access; the practice keys share the
   // rating's flush.
   std::vector<std::string> kinds;
@@ -82,25 +82,25 @@ TEST(Completion, OneCheckpointTakenOutOfTurnCostsEveryLaterPosition) {
   std::vector<int> order = range(2, 9);
   order.insert(order.begin(), 0);  // 0, 2, 3, ..., 9: checkpoint 1 never hit
   traceCheckpoints(b, order);
-  ASSERT_TRUE(s->drawingLocked);
-  EXPECT_EQ(s->inOrderCount, 1);
+  ASSERT_TRUE(s->drawingLocked());
+  EXPECT_EQ(s->inOrderCount(), 1);
   b.wait(1.2);
   EXPECT_EQ(b.store().getString("StarRating_CapitalLetter_1"), "0");
   EXPECT_TRUE(b.played("A AW THAT'S NOT RIGHT .mp3"));
   EXPECT_FALSE(b.wrote("CapitalLetter_Lock_2"));
-  EXPECT_EQ(s->nextButton->getOpacity(), 150);
-  EXPECT_EQ(s->popupNextButton->getOpacity(), 150);
-  EXPECT_EQ(s->popupStar1->getTexture(), engine::Director::shared().textureCache().addImage("Star_1.png"));
+  EXPECT_EQ(s->nextButton()->getOpacity(), 150);
+  EXPECT_EQ(s->popupNextButton()->getOpacity(), 150);
+  EXPECT_EQ(s->popupStar1()->getTexture(), engine::Director::shared().textureCache().addImage("Star_1.png"));
 }
 
 TEST(Completion, ExactlyRuleNeedsEveryCheckpoint) {
   Board b;
   TracingScene* s = b.enter<DrawCapitalA>(9);  // I: exactly 4
   traceCheckpoints(b, {0, 1, 2});
-  EXPECT_FALSE(s->drawingLocked);
+  EXPECT_FALSE(s->drawingLocked());
   traceCheckpoints(b, {3});
-  EXPECT_TRUE(s->drawingLocked);
-  EXPECT_EQ(s->inOrderCount, 4);
+  EXPECT_TRUE(s->drawingLocked());
+  EXPECT_EQ(s->inOrderCount(), 4);
 }
 
 TEST(Completion, AtLeastRuleForgivesOneMiss) {
@@ -122,7 +122,7 @@ TEST(Completion, AtLeastRuleForgivesOneMiss) {
                                       : b.enter<Draw1>(c.glyph);
     traceCheckpoints(b, c.order);
     ASSERT_EQ(b.hits(), c.order);
-    ASSERT_TRUE(s->drawingLocked);
+    ASSERT_TRUE(s->drawingLocked());
     b.wait(1.2);
     EXPECT_EQ(b.store().getString(s->family().ratingKey(c.glyph - 1)), c.rating);
   }
@@ -154,11 +154,11 @@ TEST(Completion, EachRatingHasItsStarsVoiceAndUnlock) {
     engine::TextureCache& cache = engine::Director::shared().textureCache();
     TracingScene* s = b.enter<DrawCapitalA>(2);
     traceCheckpoints(b, c.order);
-    ASSERT_TRUE(s->drawingLocked);
+    ASSERT_TRUE(s->drawingLocked());
     b.wait(1.2);
     EXPECT_EQ(b.store().getString("StarRating_CapitalLetter_1"), c.rating);
     const int stars = c.rating[0] - '0';
-    engine::Sprite* popupStars[] = {s->popupStar1, s->popupStar2, s->popupStar3};
+    engine::Sprite* popupStars[] = {s->popupStar1(), s->popupStar2(), s->popupStar3()};
     for (int i = 0; i < 3; ++i)
       EXPECT_EQ(popupStars[i]->getTexture(), cache.addImage(i < stars ? "StarFill_3.png" : "Star_1.png")) << i;
     for (const RatedTracing& other : kRatedB) EXPECT_EQ(b.played(other.voice), &other == &c) << other.voice;
@@ -179,7 +179,7 @@ TEST(Completion, LaterRatingOverwritesAndTheUnlockStays) {
     for (int r : c.ratings) {
       TracingScene* s = b.enter<DrawCapitalA>(2);
       traceCheckpoints(b, kRatedB[r].order);
-      ASSERT_TRUE(s->drawingLocked);
+      ASSERT_TRUE(s->drawingLocked());
       b.wait(1.2);
       unlocked = unlocked || r > 0;
       EXPECT_EQ(b.store().getString("StarRating_CapitalLetter_1"), kRatedB[r].rating);
@@ -211,7 +211,7 @@ class Popup : public testing::Test {
   // Finishes capital B in order and opens the popup fully.
   TracingScene* finish(int glyph = 2, bool perfect = true, double wait = 1.0) {
     s = b.enter<DrawCapitalA>(glyph);
-    std::vector<int> order = range(0, s->checkpointCount - 1);
+    std::vector<int> order = range(0, s->checkpointCount() - 1);
     if (!perfect) order.erase(order.begin() + 1);
     traceCheckpoints(b, order);
     b.wait(wait);
@@ -239,35 +239,35 @@ TEST_F(Popup, EachButtonLeadsWhereItSays) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.button);
     finish(c.glyph);
-    engine::Sprite* button = std::string(c.button) == "home"     ? s->popupHomeButton
-                             : std::string(c.button) == "menu"   ? s->popupMenuButton
-                             : std::string(c.button) == "replay" ? s->popupReplayButton
-                             : std::string(c.button) == "prev"   ? s->popupPrevButton
-                                                                 : s->popupNextButton;
+    engine::Sprite* button = std::string(c.button) == "home"     ? s->popupHomeButton()
+                             : std::string(c.button) == "menu"   ? s->popupMenuButton()
+                             : std::string(c.button) == "replay" ? s->popupReplayButton()
+                             : std::string(c.button) == "prev"   ? s->popupPrevButton()
+                                                                 : s->popupNextButton();
     tapAt(shownAt(s, button));
     EXPECT_EQ(alphabetCNT, c.glyphAfter) << "changed at the tap";
     EXPECT_FALSE(s->isTouchEnabled());
     EXPECT_EQ(b.sounds(), (std::vector<std::string>{"Other button.mp3"}));
     EXPECT_EQ(button->numberOfRunningActions(), 1u);
-    tapAt(shownAt(s, s->popupHomeButton));  // only the first tap is served
+    tapAt(shownAt(s, s->popupHomeButton()));  // only the first tap is served
     EXPECT_EQ(b.sounds().size(), 1u);
     b.wait(0.45);
     EXPECT_TRUE(b.scenes().empty());
     EXPECT_EQ(sceneAfterLeaving(), c.scene);
-    if (c.scene == "DrawCapitalA") { EXPECT_EQ(b.board()->checkpoints->at(0), game_test::family("capital").glyph(c.glyphAfter)->points[0]); }
+    if (c.scene == "DrawCapitalA") { EXPECT_EQ(b.board()->checkpoints()->at(0), game_test::family("capital").glyph(c.glyphAfter)->points[0]); }
   }
 }
 
 TEST_F(Popup, NothingToHitWhileHiddenOrArmed) {
   s = b.enter<DrawCapitalA>(2);
   traceCheckpoints(b, range(0, 9));
-  ASSERT_TRUE(s->drawingLocked);
+  ASSERT_TRUE(s->drawingLocked());
   b.clearEvents();
   const engine::Color3B before = pencilColor;
   // Armed, the 0.4 s before the popup: buttons, pencils and board do nothing.
-  b.tapNode(s->homeButton);
-  b.tapNode(s->pencilSprites[3]);
-  b.tapNode(s->popupShade);
+  b.tapNode(s->homeButton());
+  b.tapNode(s->pencilSprites()[3]);
+  b.tapNode(s->popupShade());
   EXPECT_TRUE(b.sounds().empty());
   EXPECT_EQ(pencilColor, before);
   EXPECT_TRUE(s->isTouchEnabled());
@@ -281,8 +281,8 @@ TEST_F(Popup, HiddenPopupLeavesTapsToTheBoard) {
   b.wait(0.6);
   b.clearEvents();
   // Where the popup's buttons will show, the hidden popup takes nothing.
-  const engine::Size panel = s->popupBoard->getContentSize();
-  for (auto* button : {s->popupHomeButton, s->popupMenuButton, s->popupReplayButton, s->popupNextButton}) {
+  const engine::Size panel = s->popupBoard()->getContentSize();
+  for (auto* button : {s->popupHomeButton(), s->popupMenuButton(), s->popupReplayButton(), s->popupNextButton()}) {
     const Point fromCentre = button->getPosition() - Point{panel.width / 2, panel.height / 2};
     tapAt(Point{512 + fromCentre.x, 384 + fromCentre.y * 1.15f});  // its place once shown
   }
@@ -293,13 +293,13 @@ TEST_F(Popup, HiddenPopupLeavesTapsToTheBoard) {
 
 TEST_F(Popup, WhileGrowingTheHitPointGoesThroughBothFrames) {
   finish(2, true, 0.65);  // 0.25 s into the 0.5 s grow
-  const float scale = s->popupShade->getScaleX();
+  const float scale = s->popupShade()->getScaleX();
   ASSERT_GT(scale, 0.2f);
   ASSERT_LT(scale, 0.8f);
   // The tap that the board-then-shade conversion maps onto the home button's centre.
   const Point c{512, 384};
-  const Point inBoard = c + (s->popupHomeButton->getPosition() - c) * scale;
-  tapAt(s->popupBoard->convertToWorldSpace(inBoard));
+  const Point inBoard = c + (s->popupHomeButton()->getPosition() - c) * scale;
+  tapAt(s->popupBoard()->convertToWorldSpace(inBoard));
   EXPECT_EQ(sceneAfterLeaving(), "HomeScrean");
 }
 
@@ -313,23 +313,23 @@ TEST_F(Popup, DimmedAndFirstOrLastGlyphButtonsDoNothing) {
     SCOPED_TRACE(c.glyph);
     finish(c.glyph, c.perfect);
     if (!c.prevWorks) {
-      tapAt(shownAt(s, s->popupPrevButton));
+      tapAt(shownAt(s, s->popupPrevButton()));
       EXPECT_TRUE(s->isTouchEnabled());
       EXPECT_TRUE(b.sounds().empty());
     }
     if (!c.nextWorks) {
-      EXPECT_EQ(s->popupNextButton->getOpacity(), 150);
-      EXPECT_EQ(s->nextButton->getOpacity(), 150);
-      tapAt(shownAt(s, s->popupNextButton));
+      EXPECT_EQ(s->popupNextButton()->getOpacity(), 150);
+      EXPECT_EQ(s->nextButton()->getOpacity(), 150);
+      tapAt(shownAt(s, s->popupNextButton()));
       EXPECT_TRUE(s->isTouchEnabled());
       EXPECT_TRUE(b.sounds().empty());
     }
     EXPECT_EQ(alphabetCNT, c.glyph);
     // The panel outside the buttons and the shade outside the panel do nothing either.
-    tapAt(shownAt(s, s->popupStar2));
+    tapAt(shownAt(s, s->popupStar2()));
     tapAt({20, 20});
     EXPECT_TRUE(s->isTouchEnabled());
-    tapAt(shownAt(s, s->popupReplayButton));
+    tapAt(shownAt(s, s->popupReplayButton()));
     EXPECT_FALSE(s->isTouchEnabled());
   }
 }
@@ -338,10 +338,10 @@ TEST_F(Popup, NextStaysDimmedAfterAZeroEvenWhenUnlockedBefore) {
   b.store().setString("CapitalLetter_Lock_4", "1");
   finish(4, false);
   EXPECT_EQ(b.store().getString("StarRating_CapitalLetter_3"), "0");
-  tapAt(shownAt(s, s->popupNextButton));
+  tapAt(shownAt(s, s->popupNextButton()));
   EXPECT_TRUE(s->isTouchEnabled());
   EXPECT_EQ(b.store().getString("CapitalLetter_Lock_4"), "1");
-  tapAt(shownAt(s, s->popupPrevButton));
+  tapAt(shownAt(s, s->popupPrevButton()));
   EXPECT_EQ(alphabetCNT, 3);
 }
 
@@ -364,7 +364,7 @@ TEST_F(Popup, RatingVoiceIsTheJustStoredOneAfterAQuickPrevOrNext) {
     b.store().setString(c.neighbourKey, c.neighbourRating);
     finish(2, c.perfect, 0.9);  // the popup has just grown; its voice line is 0.1 s away
     EXPECT_TRUE(b.sounds().empty());
-    tapAt(shownAt(s, std::string(c.button) == "next" ? s->popupNextButton : s->popupPrevButton));
+    tapAt(shownAt(s, std::string(c.button) == "next" ? s->popupNextButton() : s->popupPrevButton()));
     ASSERT_FALSE(s->isTouchEnabled());
     ASSERT_NE(alphabetCNT, 2);
     b.wait(0.3);

@@ -33,7 +33,7 @@ void sleepAsTold(Board& b) {
 TEST(FramesOnRequest, AStillBoardSleepsUntilTheIdleHint) {
   Board b;
   TracingScene* s = b.enter<DrawCapitalA>(1);
-  tracing::StrokeGuide* guide = s->strokeGuide;
+  tracing::StrokeGuide* guide = s->strokeGuide();
   ASSERT_NE(guide, nullptr);
   // The voice line at 0.5 s, then the demonstration at 1.5 s: two wakes, then frames.
   EXPECT_NEAR(next().value_or(-1), 0.5, 1e-6);
@@ -65,12 +65,12 @@ TEST(FramesOnRequest, ATouchAsksForFramesAndTheLiftStartsTheFiveSeconds) {
   EXPECT_EQ(next(), 0.0) << "a finger is down";
   b.wait(3.0);
   EXPECT_EQ(next(), 0.0);
-  EXPECT_FALSE(s->strokeGuide->star()->isVisible()) << "no demonstration under a finger";
+  EXPECT_FALSE(s->strokeGuide()->star()->isVisible()) << "no demonstration under a finger";
   b.upDesign(beside);
   b.frame();
   EXPECT_NEAR(next().value_or(-1), 5.0 - kFrame, 1e-6);
   sleepAsTold(b);
-  EXPECT_EQ(s->strokeGuide->strokeShown(), 0);
+  EXPECT_EQ(s->strokeGuide()->strokeShown(), 0);
 }
 
 TEST(FramesOnRequest, WithoutTheGuideAStillBoardWaitsForInput) {
@@ -92,17 +92,17 @@ TEST(FramesOnRequest, ThePopupAfterASleepGrowsFromItsStart) {
   b.downAt(b.marker(0));
   for (int i = 0; i < 9; ++i) b.moveTo(b.marker(i));
   b.upAt(b.marker(8));
-  ASSERT_TRUE(s->drawingLocked);
+  ASSERT_TRUE(s->drawingLocked());
   b.frame();  // the host draws after input
   framesUntilStill(b);
-  EXPECT_EQ(s->popupShade->getScaleX(), 0.f);
+  EXPECT_EQ(s->popupShade()->getScaleX(), 0.f);
   const double untilPopup = next().value_or(-1);
   EXPECT_NEAR(untilPopup, 0.4 - kFrame, 1e-6);
   b.frame(untilPopup + 2.0);  // a late wake
-  EXPECT_NEAR(s->popupShade->getScaleX(), kFrame / 0.5, 1e-3);
+  EXPECT_NEAR(s->popupShade()->getScaleX(), kFrame / 0.5, 1e-3);
   // It grows for 0.5 s, its voice line comes 0.6 s after it opened; then it is still.
   EXPECT_NEAR(framesUntilStill(b), 0.5 - kFrame, 1e-6);
-  EXPECT_FLOAT_EQ(s->popupShade->getScaleX(), 1.f);
+  EXPECT_FLOAT_EQ(s->popupShade()->getScaleX(), 1.f);
   sleepAsTold(b);
   EXPECT_TRUE(b.played("App_vocal_1.mp3"));
   EXPECT_FALSE(next());

@@ -35,7 +35,7 @@ TEST(Gates, BlockedUntilTheConditionIsHitThenHittable) {
     for (int r : c.released) releasedAt.push_back(b.marker(r));
     for (size_t i = 0; i < c.released.size(); ++i) {
       const int r = c.released[i];
-      EXPECT_TRUE(s->checkpointDone[r]);
+      EXPECT_TRUE(s->checkpointDone()[r]);
       b.pokeCheckpoint(r);
       b.pokeCheckpoint(r);
       EXPECT_FALSE(b.wasHit(r)) << r;
@@ -43,10 +43,10 @@ TEST(Gates, BlockedUntilTheConditionIsHitThenHittable) {
     }
     // All conditions but the last leave the gate shut.
     for (size_t i = 0; i + 1 < c.condition.size(); ++i) b.pokeCheckpoint(c.condition[i]);
-    EXPECT_FALSE(s->gateOpened);
+    EXPECT_FALSE(s->gateOpened());
     b.pokeCheckpoint(c.condition.back());
-    EXPECT_TRUE(s->gateOpened);
-    for (int r : c.released) EXPECT_FALSE(s->checkpointDone[r]) << r;
+    EXPECT_TRUE(s->gateOpened());
+    for (int r : c.released) EXPECT_FALSE(s->checkpointDone()[r]) << r;
     for (size_t i = 0; i < c.released.size(); ++i) {
       b.poke(releasedAt[i]);
       EXPECT_TRUE(b.wasHit(c.released[i])) << c.released[i];
@@ -61,7 +61,7 @@ TEST(Gates, CapitalAConditionInEitherOrder) {
   b.pokeCheckpoint(4);
   EXPECT_FALSE(b.wasHit(4));
   b.pokeCheckpoint(1);
-  EXPECT_TRUE(s->gateOpened);
+  EXPECT_TRUE(s->gateOpened());
   b.pokeCheckpoint(4);
   EXPECT_EQ(b.hits(), (std::vector<int>{2, 1, 4}));
 }
@@ -71,18 +71,18 @@ TEST(Gates, CapitalQThreeBeforeTwoOpensTheSecondGateFirst) {
   TracingScene* s = b.enter<DrawCapitalA>(17);
   const Point at8 = b.marker(8), at6 = b.marker(6);
   b.pokeCheckpoint(3);  // 7 still reads done while it is blocked
-  EXPECT_TRUE(s->secondGateOpened);
-  EXPECT_FALSE(s->gateOpened);
-  EXPECT_FALSE(s->checkpointDone[8]);
-  EXPECT_FALSE(s->checkpointDone[9]);
-  EXPECT_TRUE(s->checkpointDone[6]);
-  EXPECT_TRUE(s->checkpointDone[7]);
+  EXPECT_TRUE(s->secondGateOpened());
+  EXPECT_FALSE(s->gateOpened());
+  EXPECT_FALSE(s->checkpointDone()[8]);
+  EXPECT_FALSE(s->checkpointDone()[9]);
+  EXPECT_TRUE(s->checkpointDone()[6]);
+  EXPECT_TRUE(s->checkpointDone()[7]);
   b.poke(at8);
   EXPECT_TRUE(b.wasHit(8));
   b.poke(at6);
   EXPECT_FALSE(b.wasHit(6));
   b.pokeCheckpoint(2);
-  EXPECT_TRUE(s->gateOpened);
+  EXPECT_TRUE(s->gateOpened());
   b.poke(at6);
   EXPECT_TRUE(b.wasHit(6));
 }
@@ -92,18 +92,18 @@ TEST(Gates, CapitalQInOrderOpensOneGateAtATime) {
   TracingScene* s = b.enter<DrawCapitalA>(17);
   const Point at7 = b.marker(7), at8 = b.marker(8);
   b.pokeCheckpoint(2);
-  EXPECT_TRUE(s->gateOpened);
-  EXPECT_FALSE(s->checkpointDone[6]);
-  EXPECT_FALSE(s->checkpointDone[7]);
-  EXPECT_TRUE(s->checkpointDone[8]);
+  EXPECT_TRUE(s->gateOpened());
+  EXPECT_FALSE(s->checkpointDone()[6]);
+  EXPECT_FALSE(s->checkpointDone()[7]);
+  EXPECT_TRUE(s->checkpointDone()[8]);
   b.pokeCheckpoint(3);
-  EXPECT_FALSE(s->secondGateOpened) << "7 reads open now, so the second gate waits for it";
+  EXPECT_FALSE(s->secondGateOpened()) << "7 reads open now, so the second gate waits for it";
   b.poke(at8);
   EXPECT_FALSE(b.wasHit(8));
   b.poke(at7);
-  EXPECT_TRUE(s->secondGateOpened);
-  EXPECT_FALSE(s->checkpointDone[8]);
-  EXPECT_FALSE(s->checkpointDone[9]);
+  EXPECT_TRUE(s->secondGateOpened());
+  EXPECT_FALSE(s->checkpointDone()[8]);
+  EXPECT_FALSE(s->checkpointDone()[9]);
 }
 
 // A touch that begins on a checkpoint hits it in the capitals, and elsewhere only where the
@@ -126,14 +126,14 @@ TEST(Gates, TouchBeganHitsCapitalsAndDotsOnly) {
     TracingScene* s = enterFamily(b, c.family, c.glyph);
     const Point at = b.marker(c.checkpoint);
     b.downAt(at);
-    EXPECT_EQ(s->hitCount, c.hitsOnDown ? 1 : 0);
+    EXPECT_EQ(s->hitCount(), c.hitsOnDown ? 1 : 0);
     b.moveTo(at + Point{0.3f, 0});  // too short to paint, still tests checkpoints
-    EXPECT_EQ(s->hitCount, 1);
+    EXPECT_EQ(s->hitCount(), 1);
     EXPECT_EQ(b.hits(), std::vector<int>{c.checkpoint});
     EXPECT_EQ(s->getChildByTag(c.checkpoint + 1)->getPosition(), (Point{1e8f, 1e8f}));
     b.moveTo(at);
     b.upAt(at);
-    EXPECT_EQ(s->hitCount, 1) << "a checkpoint is hit once";
+    EXPECT_EQ(s->hitCount(), 1) << "a checkpoint is hit once";
   }
 }
 
@@ -154,13 +154,13 @@ TEST(Gates, TapsOnEveryCheckpointFinishOnlyCapitals) {
     Board b;
     TracingScene* s = enterFamily(b, c.family, c.glyph);
     std::vector<Point> at;
-    for (int i = 0; i < s->checkpointCount; ++i) at.push_back(b.marker(i));
+    for (int i = 0; i < s->checkpointCount(); ++i) at.push_back(b.marker(i));
     for (int round = 0; round < 2; ++round)
       for (Point p : at) {
         b.downAt(p);
         b.upAt(p);
       }
-    EXPECT_EQ(s->drawingLocked, c.finishes);
+    EXPECT_EQ(s->drawingLocked(), c.finishes);
     b.wait(1.2);
     EXPECT_EQ(b.store().getString(s->family().ratingKey(c.glyph - 1)), c.finishes ? "3" : "");
   }
@@ -174,17 +174,17 @@ TEST(Gates, AStemThenATapOnTheDotFinishesSmallIAndJ) {
     SCOPED_TRACE(glyph);
     Board b;
     TracingScene* s = b.enter<DrawSmallA>(glyph);
-    const int dot = s->checkpointCount - 1;
+    const int dot = s->checkpointCount() - 1;
     std::vector<Point> stem;
     for (int i = 0; i < dot; ++i) stem.push_back(b.marker(i));
     const Point dotAt = b.marker(dot);
     b.downAt(stem.front());
     for (Point p : stem) b.moveTo(p + Point{0.5f, 0});
     b.upAt(stem.back());
-    ASSERT_FALSE(s->drawingLocked);
+    ASSERT_FALSE(s->drawingLocked());
     b.downAt(dotAt);
     b.upAt(dotAt);
-    EXPECT_TRUE(s->drawingLocked);
+    EXPECT_TRUE(s->drawingLocked());
     b.wait(1.2);
     EXPECT_EQ(b.store().getString(s->family().ratingKey(glyph - 1)), "3");
   }
@@ -194,23 +194,23 @@ TEST(Gates, OutOfRangeGlyphHasNoCheckpoints) {
   Board b;
   TracingScene* s = b.enter<Draw1>(12);
   ASSERT_NE(s, nullptr);
-  EXPECT_EQ(s->checkpointCount, 0);
+  EXPECT_EQ(s->checkpointCount(), 0);
   EXPECT_EQ(s->getChildByTag(1), nullptr);
   b.tapDesign({512, 400});
-  EXPECT_FALSE(s->drawingLocked);
+  EXPECT_FALSE(s->drawingLocked());
 }
 
 TEST(Gates, MarkersSitRightOfAndBelowTheirPoints) {
   Board b;
   TracingScene* s = b.enter<DrawSmallA>(9);
-  ASSERT_EQ(s->checkpointCount, 4);
+  ASSERT_EQ(s->checkpointCount(), 4);
   for (int i = 0; i < 4; ++i) {
     auto* m = s->getChildByTag(i + 1);
     EXPECT_FALSE(m->isVisible());
     EXPECT_FLOAT_EQ(m->getScaleX(), 1.2f);
-    EXPECT_EQ(m->getPosition(), (s->checkpoints->at(i) + Point{82, -30}));
+    EXPECT_EQ(m->getPosition(), (s->checkpoints()->at(i) + Point{82, -30}));
   }
-  EXPECT_EQ(s->checkpoints->at(3), (Point{425, 668}));  // the dot comes last
+  EXPECT_EQ(s->checkpoints()->at(3), (Point{425, 668}));  // the dot comes last
 }
 
 }  // namespace

@@ -26,7 +26,7 @@ TEST(Painting, StampCountFollowsTheMoveLength) {
     const uint64_t before = quads();
     b.moveDesign({600 + c.dx, 300 + c.dy});
     EXPECT_EQ(quads() - before, c.stamps);
-    EXPECT_NEAR(b.board()->strokeLength, std::hypot(c.dx, c.dy), 1e-4);
+    EXPECT_NEAR(b.board()->strokeLength(), std::hypot(c.dx, c.dy), 1e-4);
   }
 }
 
@@ -45,11 +45,11 @@ TEST(Painting, StampsStartAtTheCurrentLocationAtTheBrushOffset) {
   b.downDesign({600, 300});
   b.moveDesign({601.5f, 300});
   // One stamp, at the finger minus (282, 280): 7.5 left of and 15 below it on the board.
-  EXPECT_EQ(s->brushSprite->getPosition(), (Point{601.5f - 282, 300 - 280}));
+  EXPECT_EQ(s->brushSprite()->getPosition(), (Point{601.5f - 282, 300 - 280}));
   b.moveDesign({611.7f, 300});  // 10.2 points: the tenth stamp is 9 points back
-  EXPECT_NEAR(s->brushSprite->getPositionX(), 611.7f - 282 - 9, 1e-3);
-  EXPECT_FLOAT_EQ(s->brushSprite->getPositionY(), 20);
-  const float r = s->brushSprite->getRotation();
+  EXPECT_NEAR(s->brushSprite()->getPositionX(), 611.7f - 282 - 9, 1e-3);
+  EXPECT_FLOAT_EQ(s->brushSprite()->getPositionY(), 20);
+  const float r = s->brushSprite()->getRotation();
   EXPECT_TRUE(r >= 0 && r < 360 && r == std::floor(r)) << r;
 }
 
@@ -78,7 +78,7 @@ TEST(Painting, CreepingFingerPaintsNothingButHitsCheckpoints) {
   EXPECT_EQ(quads(), before);
   b.upAt(bottom);
   EXPECT_EQ(b.hits(), (std::vector<int>{0, 1, 2, 3}));
-  EXPECT_TRUE(s->drawingLocked);
+  EXPECT_TRUE(s->drawingLocked());
 }
 
 TEST(Painting, PencilSetsTheColourOnceItsBounceHasEnded) {
@@ -88,24 +88,24 @@ TEST(Painting, PencilSetsTheColourOnceItsBounceHasEnded) {
     return std::count(s.begin(), s.end(), "Other button.mp3");
   };
   TracingScene* s = b.enter<DrawCapitalA>(3);
-  EXPECT_EQ(s->brushSprite->getColor(), (engine::Color3B{0, 0, 0}));
-  b.tapNode(s->pencilSprites[5]);
+  EXPECT_EQ(s->brushSprite()->getColor(), (engine::Color3B{0, 0, 0}));
+  b.tapNode(s->pencilSprites()[5]);
   const engine::Color3B orange{239, 85, 34};
   EXPECT_EQ(pencilColor, orange);
-  EXPECT_EQ(s->brushSprite->getColor(), orange);
-  EXPECT_EQ(s->colorFillLayer->getColor(), orange);
+  EXPECT_EQ(s->brushSprite()->getColor(), orange);
+  EXPECT_EQ(s->colorFillLayer()->getColor(), orange);
   EXPECT_EQ(taps(), 1);
-  EXPECT_FLOAT_EQ(s->pencilSprites[5]->getScaleX(), 0.4f);
+  EXPECT_FLOAT_EQ(s->pencilSprites()[5]->getScaleX(), 0.4f);
 
   b.wait(0.2);  // mid-bounce: another tap on it does nothing
-  b.tapNode(s->pencilSprites[5]);
+  b.tapNode(s->pencilSprites()[5]);
   EXPECT_EQ(taps(), 1);
-  b.tapNode(s->pencilSprites[11]);  // another pencil answers at once
+  b.tapNode(s->pencilSprites()[11]);  // another pencil answers at once
   EXPECT_EQ(pencilColor, (engine::Color3B{7, 145, 204}));
   b.wait(0.3);
-  EXPECT_FLOAT_EQ(s->pencilSprites[5]->getScaleX(), 0.4f);
-  EXPECT_FLOAT_EQ(s->pencilSprites[5]->getScaleY(), 0.5f);
-  b.tapNode(s->pencilSprites[5]);
+  EXPECT_FLOAT_EQ(s->pencilSprites()[5]->getScaleX(), 0.4f);
+  EXPECT_FLOAT_EQ(s->pencilSprites()[5]->getScaleY(), 0.5f);
+  b.tapNode(s->pencilSprites()[5]);
   EXPECT_EQ(pencilColor, (engine::Color3B{239, 85, 34}));
   EXPECT_EQ(taps(), 3);
 }
@@ -113,18 +113,18 @@ TEST(Painting, PencilSetsTheColourOnceItsBounceHasEnded) {
 TEST(Painting, PencilColourCarriesIntoLaterScenesOfEveryClass) {
   Board b;
   TracingScene* s = b.enter<DrawCapitalA>(2);
-  b.tapNode(s->pencilSprites[8]);
+  b.tapNode(s->pencilSprites()[8]);
   b.wait(0.5);
-  b.tapNode(s->replayButton);
+  b.tapNode(s->replayButton());
   b.wait(2.0);
   TracingScene* again = b.screen<DrawCapitalA>();
   ASSERT_NE(again, nullptr);
   ASSERT_NE(again, s);
   const engine::Color3B purple{124, 54, 146};
-  EXPECT_EQ(again->brushSprite->getColor(), purple);
-  EXPECT_EQ(again->colorFillLayer->getColor(), purple);
+  EXPECT_EQ(again->brushSprite()->getColor(), purple);
+  EXPECT_EQ(again->colorFillLayer()->getColor(), purple);
   Draw1* numbers = b.enter<Draw1>(4);
-  EXPECT_EQ(numbers->brushSprite->getColor(), purple);
+  EXPECT_EQ(numbers->brushSprite()->getColor(), purple);
 }
 
 }  // namespace

@@ -45,7 +45,7 @@ std::optional<Expected> expectedAt(tracing::GlyphCentreLines glyph, const std::v
 // Runs frames until the current showing ends, checking each frame against the timeline.
 // Returns the number of frames the star was shown.
 int followShowing(Board& b, const tracing::FamilyDescription& family, int glyph, const std::vector<int>& strokes) {
-  StrokeGuide* guide = b.board()->strokeGuide;
+  StrokeGuide* guide = b.board()->strokeGuide();
   const auto lines = family.strokesOf(glyph);
   const float tolerance = 0.5f * float(std::max(shell::layoutScaleX(), shell::layoutScaleY()));
   double t = 0;
@@ -70,7 +70,7 @@ int followShowing(Board& b, const tracing::FamilyDescription& family, int glyph,
 // Runs frames until the star shows, up to `limit` seconds; the time it took, or none.
 std::optional<double> waitForStar(Board& b, double limit) {
   for (double t = 0; t <= limit + 1e-9; t += kFrame) {
-    if (b.board()->strokeGuide->star()->isVisible()) return t;
+    if (b.board()->strokeGuide()->star()->isVisible()) return t;
     b.frame();
   }
   return std::nullopt;
@@ -112,8 +112,8 @@ TEST(StrokeGuide, DemonstrationFollowsEveryStrokeInOrderAndEndsAtTheLastStrokesE
     for (int n : glyphs) {
       SCOPED_TRACE(testing::Message() << c.family << " " << n << " at " << c.width << "x" << c.height);
       TracingScene* s = enterAfresh(b, c.family, n);
-      ASSERT_NE(s->strokeGuide, nullptr);
-      const auto doneBefore = s->checkpointDone;
+      ASSERT_NE(s->strokeGuide(), nullptr);
+      const auto doneBefore = s->checkpointDone();
       b.clearEvents();
       const uint64_t switchesBefore = engine::Director::shared().renderer().stats().targetSwitches;
 
@@ -127,15 +127,15 @@ TEST(StrokeGuide, DemonstrationFollowsEveryStrokeInOrderAndEndsAtTheLastStrokesE
         expectedLength += lineLength(line.points) / kSpeed + kPauseAfterStroke;
       EXPECT_NEAR(frames * kFrame, expectedLength, 2 * kFrame);
 
-      EXPECT_EQ(s->hitCount, 0);
-      EXPECT_EQ(s->checkpointDone, doneBefore);
-      for (int i = 0; i < s->checkpointCount; ++i) {
+      EXPECT_EQ(s->hitCount(), 0);
+      EXPECT_EQ(s->checkpointDone(), doneBefore);
+      for (int i = 0; i < s->checkpointCount(); ++i) {
         const Point p = family.glyph(n)->points[size_t(i)];
         EXPECT_EQ(b.marker(i), shell::designPoint(p.x + 82, p.y - 30)) << "marker " << i;
       }
       EXPECT_TRUE(b.storeWrites().empty());
       EXPECT_EQ(engine::Director::shared().renderer().stats().targetSwitches, switchesBefore);
-      EXPECT_FALSE(s->drawingLocked);
+      EXPECT_FALSE(s->drawingLocked());
     }
   }
 }
@@ -157,7 +157,7 @@ TEST(StrokeGuide, ATouchStopsTheGuideAtOnceAndTheHintWaitsForFiveIdleSeconds) {
     SCOPED_TRACE(c.what);
     Board b;
     TracingScene* s = b.enter<DrawCapitalA>(1);
-    StrokeGuide* guide = s->strokeGuide;
+    StrokeGuide* guide = s->strokeGuide();
     b.wait(c.at);
     const bool wasShowing = guide->star()->isVisible();
     EXPECT_EQ(wasShowing, c.at > kFirstShowingAfter);
@@ -172,7 +172,7 @@ TEST(StrokeGuide, ATouchStopsTheGuideAtOnceAndTheHintWaitsForFiveIdleSeconds) {
     ASSERT_TRUE(hintAfter);
     EXPECT_NEAR(*hintAfter, kIdleBeforeHint, kFrame / 2);
     EXPECT_EQ(guide->strokeShown(), 0);  // nothing traced yet: the first stroke
-    EXPECT_EQ(s->hitCount, 0);
+    EXPECT_EQ(s->hitCount(), 0);
   }
 }
 
@@ -194,7 +194,7 @@ TEST(StrokeGuide, NoHintUnderAFingerThatRests) {
     SCOPED_TRACE(c.what);
     Board b;
     TracingScene* s = b.enter<DrawSmallA>(3);
-    ASSERT_NE(s->strokeGuide, nullptr);
+    ASSERT_NE(s->strokeGuide(), nullptr);
     const Point rest{990, 300};  // beside the board: nothing to hit or paint
     for (int id : c.fingers) b.downDesign(rest, id);
     for (int id : c.lifted) b.upDesign(rest, id);
@@ -239,8 +239,8 @@ TEST(StrokeGuide, IdleHintShowsTheFirstStrokeNotTracedYet) {
     Board b;
     TracingScene* s = enterFamily(b, c.family, c.glyph);
     for (int t : c.traced) traceStroke(b, family.strokesOf(c.glyph)[size_t(t)].points);
-    ASSERT_FALSE(s->drawingLocked);
-    const int hitsBefore = s->hitCount;
+    ASSERT_FALSE(s->drawingLocked());
+    const int hitsBefore = s->hitCount();
     for (int round = 0; round < 2; ++round) {
       SCOPED_TRACE(testing::Message() << "round " << round);
       const auto after = waitForStar(b, 6.0);
@@ -248,7 +248,7 @@ TEST(StrokeGuide, IdleHintShowsTheFirstStrokeNotTracedYet) {
       EXPECT_NEAR(*after, kIdleBeforeHint, kFrame / 2);
       followShowing(b, family, c.glyph, {c.hinted});
     }
-    EXPECT_EQ(s->hitCount, hitsBefore);
+    EXPECT_EQ(s->hitCount(), hitsBefore);
   }
 }
 
@@ -257,13 +257,13 @@ TEST(StrokeGuide, NeverShowsOnceTheGlyphIsFinished) {
   Board b;
   TracingScene* s = b.enter<DrawCapitalA>(1);
   for (const auto& stroke : game_test::family("capital").strokesOf(1)) traceStroke(b, stroke.points);
-  ASSERT_TRUE(s->drawingLocked);
+  ASSERT_TRUE(s->drawingLocked());
   for (int f = 0; f < 60 * 15; ++f) {
     b.frame();
-    ASSERT_FALSE(s->strokeGuide->star()->isVisible()) << f;
-    ASSERT_EQ(s->strokeGuide->visibleTrailDots(), 0) << f;
+    ASSERT_FALSE(s->strokeGuide()->star()->isVisible()) << f;
+    ASSERT_EQ(s->strokeGuide()->visibleTrailDots(), 0) << f;
   }
-  EXPECT_EQ(s->popupShade->getScaleX(), 1.f);
+  EXPECT_EQ(s->popupShade()->getScaleX(), 1.f);
 }
 
 // The run's setting gives the plain board, unless the parents chose otherwise in the store.
@@ -279,7 +279,7 @@ TEST(StrokeGuide, RunSettingOrTheParentsChoiceTurnsTheGuideOff) {
     shell::setGameSettingsForTests({.strokeGuide = c.hostFlag});
     if (*c.parents) b.store().setString("Parents_StrokeGuide", c.parents);
     TracingScene* s = b.enter<DrawSmallA>(3);
-    EXPECT_EQ(s->strokeGuide != nullptr, c.guide);
+    EXPECT_EQ(s->strokeGuide() != nullptr, c.guide);
     bool shown = false;
     for (const auto& child : s->getChildren()) shown |= child->typeName() == "StrokeGuide";
     EXPECT_EQ(shown, c.guide);

@@ -32,10 +32,10 @@ TEST(TextureTour, EveryBoardHoldsOnlyWhatTheRunningSceneShows) {
       director.replaceScene(f->boardScene(), 1.0);
       game.wait(1.1);
       ASSERT_TRUE(game.board()) << "board " << boards;
-      ASSERT_GT(game.board()->glyphSprite->getContentSize().width, 0) << "board " << boards;
+      ASSERT_GT(game.board()->glyphSprite()->getContentSize().width, 0) << "board " << boards;
       std::set<const engine::Texture*> shown;
       collectTextures(director.runningScene(), shown);
-      collectTextures(game.board()->glyphFillSprite.get(), shown);  // drawn into the mask, kept by the board
+      collectTextures(game.board()->glyphFillSprite().get(), shown);  // drawn into the mask, kept by the board
       EXPECT_LE(director.textureCache().size(), shown.size()) << "board " << boards;
     }
   }
@@ -50,7 +50,7 @@ TEST(TextureTour, EveryBoardHoldsOnlyWhatTheRunningSceneShows) {
   EXPECT_EQ(director.textureCache().size(), pictures);
   game.wait(0.1);
   ASSERT_TRUE(game.board());
-  EXPECT_GT(game.board()->glyphSprite->getContentSize().width, 0);
+  EXPECT_GT(game.board()->glyphSprite()->getContentSize().width, 0);
 }
 
 }  // namespace

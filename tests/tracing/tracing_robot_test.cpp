@@ -45,14 +45,14 @@ TEST(TracingRobot, TaughtOrderEarnsThreeStarsOnEveryGlyph) {
       TracingScene* scene = enterAfresh(b, g.family, g.glyph);
       ASSERT_NE(scene, nullptr);
       for (const auto& stroke : g.strokes) traceStroke(b, stroke, offLine);
-      ASSERT_TRUE(scene->drawingLocked) << "hits " << scene->hitCount << " of " << scene->checkpointCount;
+      ASSERT_TRUE(scene->drawingLocked()) << "hits " << scene->hitCount() << " of " << scene->checkpointCount();
       b.wait(1.2);
       const std::string rating = b.store().getString(family.ratingKey(g.glyph - 1));
       EXPECT_EQ(rating, "3") << "hits " << testing::PrintToString(b.hits());
       auto* filled = engine::Director::shared().textureCache().addImage("StarFill_3.png");
-      EXPECT_EQ(scene->popupStar1->getTexture(), filled);
-      EXPECT_EQ(scene->popupStar2->getTexture(), filled);
-      EXPECT_EQ(scene->popupStar3->getTexture(), filled);
+      EXPECT_EQ(scene->popupStar1()->getTexture(), filled);
+      EXPECT_EQ(scene->popupStar2()->getTexture(), filled);
+      EXPECT_EQ(scene->popupStar3()->getTexture(), filled);
       EXPECT_TRUE(b.played("App_vocal_1.mp3"));
       if (g.glyph < family.glyphCount) {
         EXPECT_EQ(b.store().getString(family.lockKey(g.glyph)), "1");
@@ -88,7 +88,7 @@ TEST(TracingRobot, DotsGivenAsPlainTapsEarnThreeStars) {
       b.downDesign(at);
       b.upDesign(at);
     }
-    ASSERT_TRUE(scene->drawingLocked) << "hits " << testing::PrintToString(b.hits());
+    ASSERT_TRUE(scene->drawingLocked()) << "hits " << testing::PrintToString(b.hits());
     b.wait(1.2);
     EXPECT_EQ(b.store().getString(familyNamed(g.family).ratingKey(g.glyph - 1)), "3");
     EXPECT_TRUE(b.played("App_vocal_1.mp3"));
@@ -111,7 +111,7 @@ TEST(TracingRobot, TaughtOrderEarnsThreeStarsOnASmallScreen) {
       for (Point p : stroke) b.moveDesign(at(p));
       b.upDesign(at(stroke.back()));
     }
-    ASSERT_TRUE(scene->drawingLocked) << "hits " << testing::PrintToString(b.hits());
+    ASSERT_TRUE(scene->drawingLocked()) << "hits " << testing::PrintToString(b.hits());
     b.wait(1.2);
     EXPECT_EQ(b.store().getString(familyNamed(g.family).ratingKey(g.glyph - 1)), "3")
         << "hits " << testing::PrintToString(b.hits());
@@ -133,24 +133,24 @@ TEST(TracingRobot, StrokeGuideChangesNoHitRatingOrStoreWrite) {
   auto play = [&b](const GlyphStrokes& g, bool reversed, bool withGuide) {
     shell::setGameSettingsForTests({.strokeGuide = withGuide});
     TracingScene* scene = enterAfresh(b, g.family, g.glyph);
-    EXPECT_EQ(scene->strokeGuide != nullptr, withGuide);
+    EXPECT_EQ(scene->strokeGuide() != nullptr, withGuide);
     b.wait(2.3);
-    if (withGuide) { EXPECT_EQ(scene->strokeGuide->strokeShown(), 0) << "the demonstration is on"; }
+    if (withGuide) { EXPECT_EQ(scene->strokeGuide()->strokeShown(), 0) << "the demonstration is on"; }
     std::vector<const std::vector<Point>*> order;
     for (const auto& stroke : g.strokes) order.push_back(&stroke);
     if (reversed) std::reverse(order.begin(), order.end());
     for (size_t s = 0; s < order.size(); ++s) {
       traceStroke(b, *order[s], 0);
-      if (s != 0 || scene->drawingLocked) continue;
+      if (s != 0 || scene->drawingLocked()) continue;
       b.wait(5.2);
-      if (withGuide) { EXPECT_TRUE(scene->strokeGuide->strokeShown()) << "the hint is on"; }
+      if (withGuide) { EXPECT_TRUE(scene->strokeGuide()->strokeShown()) << "the hint is on"; }
     }
     b.wait(1.2);
     // When a glyph was traced is the wall clock's, which may pass a minute between two plays.
     auto writes = b.storeWrites();
     for (auto& [key, value] : writes)
       if (key.ends_with("_When")) value = "(time)";
-    return Outcome{b.hits(), writes, b.sounds(), scene->drawingLocked};
+    return Outcome{b.hits(), writes, b.sounds(), scene->drawingLocked()};
   };
   for (bool reversed : {false, true}) {
     for (const auto& g : allStrokes()) {
@@ -197,16 +197,16 @@ TEST(TracingRobot, ReverseStrokeOrderEarnsWhatTheTablesGive) {
     TracingScene* scene = enterAfresh(b, g.family, g.glyph);
     for (auto s = g.strokes.rbegin(); s != g.strokes.rend(); ++s) traceStroke(b, *s, 0);
     int inOrder = 0;
-    for (int i = 0; i < scene->checkpointCount; ++i) inOrder += scene->hitOrder[i] == i;
-    if (!scene->drawingLocked) {
-      EXPECT_FALSE(data.completion.isMet(scene->hitCount));
+    for (int i = 0; i < scene->checkpointCount(); ++i) inOrder += scene->hitOrder()[i] == i;
+    if (!scene->drawingLocked()) {
+      EXPECT_FALSE(data.completion.isMet(scene->hitCount()));
       continue;
     }
     ++finished;
-    EXPECT_EQ(scene->inOrderCount, inOrder);
+    EXPECT_EQ(scene->inOrderCount(), inOrder);
     b.wait(1.2);
     const std::string rating = b.store().getString(family.ratingKey(g.glyph - 1));
-    EXPECT_EQ(rating, expectedRating(g.family, g.glyph, scene->checkpointCount, inOrder))
+    EXPECT_EQ(rating, expectedRating(g.family, g.glyph, scene->checkpointCount(), inOrder))
         << "hits " << testing::PrintToString(b.hits());
     lowered += rating != "3";
   }
@@ -226,7 +226,7 @@ TEST(TracingRobot, GlyphTracedBackwardsEarnsNoStar) {
       traceStroke(b, std::vector<Point>(s->rbegin(), s->rend()), 0);
     b.wait(1.2);
     const std::string key = familyNamed(g.family).ratingKey(g.glyph - 1);
-    if (scene->drawingLocked) {
+    if (scene->drawingLocked()) {
       EXPECT_EQ(b.store().getString(key), "0") << "hits " << testing::PrintToString(b.hits());
       EXPECT_TRUE(b.played("A AW THAT'S NOT RIGHT .mp3"));
     } else {
@@ -270,7 +270,7 @@ TEST(TracingRobot, ExactlyGlyphWithOneCheckpointMissedDoesNotFinish) {
         if (piece.size() > 1) traceStroke(b, piece, 0);
       }
       EXPECT_FALSE(b.wasHit(missed));
-      EXPECT_FALSE(scene->drawingLocked);
+      EXPECT_FALSE(scene->drawingLocked());
       b.wait(1.2);
       EXPECT_FALSE(b.wrote(familyNamed(familyName).ratingKey(glyph - 1)));
     }

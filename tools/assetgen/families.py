@@ -1,7 +1,7 @@
 """The glyph families (families.json) and the text of the game's family table.
 
 families.json is the one list of families: the pictures are drawn for the families it names,
-and tracing/family_table.cpp, the table that seeding, the menus and the boards read, is
+and generated/family_table.cpp, the table that seeding, the menus and the boards read, is
 written from it (game_tables.py).
 """
 import json

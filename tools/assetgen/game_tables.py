@@ -1,21 +1,22 @@
-"""The game's compiled-in data, written from the generator's data files: the family table
-(tracing/family_table.cpp, from families.json) and per family one file
-(tracing/<source>.cpp) with each glyph's checkpoints, gates and rating rule (checkpoints.txt)
+"""The game's compiled-in data, written from the generator's data files into generated/, apart
+from the hand-written code: the family table (generated/family_table.cpp, from families.json)
+and per family one file (generated/<source>.cpp) with each glyph's checkpoints, gates and rating rule (checkpoints.txt)
 and its strokes' centre lines (glyphs.txt), or both derived from cursive.txt for the cursive
 letters, the same lines to the hundredth as strokes.txt,
 so that the board's checkpoints and stroke guide can never disagree with the pictures.
 
-Usage: game_tables.py [DATA_DIR [OUT_DIR]]  (default: this folder, and tracing/)
+Usage: game_tables.py [DATA_DIR [OUT_DIR]]  (default: this folder, and generated/)
 """
 import os
 import sys
 
+import board_limits
 import cursive_glyphs
 import families as fam
 import glyph_geometry as geo
 
 POINTS_PER_LINE = 5
-TRACING = os.path.join(geo.HERE, "..", "..", "tracing")
+GENERATED = os.path.join(geo.HERE, "..", "..", "generated")
 
 
 def _number(v):
@@ -106,11 +107,14 @@ def family_source(family, glyphs):
 
 
 def sources(families, glyphs):
-    """{file name: text} of every generated game source."""
+    """{file name: text} of every generated game source; a table the board cannot hold raises
+    board_limits.TableError, naming its glyph."""
     out = {"family_table.cpp": fam.family_table_source(families)}
+    limits = board_limits.read_limits()
     for family in fam.playable(families):
         mine = sorted((g for g in glyphs if g.family == family["id"]), key=lambda g: g.number)
         assert [g.number for g in mine] == list(range(1, family["glyphs"] + 1)), family["id"]
+        board_limits.check_family(family, mine, limits)
         out[family["source"] + ".cpp"] = family_source(family, mine)
     return out
 
@@ -125,7 +129,7 @@ def read(data_dir=geo.HERE):
     return families, glyphs + cursive
 
 
-def write_all(families, glyphs, out_dir=TRACING):
+def write_all(families, glyphs, out_dir=GENERATED):
     for name, text in sources(families, glyphs).items():
         with open(os.path.join(out_dir, name), "w") as f:
             f.write(text)
@@ -133,5 +137,5 @@ def write_all(families, glyphs, out_dir=TRACING):
 
 if __name__ == "__main__":
     data = sys.argv[1] if len(sys.argv) > 1 else geo.HERE
-    out = sys.argv[2] if len(sys.argv) > 2 else TRACING
+    out = sys.argv[2] if len(sys.argv) > 2 else GENERATED
     write_all(*read(data), out)

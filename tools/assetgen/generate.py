@@ -1,5 +1,5 @@
 """Regenerates every picture into the assets folder, and strokes.txt with the game's
-family table and glyph tables (tracing/family_table.cpp, tracing/<family>.cpp)."""
+family table and glyph tables (generated/family_table.cpp, generated/<family>.cpp)."""
 import os
 import sys
 
