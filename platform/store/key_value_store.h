@@ -24,6 +24,9 @@ class KeyValueStore {
   bool getBool(std::string_view key) const { return getString(key) == "true"; }  // false when absent
   void setBool(std::string_view key, bool value) { setString(key, value ? "true" : "false"); }
   void flush();  // makes every write since the last flush last
+  // Before reads that decide the next writes (a counter's next value): from here to the next
+  // flush, reads see what is stored now, and no other instance writes in between.
+  void beginUpdate() { holdForUpdate(); }
 
   // Every key with its value, sorted by key (for --dump-store and tests).
   virtual std::vector<std::pair<std::string, std::string>> all() const = 0;
@@ -34,6 +37,7 @@ class KeyValueStore {
   virtual std::string read(std::string_view key) const = 0;
   virtual void write(std::string_view key, std::string_view value) = 0;
   virtual void commit() = 0;
+  virtual void holdForUpdate() {}
 };
 
 }  // namespace engine
