@@ -110,6 +110,12 @@ std::string JsonSlotStore::read(std::string_view key) const {
   return it == entries_.end() ? std::string() : it->second;
 }
 
+std::string JsonSlotStore::readPrefix(std::string_view key, size_t maxBytes) const {
+  catchUp(/*always=*/false);
+  auto it = entries_.find(key);
+  return it == entries_.end() ? std::string() : it->second.substr(0, maxBytes);
+}
+
 void JsonSlotStore::write(std::string_view key, std::string_view value) {
   catchUp(/*always=*/false);
   auto it = entries_.find(key);

@@ -34,6 +34,7 @@ class JsonSlotStore : public KeyValueStore {
 
  protected:
   std::string read(std::string_view key) const override;  // "" when absent
+  std::string readPrefix(std::string_view key, size_t maxBytes) const override;
   void write(std::string_view key, std::string_view value) override;
   // Writes the slot when anything was written since the last flush that landed. A refused
   // write keeps the changes in memory (one log line per session) and is tried again next time.

@@ -20,6 +20,9 @@ class KeyValueStore {
   KeyValueStore& operator=(const KeyValueStore&) = delete;
 
   std::string getString(std::string_view key) const { return read(key); }  // "" when absent
+  // At most the first `maxBytes` bytes of the value (which may be cut inside a character):
+  // for values that are never long, so that a damaged one costs no more than a sound one.
+  std::string getString(std::string_view key, size_t maxBytes) const { return readPrefix(key, maxBytes); }
   void setString(std::string_view key, std::string_view value);
   bool getBool(std::string_view key) const { return getString(key) == "true"; }  // false when absent
   void setBool(std::string_view key, bool value) { setString(key, value ? "true" : "false"); }
@@ -35,6 +38,7 @@ class KeyValueStore {
 
  protected:
   virtual std::string read(std::string_view key) const = 0;
+  virtual std::string readPrefix(std::string_view key, size_t maxBytes) const { return read(key).substr(0, maxBytes); }
   virtual void write(std::string_view key, std::string_view value) = 0;
   virtual void commit() = 0;
   virtual void holdForUpdate() {}

@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <map>
 #include <system_error>
@@ -79,7 +80,7 @@ struct SqliteStore::Impl {
   std::vector<std::pair<std::string, std::string>> unflushed;
   // While in memory in place of the file: what the file is missing, the latest value per key.
   std::map<std::string, std::string, std::less<>> missing;
-  Statement get, set, all, begin, commit;
+  Statement get, getPrefix, set, all, begin, commit;
 
   bool prepare() {
     std::string why;
@@ -88,12 +89,14 @@ struct SqliteStore::Impl {
       return false;
     }
     get = Statement(db.get(), "SELECT value FROM kv WHERE key = ?1");
+    // Bytes, not characters: as a blob.
+    getPrefix = Statement(db.get(), "SELECT substr(CAST(value AS BLOB), 1, ?2) FROM kv WHERE key = ?1");
     set = Statement(db.get(), "INSERT INTO kv (key, value) VALUES (?1, ?2) "
                               "ON CONFLICT(key) DO UPDATE SET value = excluded.value");
     all = Statement(db.get(), "SELECT key, value FROM kv ORDER BY key");
     begin = Statement(db.get(), "BEGIN IMMEDIATE");
     commit = Statement(db.get(), "COMMIT");
-    return get && set && all && begin && commit;
+    return get && getPrefix && set && all && begin && commit;
   }
 
   bool beginTransaction() {
@@ -199,7 +202,7 @@ struct SqliteStore::Impl {
 
   // Finalized before their connection closes.
   void finalizeStatements() {
-    for (Statement* statement : {&get, &set, &all, &begin, &commit}) *statement = Statement();
+    for (Statement* statement : {&get, &getPrefix, &set, &all, &begin, &commit}) *statement = Statement();
   }
 
   void switchTo(Connection memory) {
@@ -295,6 +298,16 @@ std::unique_ptr<SqliteStore> SqliteStore::openInMemory() {
 std::string SqliteStore::read(std::string_view key) const {
   Statement& get = impl_->get;
   get.bindText(1, key);
+  std::string value;
+  if (get.step() == SQLITE_ROW) value = get.columnText(0);
+  get.reset();
+  return value;
+}
+
+std::string SqliteStore::readPrefix(std::string_view key, size_t maxBytes) const {
+  Statement& get = impl_->getPrefix;
+  get.bindText(1, key);
+  get.bindInt(2, int(std::min<size_t>(maxBytes, INT32_MAX)));
   std::string value;
   if (get.step() == SQLITE_ROW) value = get.columnText(0);
   get.reset();

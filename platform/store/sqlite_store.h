@@ -36,6 +36,7 @@ class SqliteStore : public KeyValueStore {
 
  protected:
   std::string read(std::string_view key) const override;
+  std::string readPrefix(std::string_view key, size_t maxBytes) const override;
   void write(std::string_view key, std::string_view value) override;
   void commit() override;
   void holdForUpdate() override;

@@ -20,6 +20,7 @@
 
 #include "platform/base/log.h"
 #include "platform/base/trace.h"
+#include "platform/store/json_slot_store.h"
 #include "platform/store/key_value_store.h"
 #include "platform/store/memory_store.h"
 #include "platform/store/sqlite_store.h"
@@ -728,6 +729,22 @@ TEST_F(KeyValueStoreTest, CountsReadForAnUpdateAreNeverLostBetweenInstances) {
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
   }
   EXPECT_EQ(SqliteStore::open(path)->getString("Practice_capital_0_Attempts"), std::to_string(kInstances * kRounds));
+}
+
+// A bounded read gives the first bytes of the value, in bytes (not characters), in every back end.
+TEST_F(KeyValueStoreTest, ABoundedReadGivesTheValuesFirstBytesInEveryBackEnd) {
+  std::vector<std::unique_ptr<KeyValueStore>> stores;
+  stores.push_back(SqliteStore::open(dir_ / "progress.db"));
+  stores.push_back(MemoryStore::create());
+  stores.push_back(std::make_unique<engine::JsonSlotStore>(std::make_unique<engine::MemorySlotStorage>(), "slot"));
+  const std::string value = "\xC3\xA9t\xC3\xA9" + std::string(1 << 20, '9');
+  for (auto& store : stores) {
+    store->setString("Practice_capital_0_When", value);
+    store->flush();
+    EXPECT_EQ(store->getString("Practice_capital_0_When", 3), "\xC3\xA9t");
+    EXPECT_EQ(store->getString("Practice_capital_0_When", 2 << 20), value);
+    EXPECT_EQ(store->getString("absent", 3), "");
+  }
 }
 
 TEST_F(KeyValueStoreTest, InMemoryStoreWorks) {
