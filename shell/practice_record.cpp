@@ -20,13 +20,15 @@ constexpr int kMaxCount = std::numeric_limits<int>::max();
 constexpr int kMaxRating = 3;
 // "YYYY-MM-DD HH:MM" with room to spare; anything longer is not a time this game wrote.
 constexpr size_t kMaxWhenBytes = 32;
+// Longer than any number worth parsing digit by digit (a 64-bit count has 19 digits).
+constexpr ptrdiff_t kLongestNumber = 32;
 
 // A short, printable excerpt of a damaged value for the log (the value may be a megabyte).
 std::string excerpt(std::string_view text) {
   constexpr size_t kShown = 24;
   std::string out;
   for (char c : text.substr(0, kShown)) out += (c >= 0x20 && c < 0x7f && c != '"') ? c : '?';
-  if (text.size() > kShown) out += "... (" + std::to_string(text.size()) + " bytes)";
+  if (text.size() > kShown) out += "...";
   return out;
 }
 
@@ -34,14 +36,19 @@ std::string excerpt(std::string_view text) {
 // the largest, a negative one as 0. None for a missing value or one that is no number at all,
 // which is then started afresh. Every repair is logged.
 std::optional<int> numberAt(const engine::KeyValueStore& store, const std::string& key, int most) {
-  const std::string text = store.getString(key);
+  const std::string text = store.getString(key, size_t(kLongestNumber) + 1);
   if (text.empty()) return std::nullopt;
   const char* begin = text.data();
   const char* end = begin + text.size();
   std::optional<int> value;
   long long whole = 0;
-  const auto [wholeEnd, wholeError] = std::from_chars(begin, end, whole);
-  if (wholeEnd == end && wholeError == std::errc()) {
+  const auto [wholeEnd, wholeError] = std::from_chars(begin, std::min(end, begin + kLongestNumber), whole);
+  if (text.size() > size_t(kLongestNumber)) {
+    // Past any count: digits read as the largest (or, negative, as 0), anything else as no number.
+    const bool negative = text[0] == '-';
+    if (std::all_of(begin + negative, end, [](char c) { return c >= '0' && c <= '9'; }))
+      value = negative ? 0 : most;
+  } else if (wholeEnd == end && wholeError == std::errc()) {
     value = int(std::clamp<long long>(whole, 0, most));
   } else if (wholeEnd == end && wholeError == std::errc::result_out_of_range) {
     value = text[0] == '-' ? 0 : most;
@@ -59,11 +66,12 @@ std::optional<int> numberAt(const engine::KeyValueStore& store, const std::strin
 }
 
 std::string whenAt(const engine::KeyValueStore& store, const std::string& key) {
-  std::string text = store.getString(key);
+  std::string text = store.getString(key, kMaxWhenBytes + 1);
   if (text.size() <= kMaxWhenBytes) return text;
   size_t cut = kMaxWhenBytes;
   while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;  // whole characters
-  engine::log("practice: %s held \"%s\"; read as its first %zu bytes", key.c_str(), excerpt(text).c_str(), cut);
+  engine::log("practice: %s held \"%s\", longer than a time; read as its first %zu bytes", key.c_str(),
+              excerpt(text).c_str(), cut);
   text.resize(cut);
   return text;
 }
