@@ -72,14 +72,17 @@ TEST(PracticeKeys, DamagedOrHugeValuesAreReadSanelyAndNeverStopARating) {
   const Value values[] = {
       {top, top, "3"}, {"-5", "1", "0"}, {"abc", "1", "0"}, {"1e99", top, "3"}, {megabyteOfDigits, top, "3"},
   };
-  for (const char* field : {"Attempts", "Best", "Last", "Low", "When"}) {
+  const char* const fields[] = {"Attempts", "Best", "Last", "Low", "When"};
+  Board b;
+  WhichCatagory = 1;
+  for (const char* field : fields) {
     for (const Value& v : values) {
       SCOPED_TRACE(std::string(field) + " = " + v.stored.substr(0, 12));
-      Board b;
-      WhichCatagory = 1;
+      for (const char* other : fields) b.store().setString(shell::practiceKey(capitals(), 4, other), "");
       const std::string key = shell::practiceKey(capitals(), 4, field);
       b.store().setString(key, v.stored);
       b.store().flush();
+      b.clearEvents();
       b.enter<DrawCapitalA>(5);
       pokeInOrder(b, {9, 8, 7, 6, 5, 4, 3, 2, 1, 0});
       ASSERT_EQ(b.store().getString("StarRating_CapitalLetter_4"), "0");
