@@ -3,6 +3,7 @@
 // 1.5 times), and the peak memory of decoding the largest picture accepted and of refusing a
 // 4096 x 4096 one (goal: within the 64 MB decode cap plus 10 %).
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -114,6 +115,9 @@ std::vector<uint8_t> picture(int side) {
 }
 
 void BM_DecodePicturePeakMemory(benchmark::State& state) {
+  // A fixed threshold: every large block is mapped and given back when freed, so each decode's
+  // peak is its own (glibc would otherwise keep the first decode's blocks for the next).
+  mallopt(M_MMAP_THRESHOLD, 128 * 1024);
   const int side = int(state.range(0));
   const std::vector<uint8_t> png = picture(side);
   engine::setLogToStderr(false);
