@@ -4,11 +4,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <optional>
 #include <sstream>
+#include <utility>
 
 namespace engine::headless {
 
@@ -31,6 +33,9 @@ bool validShotName(const std::string& name) {
     if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-' || c == '.')) return false;
   return true;
 }
+
+// No command comes near this; a longer line is refused before more of it is read.
+constexpr size_t kMaxLineBytes = 4096;
 
 // One line: a command, nothing (blank or a comment), or why it is bad.
 struct Line {
@@ -98,6 +103,10 @@ class LineReader {
     return !parsed.command || sink_(std::move(*parsed.command));
   }
   const std::string& error() const { return error_; }
+  // The error for the line being read, which runs past the limit.
+  std::string tooLong() const {
+    return "line " + std::to_string(number_ + 1) + ": longer than " + std::to_string(kMaxLineBytes) + " bytes";
+  }
 
  private:
   const CommandSink& sink_;
@@ -119,8 +128,16 @@ ParseResult collect(const std::function<std::string(const CommandSink&)>& read) 
 
 std::string readScript(std::istream& in, const CommandSink& sink) {
   LineReader reader(sink);
-  for (std::string line; std::getline(in, line);)
-    if (!reader.feed(std::move(line))) break;
+  std::string line;
+  for (int c; (c = in.get()) != std::char_traits<char>::eof();) {
+    if (c != '\n') {
+      line += char(c);
+      if (line.size() > kMaxLineBytes) return reader.tooLong();
+      continue;
+    }
+    if (!reader.feed(std::exchange(line, {}))) return reader.error();
+  }
+  if (!line.empty()) reader.feed(std::move(line));
   return reader.error();
 }
 
@@ -138,7 +155,10 @@ std::string readScriptFile(const std::filesystem::path& path, const CommandSink&
   size_t total = 0;
   bool reading = error.empty();
   while (reading) {
-    const ssize_t n = ::read(fd, buf, sizeof buf);
+    // Never more than one line past what is held: a file with no line ends is refused having
+    // read no more than the limit.
+    const size_t room = std::min(sizeof buf, kMaxLineBytes + 1 - pending.size());
+    const ssize_t n = ::read(fd, buf, room);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) error = failure(std::strerror(errno));
     if (n <= 0) break;
@@ -152,6 +172,10 @@ std::string readScriptFile(const std::filesystem::path& path, const CommandSink&
     for (size_t eol; reading && (eol = pending.find('\n', from)) != std::string::npos; from = eol + 1)
       reading = reader.feed(pending.substr(from, eol - from));
     pending.erase(0, from);
+    if (reading && pending.size() > kMaxLineBytes) {
+      error = reader.tooLong();
+      break;
+    }
   }
   ::close(fd);
   if (reading && error.empty() && !pending.empty()) reader.feed(std::move(pending));

@@ -27,7 +27,8 @@ struct ParseResult {
   bool ok() const { return error.empty(); }
 };
 
-// Blank lines and '#' comments are skipped. Nothing is run when any line is bad.
+// Blank lines and '#' comments are skipped. Nothing is run when any line is bad; a line longer
+// than 4 KiB is bad as soon as that much of it has been read.
 ParseResult parseScript(std::istream& in);
 
 // Takes each command as it is read; returns false to stop reading.

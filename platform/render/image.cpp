@@ -16,9 +16,10 @@ namespace {
 // Pictures larger than this are refused before any pixel memory is allocated: a few hundred
 // kilobytes of PNG can declare 8192 x 8192 and decode to 256 MB, enough for a phone to close
 // the game. The game's largest picture is 1024 x 768; four times that a side leaves room for
-// sharper art and still caps a picture at 64 MB decoded.
+// sharper art. The cap is on all that decoding holds at its peak, not only on the result.
 constexpr int kMaxSide = 4096;
 constexpr size_t kMaxPixels = size_t(16) << 20;
+constexpr size_t kMaxDecodeBytes = size_t(64) << 20;
 constexpr std::uintmax_t kMaxFileBytes = std::uintmax_t(256) << 20;
 
 // As stb_image tells a JPEG: a start-of-image marker, which may follow 0xFF fill bytes.
@@ -91,6 +92,41 @@ bool jpegHuffmanTablesFit(std::span<const uint8_t> b) {
   return true;
 }
 
+// A progressive JPEG keeps every coefficient of the picture until its last scan.
+bool jpegIsProgressive(std::span<const uint8_t> b) {
+  for (size_t p = 0; p + 1 < b.size(); ++p) {
+    if (b[p] != 0xFF) continue;
+    if (b[p + 1] == 0xC2 || b[p + 1] == 0xC6 || b[p + 1] == 0xCA || b[p + 1] == 0xCE) return true;
+    if (b[p + 1] == 0xDA) return false;  // the first scan: the frame header came before it
+  }
+  return false;
+}
+
+// The most memory decoding holds at once, as stb_image decodes (v2.27) and this file copies.
+// A PNG: the compressed data with the inflated rows, then those rows with the decoder's image
+// (in up to four channels, 16 bits deep as the file is), then that image with its 8-bit RGBA
+// conversion; a JPEG: a plane per component (and its coefficients, two bytes each, when
+// progressive) with the RGBA output. Last, the output with the copy kept here.
+size_t peakDecodeBytes(std::span<const uint8_t> bytes, int w, int h, int channels, bool sixteenBits) {
+  const size_t pixels = size_t(w) * size_t(h);
+  const size_t rgba = pixels * 4;
+  const size_t copy = rgba + rgba;
+  if (isJpeg(bytes)) {
+    // Planes are padded to whole 16 x 16 blocks.
+    const size_t padded = (size_t(w) + 16) * (size_t(h) + 16);
+    const size_t plane = padded * (jpegIsProgressive(bytes) ? 3 : 1);
+    return std::max(size_t(std::max(channels, 1)) * plane + rgba, copy);
+  }
+  // A palette counts as its colours' channels, more than its rows hold.
+  const size_t depth = sixteenBits ? 2 : 1;
+  const size_t fileChannels = size_t(std::clamp(channels, 1, 4));
+  const size_t ownChannels = std::min<size_t>(4, fileChannels + 1);
+  const size_t rows = pixels * fileChannels * depth + size_t(h);
+  const size_t own = pixels * ownChannels * depth;
+  const bool converts = ownChannels != 4 || sixteenBits;
+  return std::max({bytes.size() + rows, rows + own, converts ? own + rgba : 0, copy});
+}
+
 }  // namespace
 
 std::optional<Image> decodeImage(std::span<const uint8_t> bytes, const std::string& what) {
@@ -117,6 +153,12 @@ std::optional<Image> decodeImage(std::span<const uint8_t> bytes, const std::stri
   if (w <= 0 || h <= 0 || w > kMaxSide || h > kMaxSide || size_t(w) * size_t(h) > kMaxPixels) {
     log("image: %s is %d x %d pixels, larger than a picture may be (%d a side, %zu pixels)", what.c_str(), w, h,
         kMaxSide, kMaxPixels);
+    return std::nullopt;
+  }
+  const bool sixteenBits = stbi_is_16_bit_from_memory(data, length) != 0;
+  if (const size_t peak = peakDecodeBytes(bytes, w, h, channels, sixteenBits); peak > kMaxDecodeBytes) {
+    log("image: %s is %d x %d pixels and would take %zu MB to decode, more than a picture may (%zu MB)",
+        what.c_str(), w, h, peak >> 20, kMaxDecodeBytes >> 20);
     return std::nullopt;
   }
   if (isJpeg(bytes) && !jpegHasEnd(bytes)) {

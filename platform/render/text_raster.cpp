@@ -19,17 +19,6 @@ constexpr float kMaxFontSize = 2048.f;
 constexpr float kMaxOutline = 64.f;
 constexpr size_t kMaxPixels = size_t(16) << 20;
 
-// UTF-8 to code points; a malformed sequence is skipped byte by byte.
-std::vector<char32_t> decodeUtf8(std::string_view s) {
-  std::vector<char32_t> out;
-  for (size_t i = 0; i < s.size();) {
-    const auto c = utf8CharAt(s, i);
-    if (c) out.push_back(c->codePoint);
-    i += c ? c->length : 1;
-  }
-  return out;
-}
-
 struct PlacedGlyph {
   int glyph;
   float x;  // pen position in the line, pixels
@@ -40,6 +29,74 @@ struct Line {
   std::vector<PlacedGlyph> glyphs;
   float width = 0;
 };
+
+// The lines of the text as far as they fit in a texture of kMaxTextSide a side: a line stops at
+// its first glyph past the right edge (or after as many characters as the edge has pixels), and
+// the lines past the bottom are dropped, each before it is measured. `kept` is the text placed.
+struct Layout {
+  std::vector<Line> lines;
+  std::string kept;
+  float lineHeight = 0, baseline = 0;
+  int pad = 0;
+};
+
+Layout layOut(const stbtt_fontinfo& font, std::string_view utf8, const TextStyle& style, float outline) {
+  Layout layout;
+  const float scale = stbtt_ScaleForMappingEmToPixels(&font, style.fontSize);
+  int ascent = 0, descent = 0, lineGap = 0;
+  stbtt_GetFontVMetrics(&font, &ascent, &descent, &lineGap);
+  layout.lineHeight = std::max(1.f, std::ceil((ascent - descent + lineGap) * scale));
+  layout.baseline = std::ceil(ascent * scale);
+  // Room for the outline, and one pixel for glyphs whose ink leaves their advance box.
+  layout.pad = int(std::ceil(outline)) + 1;
+  const float room = float(kMaxTextSide - 2 * layout.pad);
+  const size_t maxLines = std::max<size_t>(1, size_t(room / layout.lineHeight));
+  layout.lines.emplace_back();
+  int previous = 0;
+  size_t characters = 0;
+  for (size_t i = 0; i < utf8.size();) {
+    const auto c = utf8CharAt(utf8, i);
+    if (!c) {  // a malformed sequence is skipped byte by byte
+      ++i;
+      continue;
+    }
+    const size_t at = i;
+    i += c->length;
+    if (c->codePoint == U'\n') {
+      if (layout.lines.size() == maxLines) break;
+      layout.lines.emplace_back();
+      layout.kept += '\n';
+      previous = 0;
+      characters = 0;
+      continue;
+    }
+    const int glyph = stbtt_FindGlyphIndex(&font, int(c->codePoint));
+    Line& line = layout.lines.back();
+    float x = line.width;
+    // 0: the font has no such glyph; a character map may also name glyphs past the last.
+    const bool drawn = glyph > 0 && glyph < font.numGlyphs;
+    int advance = 0, bearing = 0;
+    if (drawn) {
+      if (previous) x += stbtt_GetGlyphKernAdvance(&font, previous, glyph) * scale;
+      stbtt_GetGlyphHMetrics(&font, glyph, &advance, &bearing);
+    }
+    if (x + advance * scale > room || ++characters > size_t(kMaxTextSide)) {
+      const size_t eol = utf8.find('\n', i);  // the rest of the line is not looked at
+      i = eol == std::string_view::npos ? utf8.size() : eol;
+      continue;
+    }
+    layout.kept.append(utf8.substr(at, c->length));
+    if (!drawn) continue;
+    line.glyphs.push_back({glyph, x, int(layout.lines.size() - 1)});
+    line.width = x + advance * scale;
+    previous = glyph;
+  }
+  return layout;
+}
+
+float outlineOf(const TextStyle& style) {
+  return style.outline && std::isfinite(style.outlineWidth) ? std::clamp(style.outlineWidth, 0.f, kMaxOutline) : 0.f;
+}
 
 std::optional<std::vector<unsigned char>> readFontFile(const AssetSource& assets, const std::string& name) {
   auto bytes = assets.read(name);
@@ -137,17 +194,24 @@ const std::vector<unsigned char>* readFont(const AssetSource& assets, const std:
   return &cache.fonts.emplace(name, std::move(*bytes)).first->second;
 }
 
+bool openFont(stbtt_fontinfo& font, std::span<const unsigned char> fontData) {
+  const int offset = stbtt_GetFontOffsetForIndex(fontData.data(), 0);
+  if (offset < 0 || !stbtt_InitFont(&font, fontData.data(), offset)) return false;
+  boundCffReads(font, fontData);
+  return true;
+}
+
+bool sizeInRange(const TextStyle& style) { return style.fontSize > 0.f && style.fontSize <= kMaxFontSize; }
+
 // Text in a font that has passed the check.
 std::optional<Image> rasterizeChecked(std::span<const unsigned char> fontData, const std::string& fontName,
                                       const std::string& utf8, const TextStyle& style) {
   stbtt_fontinfo font;
-  const int offset = stbtt_GetFontOffsetForIndex(fontData.data(), 0);
-  if (offset < 0 || !stbtt_InitFont(&font, fontData.data(), offset)) {
+  if (!openFont(font, fontData)) {
     log("text: %s is not a font we can read", fontName.c_str());
     return std::nullopt;
   }
-  boundCffReads(font, fontData);
-  if (!(style.fontSize > 0.f && style.fontSize <= kMaxFontSize)) {
+  if (!sizeInRange(style)) {
     log("text: font size %g is out of range", double(style.fontSize));
     return std::nullopt;
   }
@@ -159,35 +223,11 @@ std::optional<Image> rasterizeChecked(std::span<const unsigned char> fontData, c
   }
 
   const float scale = stbtt_ScaleForMappingEmToPixels(&font, style.fontSize);
-  int ascent = 0, descent = 0, lineGap = 0;
-  stbtt_GetFontVMetrics(&font, &ascent, &descent, &lineGap);
-  const float lineHeight = std::ceil((ascent - descent + lineGap) * scale);
-  const float baseline = std::ceil(ascent * scale);
-
-  std::vector<Line> lines(1);
-  int previous = 0;
-  for (char32_t cp : decodeUtf8(utf8)) {
-    if (cp == U'\n') {
-      lines.emplace_back();
-      previous = 0;
-      continue;
-    }
-    const int glyph = stbtt_FindGlyphIndex(&font, int(cp));
-    // 0: the font has no such glyph; a character map may also name glyphs past the last.
-    if (glyph <= 0 || glyph >= font.numGlyphs) continue;
-    Line& line = lines.back();
-    if (previous) line.width += stbtt_GetGlyphKernAdvance(&font, previous, glyph) * scale;
-    int advance = 0, bearing = 0;
-    stbtt_GetGlyphHMetrics(&font, glyph, &advance, &bearing);
-    line.glyphs.push_back({glyph, line.width, int(lines.size() - 1)});
-    line.width += advance * scale;
-    previous = glyph;
-  }
-
-  const float outline =
-      style.outline && std::isfinite(style.outlineWidth) ? std::clamp(style.outlineWidth, 0.f, kMaxOutline) : 0.f;
-  // Room for the outline, and one pixel for glyphs whose ink leaves their advance box.
-  const int pad = int(std::ceil(outline)) + 1;
+  const float outline = outlineOf(style);
+  const Layout layout = layOut(font, utf8, style, outline);
+  const std::vector<Line>& lines = layout.lines;
+  const float lineHeight = layout.lineHeight, baseline = layout.baseline;
+  const int pad = layout.pad;
   float textWidth = 0;
   for (const Line& l : lines) textWidth = std::max(textWidth, l.width);
   const int width = int(std::ceil(textWidth)) + 2 * pad;
@@ -260,6 +300,17 @@ std::optional<Image> rasterizeText(std::span<const unsigned char> font, const st
                                    const std::string& utf8, const TextStyle& style) {
   if (reportDamage(font, fontName)) return std::nullopt;
   return rasterizeChecked(font, fontName, utf8, style);
+}
+
+std::string textThatFits(const AssetSource& assets, const std::string& fontFile, const std::string& utf8,
+                         const TextStyle& style) {
+  // Far from either edge whatever its glyphs: kept as it is, unmeasured.
+  if (float(utf8.size()) * 2 * style.fontSize + 2 * (outlineOf(style) + 1) <= float(kMaxTextSide)) return utf8;
+  const auto* data = readFont(assets, fontFile);
+  stbtt_fontinfo font;
+  // Without a usable font nothing is drawn; the text is still held to as many bytes as pixels.
+  if (!data || !openFont(font, *data) || !sizeInRange(style)) return utf8.substr(0, size_t(kMaxTextSide));
+  return layOut(font, utf8, style, outlineOf(style)).kept;
 }
 
 }  // namespace engine

@@ -23,16 +23,22 @@ std::string resolveFontName(const std::string& fontName) {
 
 Label* Label::create(const std::string& text, const std::string& fontName, float fontSize) {
   Label* label = createNode<Label>();
-  label->text_ = text;
   label->fontFile_ = resolveFontName(fontName);
   label->style_.fontSize = fontSize > 0 && fontSize < 2000 ? fontSize : 24.f;
+  label->text_ = label->fitted(text);
   label->rebuild();
   return label;
 }
 
+std::string Label::fitted(const std::string& text) const {
+  return textThatFits(*Director::shared().assets(), fontFile_, text, style_);
+}
+
 void Label::setString(const std::string& text) {
   if (text == text_) return;
-  text_ = text;
+  std::string shown = fitted(text);
+  if (shown == text_) return;
+  text_ = std::move(shown);
   dirty_ = true;
 }
 

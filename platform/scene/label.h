@@ -13,6 +13,8 @@ class Label : public Sprite {
   static Label* create(const std::string& text, const std::string& fontName, float fontSize);
   std::string_view typeName() const override { return "Label"; }
 
+  // A label holds what it can show: the text is cut where it leaves the largest texture
+  // (textThatFits), before anything of it is shaped.
   void setString(const std::string& text);
   const std::string& getString() const { return text_; }
   // Changes are drawn at the next draw (or at once with updateImmediately); the size follows.
@@ -26,6 +28,7 @@ class Label : public Sprite {
 
  private:
   void rebuild();
+  std::string fitted(const std::string& text) const;
   std::string text_;
   std::string fontFile_;
   TextStyle style_;

@@ -30,14 +30,12 @@ class FolderKeeper final : public PictureKeeper {
     std::filesystem::create_directories(folder_, ec);
     const std::filesystem::path path = folder_ / name;
     const std::filesystem::path partial = folder_ / (name + ".partial");
-    {
-      std::ofstream out(partial, std::ios::binary | std::ios::trunc);
-      out.write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
-      if (!out.flush()) return "";
-    }
-    // Whole or not at all: a reader never sees half a picture.
-    std::filesystem::rename(partial, path, ec);
-    if (ec) {
+    // Whole or not at all: a reader never sees half a picture, and a failure leaves nothing.
+    std::ofstream out(partial, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
+    out.close();
+    if (out) std::filesystem::rename(partial, path, ec);
+    if (!out || ec) {
       std::filesystem::remove(partial, ec);
       return "";
     }

@@ -1,9 +1,12 @@
 #pragma once
-// The browser's store: keys and values kept as one JSON object of strings in one storage slot
-// (the page's localStorage). Writes stay in memory until flush, which writes the whole object
-// with a single slot write: a flush lands completely or not at all, as a commit does. A slot that holds anything but such an object
-// is moved aside to "<slot>.corrupt-<n>" (never deleted) and a fresh store is started, with
-// a log line.
+// Keys and values kept as one JSON object of strings in one storage slot (the browser's
+// localStorage). Writes stay in memory until flush, which writes the object with a single slot
+// write: a flush lands completely or not at all, as a commit does. Other pages of the site
+// (a second tab, the installed app) share the slot: a flush puts only the keys written since
+// the last one on top of what the slot holds now, and reads follow what the others saved, so
+// key by key the latest write wins and no stale copy puts an older value back. A slot that
+// holds anything but such an object is moved aside to "<slot>.corrupt-<n>" (never deleted) and
+// a fresh store is started, with a log line.
 #include <functional>
 #include <map>
 #include <memory>
@@ -31,19 +34,32 @@ class JsonSlotStore : public KeyValueStore {
 
  protected:
   std::string read(std::string_view key) const override;  // "" when absent
+  std::string readPrefix(std::string_view key, size_t maxBytes) const override;
   void write(std::string_view key, std::string_view value) override;
-  // Writes the slot when anything changed since the last flush that landed. A refused write
-  // keeps the changes in memory (one log line per session) and is tried again next time.
+  // Writes the slot when anything was written since the last flush that landed. A refused
+  // write keeps the changes in memory (one log line per session) and is tried again next time.
   void commit() override;
+  // Reads the slot again now, whether or not another page is known to have changed it.
+  void holdForUpdate() override { catchUp(/*always=*/true); }
 
  private:
+  using Entries = std::map<std::string, std::string, std::less<>>;
   void load();
+  // Takes in what the slot holds now, under the writes not yet flushed; without `always`
+  // only when another page may have changed it. False when the slot is unusable.
+  bool catchUp(bool always) const;
+  bool moveAside(const std::string& text, const std::string& problem);
+  std::string where() const;
 
   std::unique_ptr<SlotStorage> storage_;
   std::string slot_;
   std::filesystem::path path_;
-  std::map<std::string, std::string, std::less<>> entries_;
-  bool dirty_ = false;
+  // What the slot held when last read or written, with the pending writes on top. Reads
+  // refresh it, hence mutable.
+  mutable Entries entries_;
+  mutable std::string slotText_;
+  mutable unsigned long seenChanges_ = 0;
+  Entries pending_;  // written since the last flush that landed
   bool persists_ = true;
   bool reportedWriteFailure_ = false;
 };

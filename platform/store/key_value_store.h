@@ -20,10 +20,16 @@ class KeyValueStore {
   KeyValueStore& operator=(const KeyValueStore&) = delete;
 
   std::string getString(std::string_view key) const { return read(key); }  // "" when absent
+  // At most the first `maxBytes` bytes of the value (which may be cut inside a character):
+  // for values that are never long, so that a damaged one costs no more than a sound one.
+  std::string getString(std::string_view key, size_t maxBytes) const { return readPrefix(key, maxBytes); }
   void setString(std::string_view key, std::string_view value);
   bool getBool(std::string_view key) const { return getString(key) == "true"; }  // false when absent
   void setBool(std::string_view key, bool value) { setString(key, value ? "true" : "false"); }
   void flush();  // makes every write since the last flush last
+  // Before reads that decide the next writes (a counter's next value): from here to the next
+  // flush, reads see what is stored now, and no other instance writes in between.
+  void beginUpdate() { holdForUpdate(); }
 
   // Every key with its value, sorted by key (for --dump-store and tests).
   virtual std::vector<std::pair<std::string, std::string>> all() const = 0;
@@ -32,8 +38,10 @@ class KeyValueStore {
 
  protected:
   virtual std::string read(std::string_view key) const = 0;
+  virtual std::string readPrefix(std::string_view key, size_t maxBytes) const { return read(key).substr(0, maxBytes); }
   virtual void write(std::string_view key, std::string_view value) = 0;
   virtual void commit() = 0;
+  virtual void holdForUpdate() {}
 };
 
 }  // namespace engine

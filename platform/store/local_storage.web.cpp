@@ -44,6 +44,16 @@ EM_JS(int, tg_storage_write, (const char* slot, const char* text), {
   }
 });
 
+// Another page of the site changed the storage: counted, so that the store reads it again.
+EM_JS(void, tg_storage_watch, (), {
+  if (Module.tgStorageWatched) return;
+  Module.tgStorageWatched = true;
+  Module.tgStorageChanges = 0;
+  window.addEventListener("storage", function() { Module.tgStorageChanges++; });
+});
+
+EM_JS(double, tg_storage_changes, (), { return Module.tgStorageChanges || 0; });
+
 EM_JS(void, tg_storage_remove, (const char* slot), {
   try {
     window.localStorage.removeItem(UTF8ToString(slot));
@@ -53,6 +63,8 @@ EM_JS(void, tg_storage_remove, (const char* slot), {
 
 class LocalStorage : public SlotStorage {
  public:
+  LocalStorage() { tg_storage_watch(); }
+
   bool available() override { return tg_storage_available() != 0; }
 
   std::optional<std::string> read(const std::string& slot) override {
@@ -68,6 +80,8 @@ class LocalStorage : public SlotStorage {
   }
 
   void remove(const std::string& slot) override { tg_storage_remove(slot.c_str()); }
+  unsigned long changes() override { return static_cast<unsigned long>(tg_storage_changes()); }
+  std::string describe() const override { return "the page's localStorage"; }
 };
 
 }  // namespace

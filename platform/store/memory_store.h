@@ -21,6 +21,10 @@ class MemoryStore : public KeyValueStore {
     auto it = entries_.find(key);
     return it == entries_.end() ? std::string() : it->second;
   }
+  std::string readPrefix(std::string_view key, size_t maxBytes) const override {
+    auto it = entries_.find(key);
+    return it == entries_.end() ? std::string() : it->second.substr(0, maxBytes);
+  }
   void write(std::string_view key, std::string_view value) override { entries_.insert_or_assign(std::string(key), std::string(value)); }
   void commit() override {}
 

@@ -10,7 +10,12 @@ std::optional<std::string> MemorySlotStorage::read(const std::string& slot) {
 
 bool MemorySlotStorage::write(const std::string& slot, const std::string& text) {
   slots_[slot] = text;
+  ++changes_;
   return true;
+}
+
+void MemorySlotStorage::remove(const std::string& slot) {
+  if (slots_.erase(slot)) ++changes_;
 }
 
 }  // namespace engine

@@ -66,6 +66,7 @@ class Statement {
   void bindText(int index, std::string_view text) {
     sqlite3_bind_text(stmt_, index, text.data(), int(text.size()), SQLITE_TRANSIENT);
   }
+  void bindInt(int index, int value) { sqlite3_bind_int(stmt_, index, value); }
   int step() { return sqlite3_step(stmt_); }
   void reset() {
     sqlite3_reset(stmt_);

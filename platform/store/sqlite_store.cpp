@@ -4,7 +4,9 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <map>
 #include <system_error>
 
 #include "platform/base/log.h"
@@ -70,11 +72,15 @@ struct SqliteStore::Impl {
   Connection db;
   fs::path path;
   bool onFile = false;  // false: in memory, whatever the path says
+  // In memory in place of a file that could be read: each flush tries the file again.
+  bool retriesFile = false;
   bool inTransaction = false;
   bool reportedWriteFailure = false;
   // The writes since the last commit to the file, carried into memory if the file fails them.
   std::vector<std::pair<std::string, std::string>> unflushed;
-  Statement get, set, all, begin, commit;
+  // While in memory in place of the file: what the file is missing, the latest value per key.
+  std::map<std::string, std::string, std::less<>> missing;
+  Statement get, getPrefix, set, all, begin, commit;
 
   bool prepare() {
     std::string why;
@@ -83,19 +89,26 @@ struct SqliteStore::Impl {
       return false;
     }
     get = Statement(db.get(), "SELECT value FROM kv WHERE key = ?1");
+    // Bytes, not characters: as a blob.
+    getPrefix = Statement(db.get(), "SELECT substr(CAST(value AS BLOB), 1, ?2) FROM kv WHERE key = ?1");
     set = Statement(db.get(), "INSERT INTO kv (key, value) VALUES (?1, ?2) "
                               "ON CONFLICT(key) DO UPDATE SET value = excluded.value");
     all = Statement(db.get(), "SELECT key, value FROM kv ORDER BY key");
     begin = Statement(db.get(), "BEGIN IMMEDIATE");
     commit = Statement(db.get(), "COMMIT");
-    return get && set && all && begin && commit;
+    return get && getPrefix && set && all && begin && commit;
   }
 
-  bool put(std::string_view key, std::string_view value) {
+  bool beginTransaction() {
     if (!inTransaction) {
       if (begin.run() != SQLITE_DONE) return false;
       inTransaction = !sqlite3_get_autocommit(db.get());
     }
+    return true;
+  }
+
+  bool put(std::string_view key, std::string_view value) {
+    if (!beginTransaction()) return false;
     set.bindText(1, key);
     set.bindText(2, value);
     return set.run() == SQLITE_DONE;
@@ -103,7 +116,14 @@ struct SqliteStore::Impl {
 
   void write(std::string_view key, std::string_view value) {
     if (onFile) unflushed.emplace_back(key, value);
+    if (retriesFile) missing.insert_or_assign(std::string(key), std::string(value));
     if (!put(key, value)) writeFailed("write");
+  }
+
+  // The write lock, taken before the reads: another instance's write cannot come between
+  // what this one read and what it writes back.
+  void holdForUpdate() {
+    if (onFile && !beginTransaction()) writeFailed("BEGIN");
   }
 
   void commitPending() {
@@ -113,6 +133,45 @@ struct SqliteStore::Impl {
       inTransaction = !sqlite3_get_autocommit(db.get());
     }
     if (!inTransaction) unflushed.clear();
+    if (retriesFile && !inTransaction && !missing.empty()) backToFile();
+  }
+
+  // Writes what the file is missing in one transaction; when that lands, the file is the
+  // store again. Only an existing file that still checks out is written: a file that was
+  // removed would come back holding nothing but this session's writes.
+  void backToFile() {
+    std::error_code ec;
+    if (!fs::is_regular_file(path, ec)) return;
+    store_file::Inspection file = store_file::inspect(path, store_file::Access::ReadWrite);
+    if (file.verdict != store_file::Verdict::Sound || sqlite3_db_readonly(file.db.get(), "main") == 1) return;
+    sqlite3* target = file.db.get();
+    if (!setUpForWriting(target, nullptr) || !exec(target, kSchema, nullptr) ||
+        !exec(target, "BEGIN IMMEDIATE", nullptr))
+      return;
+    Statement insert(target, "INSERT INTO kv (key, value) VALUES (?1, ?2) "
+                             "ON CONFLICT(key) DO UPDATE SET value = excluded.value");
+    bool written = bool(insert);
+    for (auto it = missing.begin(); written && it != missing.end(); ++it) {
+      insert.bindText(1, it->first);
+      insert.bindText(2, it->second);
+      written = insert.run() == SQLITE_DONE;
+    }
+    insert = Statement();
+    if (!written || !exec(target, "COMMIT", nullptr)) {
+      if (!sqlite3_get_autocommit(target)) exec(target, "ROLLBACK", nullptr);
+      return;
+    }
+    const size_t count = missing.size();
+    finalizeStatements();
+    db = std::move(file.db);
+    onFile = true;
+    retriesFile = false;
+    missing.clear();
+    reportedWriteFailure = false;
+    if (!prepare()) return;
+    log("store: %s can be written again; the session's %zu unsaved keys were written and progress "
+        "is back on disk",
+        pathText(path).c_str(), count);
   }
 
   // The file can still be read but no longer written (a full disk, a failing device, made
@@ -127,8 +186,9 @@ struct SqliteStore::Impl {
       inTransaction = false;
       Connection memory = copyToMemory(db.get());
       if (memory) {
-        log("store: %s failed for %s (%s); progress is kept in memory for this session", what,
-            pathText(path).c_str(), error.c_str());
+        log("store: %s failed for %s (%s); progress is kept in memory and the file is tried again at "
+            "each save",
+            what, pathText(path).c_str(), error.c_str());
         reportedWriteFailure = true;
         switchTo(std::move(memory));
         return;
@@ -140,11 +200,17 @@ struct SqliteStore::Impl {
     log("store: %s failed for %s: %s", what, pathText(path).c_str(), error.c_str());
   }
 
+  // Finalized before their connection closes.
+  void finalizeStatements() {
+    for (Statement* statement : {&get, &getPrefix, &set, &all, &begin, &commit}) *statement = Statement();
+  }
+
   void switchTo(Connection memory) {
-    // Finalized before their connection closes.
-    for (Statement* statement : {&get, &set, &all, &begin, &commit}) *statement = Statement();
+    finalizeStatements();
     db = std::move(memory);
     onFile = false;
+    retriesFile = true;
+    for (const auto& [key, value] : unflushed) missing.insert_or_assign(key, value);
     if (!prepare()) return;
     for (const auto& [key, value] : std::exchange(unflushed, {})) put(key, value);
     if (inTransaction) commit.run();
@@ -203,7 +269,9 @@ std::unique_ptr<SqliteStore> SqliteStore::open(const fs::path& path) {
     if (file.verdict != Verdict::Sound) file = openForReading(path, file.sqliteCode);
     if (file.verdict == Verdict::Sound) {
       if (auto impl = Impl::create(copyToMemory(file.db.get()), path)) {
-        log("store: %s can be read but not written%s%s%s; progress is kept in memory for this session",
+        impl->retriesFile = true;
+        log("store: %s can be read but not written%s%s%s; progress is kept in memory and the file is "
+            "tried again at each save",
             pathText(path).c_str(), problem.empty() ? "" : " (", problem.c_str(),
             problem.empty() ? "" : ")");
         return std::unique_ptr<SqliteStore>(new SqliteStore(std::move(impl)));
@@ -236,9 +304,21 @@ std::string SqliteStore::read(std::string_view key) const {
   return value;
 }
 
+std::string SqliteStore::readPrefix(std::string_view key, size_t maxBytes) const {
+  Statement& get = impl_->getPrefix;
+  get.bindText(1, key);
+  get.bindInt(2, int(std::min<size_t>(maxBytes, INT32_MAX)));
+  std::string value;
+  if (get.step() == SQLITE_ROW) value = get.columnText(0);
+  get.reset();
+  return value;
+}
+
 void SqliteStore::write(std::string_view key, std::string_view value) { impl_->write(key, value); }
 
 void SqliteStore::commit() { impl_->commitPending(); }
+
+void SqliteStore::holdForUpdate() { impl_->holdForUpdate(); }
 
 std::vector<std::pair<std::string, std::string>> SqliteStore::all() const {
   std::vector<std::pair<std::string, std::string>> rows;

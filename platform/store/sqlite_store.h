@@ -18,8 +18,10 @@ class SqliteStore : public KeyValueStore {
   // but not written (read-only file or folder, full disk, failing device) is copied into
   // memory for the session, and so is one whose writes start failing later, with the writes
   // not yet committed; one that cannot be read at all (busy past the timeout, no permission,
-  // not a regular file) gives an empty store in memory. Returns null only when SQLite cannot
-  // even open an in-memory database.
+  // not a regular file) gives an empty store in memory. A store in memory in place of a file
+  // it could read tries the file again at each flush and, once a write lands, writes all that
+  // the file is missing and goes on there. Returns null only when SQLite cannot even open an
+  // in-memory database.
   static std::unique_ptr<SqliteStore> open(const std::filesystem::path& path);
   // An SQLite database in memory, with no file behind it.
   static std::unique_ptr<SqliteStore> openInMemory();
@@ -34,8 +36,10 @@ class SqliteStore : public KeyValueStore {
 
  protected:
   std::string read(std::string_view key) const override;
+  std::string readPrefix(std::string_view key, size_t maxBytes) const override;
   void write(std::string_view key, std::string_view value) override;
   void commit() override;
+  void holdForUpdate() override;
 
  private:
   struct Impl;

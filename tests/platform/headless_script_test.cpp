@@ -1,9 +1,14 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "platform/app/event_log.h"
 #include "platform/app/headless_script.h"
@@ -107,6 +112,43 @@ TEST(HeadlessScript, AFileIsHandedOnCommandByCommandAcrossReadsUntilTheSinkStops
       ASSERT_EQ(std::get<TouchLine>(handed[i]).x, float(i)) << i;
   }
   std::filesystem::remove(script);
+}
+
+// A line longer than any command (a file of zeros, a runaway generator) is an error naming
+// that line, found having read no more than the limit of it; a line at the limit is read.
+TEST(HeadlessScript, ALineLongerThanTheLimitIsRefusedAsSoonAsItIsRead) {
+  const std::string atLimit = "#" + std::string(4095, 'x');
+  for (const bool over : {false, true}) {
+    std::istringstream in("wait 1\n" + atLimit + (over ? "x" : "") + "\nback\n");
+    const ParseResult r = parseScript(in);
+    if (!over) {
+      EXPECT_TRUE(r.ok()) << r.error;
+      EXPECT_EQ(r.commands.size(), 2u);
+    } else {
+      EXPECT_EQ(r.error, "line 2: longer than 4096 bytes");
+    }
+  }
+  EXPECT_EQ(parseScriptFile("/dev/zero").error, "line 1: longer than 4096 bytes");
+
+  // Through a pipe, whose writer counts what it got rid of: what the pipe still holds was not read.
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  fcntl(fds[1], F_SETPIPE_SZ, 4096);
+  signal(SIGPIPE, SIG_IGN);
+  std::atomic<size_t> written{0};
+  std::thread writer([&] {
+    const std::string chunk(512, 'w');
+    while (::write(fds[1], chunk.data(), chunk.size()) == ssize_t(chunk.size())) written += chunk.size();
+  });
+  const ParseResult r = parseScriptFile("/proc/self/fd/" + std::to_string(fds[0]));
+  EXPECT_EQ(r.error, "line 1: longer than 4096 bytes");
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));  // the writer fills the pipe again
+  int held = 0;
+  ASSERT_EQ(ioctl(fds[0], FIONREAD, &held), 0);
+  EXPECT_LE(written.load() - size_t(held), 4097u);
+  close(fds[0]);
+  writer.join();
+  close(fds[1]);
 }
 
 TEST(EventLog, WritesOneEscapedJsonObjectPerEvent) {

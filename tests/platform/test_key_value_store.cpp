@@ -20,6 +20,7 @@
 
 #include "platform/base/log.h"
 #include "platform/base/trace.h"
+#include "platform/store/json_slot_store.h"
 #include "platform/store/key_value_store.h"
 #include "platform/store/memory_store.h"
 #include "platform/store/sqlite_store.h"
@@ -647,6 +648,102 @@ TEST_F(KeyValueStoreTest, FullDiskShowsItsProgressAndKeepsTheSessionInMemory) {
     EXPECT_EQ(next->getString("NumberLetter_Lock_1"), "1");
     EXPECT_EQ(next->getString("StarRating_NumberLetter_1"), "");
     EXPECT_FALSE(fs::exists(path.string() + ".corrupt-1"));
+  }
+}
+
+// A disk that fills while the game plays and is then freed: the rating earned while it was
+// full is kept in memory, and the first save after the space is back writes it with the new
+// one, so the next launch has both.
+TEST_F(KeyValueStoreTest, AFullDiskThatIsFreedGetsTheSessionsProgressBack) {
+  test_support::SmallFileSystem disk(dir_ / "disk", "512k");
+  if (!disk.unavailable().empty()) GTEST_SKIP() << "no small file system to fill: " << disk.unavailable();
+  const fs::path path = disk.path() / "progress.db";
+  {
+    auto store = SqliteStore::open(path);
+    store->setBool("FirstTimeRunApp", true);
+    store->setString("CapitalLetter_Lock_0", "1");
+    store->flush();
+    disk.fill();
+    events_.clear();
+    // Larger than any room the file's journal still has.
+    store->setString("StarRating_CapitalLetter_0", "3");
+    store->setString("big", std::string(64 * 1024, 'b'));
+    store->flush();
+    store->setString("CapitalLetter_Lock_1", "1");
+    store->flush();
+    ASSERT_EQ(logLines().size(), 1u) << testing::PrintToString(logLines());
+    EXPECT_NE(logLines()[0].find("kept in memory"), std::string::npos) << logLines()[0];
+
+    disk.free();
+    events_.clear();
+    store->setString("StarRating_CapitalLetter_1", "2");
+    store->flush();
+    ASSERT_EQ(logLines().size(), 1u) << testing::PrintToString(logLines());
+    EXPECT_NE(logLines()[0].find("back on disk"), std::string::npos) << logLines()[0];
+    // From here on the file is the store again: another instance's writes show.
+    auto other = SqliteStore::open(path);
+    other->setString("NumberLetter_Lock_1", "1");
+    other->flush();
+    EXPECT_EQ(store->getString("NumberLetter_Lock_1"), "1");
+  }
+  auto next = SqliteStore::open(path);
+  EXPECT_TRUE(next->getBool("FirstTimeRunApp"));
+  EXPECT_EQ(next->getString("StarRating_CapitalLetter_0"), "3");
+  EXPECT_EQ(next->getString("CapitalLetter_Lock_1"), "1");
+  EXPECT_EQ(next->getString("StarRating_CapitalLetter_1"), "2");
+  EXPECT_EQ(next->getString("big").size(), 64u * 1024);
+}
+
+// Three instances counting on one file, each reading the count under the write lock it takes
+// before the read: no count is lost between another's read and write.
+TEST_F(KeyValueStoreTest, CountsReadForAnUpdateAreNeverLostBetweenInstances) {
+  SKIP_FORKING_TEST_UNDER_EMULATION();
+  const fs::path path = dir_ / "progress.db";
+  SqliteStore::open(path).reset();
+  constexpr int kInstances = 3, kRounds = 500;
+  int start[2];
+  ASSERT_EQ(pipe(start), 0);
+  std::vector<pid_t> children;
+  for (int i = 0; i < kInstances; ++i) {
+    const pid_t child = fork();
+    if (child == 0) {
+      auto store = SqliteStore::open(path);
+      close(start[1]);
+      char go;
+      (void)!read(start[0], &go, 1);  // all open, then all at once
+      for (int round = 0; round < kRounds; ++round) {
+        store->beginUpdate();
+        const std::string before = store->getString("Practice_capital_0_Attempts");
+        store->setString("Practice_capital_0_Attempts", std::to_string(before.empty() ? 1 : std::stoi(before) + 1));
+        store->flush();
+      }
+      _exit(0);
+    }
+    children.push_back(child);
+  }
+  close(start[0]);
+  close(start[1]);
+  for (pid_t child : children) {
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  }
+  EXPECT_EQ(SqliteStore::open(path)->getString("Practice_capital_0_Attempts"), std::to_string(kInstances * kRounds));
+}
+
+// A bounded read gives the first bytes of the value, in bytes (not characters), in every back end.
+TEST_F(KeyValueStoreTest, ABoundedReadGivesTheValuesFirstBytesInEveryBackEnd) {
+  std::vector<std::unique_ptr<KeyValueStore>> stores;
+  stores.push_back(SqliteStore::open(dir_ / "progress.db"));
+  stores.push_back(MemoryStore::create());
+  stores.push_back(std::make_unique<engine::JsonSlotStore>(std::make_unique<engine::MemorySlotStorage>(), "slot"));
+  const std::string value = "\xC3\xA9t\xC3\xA9" + std::string(1 << 20, '9');
+  for (auto& store : stores) {
+    store->setString("Practice_capital_0_When", value);
+    store->flush();
+    EXPECT_EQ(store->getString("Practice_capital_0_When", 3), "\xC3\xA9t");
+    EXPECT_EQ(store->getString("Practice_capital_0_When", 2 << 20), value);
+    EXPECT_EQ(store->getString("absent", 3), "");
   }
 }
 

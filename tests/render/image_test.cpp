@@ -196,8 +196,9 @@ TEST(DecodeImage, TheBombFixtureIsARealPicture) {
   expectNear(px(*image, 299, 299), {0, 0, 0, 255}, 0);
 }
 
-// The game's pictures are at most 1024 x 768; a picture past 4096 a side is refused before it
-// is decoded, however small its file.
+// The game's pictures are at most 1024 x 768; a picture past 4096 a side, or one whose decoding
+// would hold more than 64 MB at its peak (the decoder's rows and image, the RGBA result and its
+// copy: 4096 x 4096 does), is refused before it is decoded, however small its file.
 TEST(DecodeImage, PicturesPastTheSizeLimitAreRefusedBeforeDecoding) {
   const std::vector<uint8_t> bomb = blackPngBomb(8192);
   EXPECT_LT(bomb.size(), 512u * 1024);  // 256 MB once decoded
@@ -208,6 +209,8 @@ TEST(DecodeImage, PicturesPastTheSizeLimitAreRefusedBeforeDecoding) {
   };
   const std::vector<SizeCase> cases = {
       {"8192 x 8192 bomb", bomb, false},
+      {"4096 x 4096 bomb", blackPngBomb(4096), false},
+      {"2048 x 2048 bomb", blackPngBomb(2048), true},
       {"4097 wide", encodePng(4097, 1, std::vector<uint8_t>(4097 * 4, 255)), false},
       {"4097 tall", encodePng(1, 4097, std::vector<uint8_t>(4097 * 4, 255)), false},
       {"4096 wide", encodePng(4096, 1, std::vector<uint8_t>(4096 * 4, 255)), true},

@@ -133,6 +133,42 @@ TEST(TextRaster, DecodesUtf8AndSkipsWhatTheFontLacks) {
   EXPECT_EQ(withMissing->pixels, e->pixels);
 }
 
+// A megabyte of text (a damaged value shown on a label) is cut where it leaves the largest
+// texture: each line at the right edge, the lines past the bottom dropped.
+TEST(TextRaster, TextIsCutWhereItLeavesTheLargestTexture) {
+  const auto assets = makeFileAssetSource(kSans.parent_path());
+  const std::string font = kSans.filename().string();
+  TextStyle style;
+  style.fontSize = 24;
+  EXPECT_EQ(textThatFits(*assets, font, "Capital letters", style), "Capital letters");
+  std::string manyLines;
+  for (int i = 0; i < 100000; ++i) manyLines += "line\n";
+  struct Case {
+    const char* name;
+    std::string text;
+  } cases[] = {
+      {"one long line", std::string(1 << 20, 'W')},
+      {"a long line among short ones", "short\n" + std::string(1 << 20, '9') + "\nend"},
+      {"many lines", manyLines},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string kept = textThatFits(*assets, font, c.text, style);
+    EXPECT_LT(kept.size(), 40000u);
+    EXPECT_EQ(textThatFits(*assets, font, kept, style), kept) << "what is kept fits";
+    const auto image = rasterize(kSans, c.text, style);
+    ASSERT_TRUE(image);
+    EXPECT_LE(image->width, kMaxTextSide);
+    EXPECT_LE(image->height, kMaxTextSide);
+    EXPECT_GT(std::max(image->width, image->height), kMaxTextSide - 100);  // as much as fits is shown
+    const auto keptImage = rasterize(kSans, kept, style);
+    ASSERT_TRUE(keptImage);
+    EXPECT_EQ(keptImage->pixels, image->pixels);
+  }
+  EXPECT_EQ(textThatFits(*assets, font, cases[1].text, style).rfind("short\n9999", 0), 0u);
+  EXPECT_NE(textThatFits(*assets, font, cases[1].text, style).find("9\nend"), std::string::npos);
+}
+
 TEST(TextRaster, EmptyTextIsOneClearPixel) {
   auto image = rasterize(kSans, "", TextStyle{});
   ASSERT_TRUE(image);

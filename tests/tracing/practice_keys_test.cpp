@@ -2,6 +2,7 @@
 // rating and lock keys that keep their meaning.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <regex>
 
 #include "board.h"
@@ -58,19 +59,62 @@ TEST(PracticeKeys, EachRatingAddsAnAttemptKeepsTheBestAndTheLastAndCountsLowOnes
   }
 }
 
-TEST(PracticeKeys, DamagedValuesStartTheCountAfresh) {
+// Whatever a damaged or hostile store holds under a practice key, the next rating is written
+// and every counter comes out sane: saturated at the top, never negative, never wrapped.
+TEST(PracticeKeys, DamagedOrHugeValuesAreReadSanelyAndNeverStopARating) {
+  const std::string top = std::to_string(std::numeric_limits<int>::max());
+  const std::string megabyteOfDigits(1 << 20, '9');
+  struct Value {
+    std::string stored;
+    std::string count;  // Attempts and Low after one more rating of 0
+    std::string best;   // Best after a rating of 0
+  };
+  const Value values[] = {
+      {top, top, "3"}, {"-5", "1", "0"}, {"abc", "1", "0"}, {"1e99", top, "3"}, {megabyteOfDigits, top, "3"},
+  };
+  const char* const fields[] = {"Attempts", "Best", "Last", "Low", "When"};
   Board b;
-  for (const char* bad : {"", "x", "-3", "2x", "99999999999999999999"}) {
-    b.store().setString("Practice_capital_4_Attempts", bad);
-    EXPECT_EQ(shell::practiceOf(b.store(), capitals(), 4).attempts, 0) << bad;
+  WhichCatagory = 1;
+  for (const char* field : fields) {
+    for (const Value& v : values) {
+      SCOPED_TRACE(std::string(field) + " = " + v.stored.substr(0, 12));
+      for (const char* other : fields) b.store().setString(shell::practiceKey(capitals(), 4, other), "");
+      const std::string key = shell::practiceKey(capitals(), 4, field);
+      b.store().setString(key, v.stored);
+      b.store().flush();
+      b.clearEvents();
+      b.enter<DrawCapitalA>(5);
+      pokeInOrder(b, {9, 8, 7, 6, 5, 4, 3, 2, 1, 0});
+      ASSERT_EQ(b.store().getString("StarRating_CapitalLetter_4"), "0");
+      const auto stored = [&](const char* f) { return b.store().getString(shell::practiceKey(capitals(), 4, f)); };
+      const bool counts = std::string(field) == "Attempts" || std::string(field) == "Low";
+      EXPECT_EQ(stored("Attempts"), std::string(field) == "Attempts" ? v.count : "1");
+      EXPECT_EQ(stored("Low"), std::string(field) == "Low" ? v.count : "1");
+      EXPECT_EQ(stored("Best"), std::string(field) == "Best" ? v.best : "0");
+      EXPECT_EQ(stored("Last"), "0");
+      EXPECT_TRUE(std::regex_match(stored("When"), std::regex(R"(\d{4}-\d\d-\d\d \d\d:\d\d)")));
+      // What the corner shows is bounded whatever was stored.
+      const shell::GlyphPractice p = shell::practiceOf(b.store(), capitals(), 4);
+      EXPECT_GE(p.attempts, 1);
+      EXPECT_LE(p.best.value_or(0), 3);
+      if (counts || std::string(field) == "Best") {
+        bool logged = false;
+        for (const auto& e : b.events)
+          logged |= e.kind == "log" && e.str("text").find(key) != std::string::npos;
+        EXPECT_EQ(logged, v.stored != top || std::string(field) == "Best") << "a repaired value is logged";
+      }
+    }
   }
-  b.store().setString("Practice_capital_4_Attempts", "7");
-  b.store().setString("Practice_capital_4_Best", "oops");
-  shell::writeRating(b.store(), capitals(), 4, 1, "2026-01-02 03:04");
-  const shell::GlyphPractice p = shell::practiceOf(b.store(), capitals(), 4);
-  EXPECT_EQ(p.attempts, 8);
-  EXPECT_EQ(p.best, 1);
-  EXPECT_EQ(p.lastTraced, "2026-01-02 03:04");
+}
+
+// A "when" longer than any time the game writes is cut to a few whole characters.
+TEST(PracticeKeys, AnOverlongWhenIsCutToWholeCharacters) {
+  Board b;
+  b.store().setString(shell::practiceKey(capitals(), 2, "When"), std::string(40, 'x') + "\xC3\xA9" + std::string(1 << 20, 'y'));
+  const std::string when = shell::practiceOf(b.store(), capitals(), 2).lastTraced;
+  EXPECT_EQ(when, std::string(32, 'x'));
+  b.store().setString(shell::practiceKey(capitals(), 2, "When"), std::string(31, 'x') + "\xC3\xA9" + "tail");
+  EXPECT_EQ(shell::practiceOf(b.store(), capitals(), 2).lastTraced, std::string(31, 'x'));
 }
 
 }  // namespace

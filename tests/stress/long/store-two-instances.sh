@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Two instances at once on one store against the sanitizer build: STORE_PAIRS trials (50).
+# Three instances at once on one store (two of them rating capital A) against the sanitizer
+# build: STORE_PAIRS trials (50).
 set -euo pipefail
 cd "$(dirname "$0")/../../.."
 /usr/bin/python3 tests/stress/store/two_instances.py --player build-sanitize/bin/tracegame-headless \

@@ -1,9 +1,11 @@
 #!/usr/bin/env python3
-"""Two instances of the game started at once on the same store, again and again: one traces a
-capital letter, the other a number. The store they meet is by turns missing, holding the WAL
-of a killed run, closed cleanly with progress, or damaged. Neither may move a sound store aside
-or fall back to memory, every write either flushed survives, and so does the progress that was
-there before; a damaged store is moved aside exactly once, with its bytes."""
+"""Instances of the game started at once on the same store, again and again: two trace capital
+A (one in order, one in reverse), one a number. The store they meet is by turns missing, holding
+the WAL of a killed run, closed cleanly with progress, or damaged. None may move a sound store
+aside or fall back to memory, every write flushed survives (where two wrote one key, one of
+their values), the practice counts of a glyph count every rating of it that was written, and
+the progress that was there before survives; a damaged store is moved aside exactly once, with
+its bytes."""
 import argparse
 import os
 import random
@@ -18,12 +20,13 @@ import store_attack as sa  # noqa: E402
 CONDITIONS = ("missing", "WAL of a killed run", "closed with progress", "damaged")
 # Each instance's script, the text of its family's rating and lock keys, and its family's id
 # in the practice keys ("Practice_<id>_<index>_<field>").
-INSTANCES = (("tracing-capital.txt", "CapitalLetter", "capital"), ("tracing-number.txt", "NumberLetter", "number"))
+INSTANCES = (("tracing-capital.txt", "CapitalLetter", "capital"), ("tracing-number.txt", "NumberLetter", "number"),
+             ("tracing-capital-reversed.txt", "CapitalLetter", "capital"))
 DAMAGED = b"not a store: " + bytes(range(256)) * 16
 
 
-def play_writes(events):
-    """The writes an instance made outside its seeding steps, with the value each last flushed."""
+def play_events(events):
+    """The events of an instance outside its seeding steps."""
     flags = {flag for flag, _ in sa.STEPS}
     play, seeding = [], False
     for e in events:
@@ -32,7 +35,48 @@ def play_writes(events):
             play.append(e)
         elif e.get("kind") == "flush":
             seeding = False
-    return sa.Writes(play, {}).flushed
+    return play
+
+
+def play_writes(events):
+    """The writes an instance made outside its seeding steps, with the value each last flushed."""
+    return sa.Writes(play_events(events), {}).flushed
+
+
+def ratings_written(events):
+    """(family id, index) -> the ratings an instance wrote, in order."""
+    ratings = {}
+    for e in play_events(events):
+        for family, family_id in sorted({(family, family_id) for _, family, family_id in INSTANCES}):
+            prefix = "StarRating_%s_" % family
+            key = e.get("key", "")
+            if e.get("kind") == "store" and key.startswith(prefix) and key[len(prefix):].isdigit():
+                ratings.setdefault((family_id, int(key[len(prefix):])), []).append(int(e["value"]))
+    return ratings
+
+
+def count_at(store, key):
+    value = store.get(key, "")
+    return int(value) if value.isdigit() else 0
+
+
+def practice_problems(before, final, events):
+    """Where a glyph's practice counts do not count every rating of it that the instances wrote."""
+    ratings = {}
+    for e in events:
+        for glyph, values in ratings_written(e).items():
+            ratings.setdefault(glyph, []).extend(values)
+    found = []
+    for (family_id, index), values in ratings.items():
+        key = "Practice_%s_%d_%%s" % (family_id, index)
+        expected = {"Attempts": count_at(before, key % "Attempts") + len(values),
+                    "Low": count_at(before, key % "Low") + sum(1 for v in values if v <= 1),
+                    "Best": max([count_at(before, key % "Best")] + values)}
+        for field, value in expected.items():
+            if count_at(final, key % field) != value:
+                found.append("%s is %r after %d ratings %s, should be %d"
+                             % (key % field, final.get(key % field), len(values), values, value))
+    return found
 
 
 def main():
@@ -46,13 +90,13 @@ def main():
     args = parser.parse_args()
     deadline = time.monotonic() + args.seconds if args.seconds > 0 else float("inf")
     rng = random.Random(args.seed)
-    figures = dict(trials=0, moved=0, lost=0, memory=0, damaged=0, damaged_once=0)
+    figures = dict(trials=0, moved=0, lost=0, miscounted=0, memory=0, damaged=0, damaged_once=0)
     per_condition = dict.fromkeys(CONDITIONS, 0)
     failures = []
 
     with tempfile.TemporaryDirectory(prefix="store-two-") as work:
         store = os.path.join(work, "progress.db")
-        logs = [os.path.join(work, "events-%d.jsonl" % i) for i in range(2)]
+        logs = [os.path.join(work, "events-%d.jsonl" % i) for i in range(len(INSTANCES))]
         scripts = [os.path.join(args.scripts, script) for script, _, _ in INSTANCES]
         for n in range(args.trials):
             # Every condition is tried once before the clock may stop the run.
@@ -77,7 +121,8 @@ def main():
                 if os.path.exists(log):
                     os.remove(log)
 
-            order = [0, 1] if rng.random() < 0.5 else [1, 0]
+            order = list(range(len(INSTANCES)))
+            rng.shuffle(order)
             procs = {}
             for i in order:
                 procs[i] = subprocess.Popen(sa.player_command(args.player, scripts[i], store, logs[i]),
@@ -89,7 +134,7 @@ def main():
                 failures.append("trial %d (%s): %s" % (n, condition, what))
 
             events = []
-            for i in (0, 1):
+            for i in range(len(INSTANCES)):
                 _, err = procs[i].communicate(timeout=300)
                 if procs[i].returncode != 0:
                     fail("instance %d ended with status %d: %s" % (i, procs[i].returncode, err[-2000:]))
@@ -118,23 +163,29 @@ def main():
             if final is None:
                 fail("the store cannot be read")
                 continue
-            expected = dict(before)
+            expected = {key: {value} for key, value in before.items()}
+            written = {}
             for i, (_, family, family_id) in enumerate(INSTANCES):
                 for key, value in play_writes(events[i]).items():
                     if family not in key and not key.startswith("Practice_%s_" % family_id):
                         fail("instance %d wrote %s, outside its family" % (i, key))
-                    expected[key] = value
-            for key, value in expected.items():
-                if final.get(key) != value:
+                    written.setdefault(key, set()).add(value)
+            expected.update(written)
+            counted = {k for k in written if k.startswith("Practice_") and k.rsplit("_", 1)[1] in ("Attempts", "Low", "Best")}
+            for key, values in expected.items():
+                if key not in counted and final.get(key) not in values:
                     figures["lost"] += 1
-                    fail("lost: %s should be %r, is %r" % (key, value, final.get(key)))
+                    fail("lost: %s should be %s, is %r" % (key, " or ".join(map(repr, sorted(values))), final.get(key)))
+            for p in practice_problems(before, final, events):
+                figures["miscounted"] += 1
+                fail(p)
             for p in sa.complete_store_problems(final):
                 fail(p)
 
-    print("store two instances (seed %d): trials %d (%s); moved aside %d, lost %d, fell back to memory %d; "
-          "damaged stores moved aside exactly once %d of %d"
+    print("store instances at once (seed %d): trials %d (%s); moved aside %d, lost %d, miscounted %d, "
+          "fell back to memory %d; damaged stores moved aside exactly once %d of %d"
           % (args.seed, figures["trials"], ", ".join("%s %d" % kv for kv in per_condition.items()), figures["moved"],
-             figures["lost"], figures["memory"], figures["damaged_once"], figures["damaged"]))
+             figures["lost"], figures["miscounted"], figures["memory"], figures["damaged_once"], figures["damaged"]))
     for failure in failures[:30]:
         print("  " + failure)
     return 1 if failures else 0
