@@ -67,10 +67,10 @@ struct CentreLine {
 using GlyphCentreLines = std::span<const CentreLine>;
 
 // The family's category button on the home screen.
+// Its place follows from the list of buttons the screen offers (menus/home_layout.h).
 struct HomeButton {
   const char* picture = "";
   const char* label = "";
-  engine::Point at;  // design point
   bool flipped = false;
   const char* labelPicture = "";  // shown in place of the label when there is one
 };
@@ -132,6 +132,10 @@ struct FamilyDescription {
 
 // Every family, in the table's order: the order of seeding and of the home screen's buttons.
 std::span<const FamilyDescription> families();
+// The families the home screen offers in a run with these letters, in the order of its buttons
+// (and of the parents' corner's tabs): the families of letters first, then the others, each in
+// the table's order.
+std::vector<const FamilyDescription*> familiesOffered(GameSettings::Letters runLetters);
 // The family of a home-screen category; null for any value no family has.
 const FamilyDescription* familyOfCategory(int whichCatagory);
 // The family of a data-file id; null when there is none.

@@ -48,7 +48,12 @@ def shapes_step():
     return keys + [f"{SHAPES['lockKey'] % 0} 1", "flush"]
 
 
-def trace_script(number, button):
+# The shapes are the fourth button the home screen offers: the first free cell of its grid of
+# three columns, top left (menus/home_layout.cpp).
+SHAPES_BUTTON = (1024 / 6, 492)
+
+
+def trace_script(number, button=SHAPES_BUTTON):
     # The cells of a grid that does not scroll: four to a row, from x = 135.
     lines = ["wait 1", *tap(*button), "wait 2.6", *tap(135 + 250 * (number - 1), 573), "wait 2.5"]
     for stroke in GLYPHS[number].strokes:
@@ -83,7 +88,7 @@ class Shapes(unittest.TestCase):
                 for e in log if e.get("kind") in ("store", "flush")]
 
     def trace(self, number):
-        log = self.play(PLAYER, trace_script(number, SHAPES["homeButton"]["at"]))
+        log = self.play(PLAYER, trace_script(number))
         scenes = [e["name"] for e in log if e.get("kind") == "scene"]
         self.assertEqual(scenes[:3], ["HomeScrean", "LevelScreen", "DrawShape"])
         game = [w for w in self.writes(log) if not w.startswith("Practice_") and w != "flush"]
