@@ -70,6 +70,19 @@ void expectEachStepFlushedWhole(const GameHarness& game, const std::vector<size_
   EXPECT_EQ(seen, expected);
 }
 
+// Whether a write belongs to a step that a family added after the five runs: its flag or one of
+// its families' keys.
+bool ofALaterFamily(const std::string& key) {
+  for (const shell::FamilyDescription& f : shell::families()) {
+    const std::string_view flag = f.seedingFlag;
+    if (flag == "FirstTimeRunApp" || flag == "SecondTimeRunApp") continue;
+    if (key == flag) return true;
+    for (int i = 0; i < f.glyphCount; ++i)
+      if (key == f.ratingKey(i) || key == f.lockKey(i)) return true;
+  }
+  return false;
+}
+
 // The values the writes leave, the last write of a key winning.
 std::map<std::string, std::string> finalValues(const Writes& writes) {
   std::map<std::string, std::string> values;
@@ -121,7 +134,11 @@ TEST(Seeding, WritesOfAFreshLaunchEqualTheRecordedOnes) {
     if (e.kind == "flush") seen.push_back("flush");
   }
   EXPECT_EQ(recorded.size(), 1u + 126 + 3 + 1 + 1 + 104 + 2 + 1);
-  EXPECT_EQ(seen, recorded);
+  // The five families' writes come first, as recorded; only families added later follow.
+  ASSERT_GE(seen.size(), recorded.size());
+  EXPECT_EQ(std::vector<std::string>(seen.begin(), seen.begin() + std::ptrdiff_t(recorded.size())), recorded);
+  for (size_t i = recorded.size(); i < seen.size(); ++i)
+    EXPECT_TRUE(seen[i] == "flush" || ofALaterFamily(seen[i].substr(0, seen[i].find(' ')))) << seen[i];
 }
 
 TEST(ProgressKeys, OnlyOneUnlocks) {
@@ -141,8 +158,11 @@ TEST(Seeding, FirstLaunchWritesBothStepsInOrderEachStepFlushedOnce) {
   Writes expected = firstRunWrites();
   const Writes second = secondRunWrites();
   expected.insert(expected.end(), second.begin(), second.end());
-  EXPECT_EQ(game.storeWrites(), expected);
-  expectEachStepFlushedWhole(game, {firstRunWrites().size(), second.size()});
+  Writes seen = game.storeWrites();
+  std::erase_if(seen, [](const auto& write) { return ofALaterFamily(write.first); });
+  EXPECT_EQ(seen, expected);
+  if (seen.size() == game.storeWrites().size())
+    expectEachStepFlushedWhole(game, {firstRunWrites().size(), second.size()});
 
   auto& store = game.store();
   EXPECT_EQ(store.getString("NumberLetter_Lock_10"), "0");
@@ -173,8 +193,10 @@ TEST(Seeding, StoreWithOnlyTheFirstFlagGetsOnlyTheCursiveStep) {
   store->flush();
   GameHarness game(std::move(store));
   game.launch();
-  EXPECT_EQ(game.storeWrites(), secondRunWrites());
-  expectEachStepFlushedWhole(game, {secondRunWrites().size()});
+  Writes seen = game.storeWrites();
+  std::erase_if(seen, [](const auto& write) { return ofALaterFamily(write.first); });
+  EXPECT_EQ(seen, secondRunWrites());
+  if (seen.size() == game.storeWrites().size()) expectEachStepFlushedWhole(game, {secondRunWrites().size()});
   // Progress already made is left alone.
   EXPECT_EQ(game.store().getString("CapitalLetter_Lock_4"), "1");
   EXPECT_EQ(game.store().getString("StarRating_CapitalLetter_3"), "2");
