@@ -26,12 +26,16 @@ TEST(HomeLayout, ThreeButtonsStandWhereTheyAlwaysHave) {
     EXPECT_EQ(places[i].at.y, expected[i].y);
     EXPECT_EQ(places[i].scale, 1.0f);
   }
+  // The screen puts the families it offers where the layout says.
   GameHarness game;
   game.launch(1024, 768);
   const HomeScrean* home = game.screen<HomeScrean>();
-  EXPECT_EQ(home->categoryButtons.size(), shell::familiesOffered(shell::GameSettings::Letters::Print).size());
-  EXPECT_EQ(home->capitalButton->getPosition().x, 512);
-  EXPECT_EQ(home->smallButton->getPosition().y, 234);
+  const auto offered = menus::homeButtonPlaces(shell::familiesOffered(shell::GameSettings::Letters::Print).size());
+  ASSERT_EQ(home->categoryButtons.size(), offered.size());
+  for (size_t i = 0; i < offered.size(); ++i) {
+    EXPECT_EQ(home->categoryButtons[i].button->getPosition().x, offered[i].at.x);
+    EXPECT_EQ(home->categoryButtons[i].button->getPosition().y, offered[i].at.y);
+  }
 }
 
 TEST(HomeLayout, LongerListsFitTheWindowOnTheLargeAndSmallClasses) {

@@ -113,7 +113,9 @@ TEST(ProgressKeys, FormatTheIndexInPlainDecimal) {
   EXPECT_EQ(shell::familyOfCategory(0), nullptr);
   EXPECT_EQ(shell::familyOfCategory(4), &game_test::family("capital-cursive"));
   EXPECT_EQ(shell::familyOfCategory(5), &game_test::family("small-cursive"));
-  EXPECT_EQ(shell::familyOfCategory(6), nullptr);
+  int unused = 1;
+  for (const shell::FamilyDescription& f : shell::families()) unused = std::max(unused, f.category + 1);
+  EXPECT_EQ(shell::familyOfCategory(unused), nullptr);
 }
 
 // The family table writes what the game wrote before its families became data, byte for byte
@@ -202,9 +204,18 @@ TEST(Seeding, StoreWithOnlyTheFirstFlagGetsOnlyTheCursiveStep) {
   EXPECT_EQ(game.store().getString("StarRating_CapitalLetter_3"), "2");
 }
 
-// The family table with a family added after the five: three shapes on a step of their own.
+// The five families of the first two seeding steps, as the table has them.
+std::vector<shell::FamilyDescription> tableOfTheFive() {
+  std::vector<shell::FamilyDescription> table;
+  for (const shell::FamilyDescription& f : shell::families())
+    if (f.seedingFlag == std::string_view("FirstTimeRunApp") || f.seedingFlag == std::string_view("SecondTimeRunApp"))
+      table.push_back(f);
+  return table;
+}
+
+// The five with a family added after them: three shapes on a step of their own.
 std::vector<shell::FamilyDescription> tableWithANewcomer() {
-  std::vector<shell::FamilyDescription> table(shell::families().begin(), shell::families().end());
+  std::vector<shell::FamilyDescription> table = tableOfTheFive();
   shell::FamilyDescription shapes = game_test::family("number");
   shapes.id = "shapes";
   shapes.glyphCount = 3;
@@ -245,7 +256,7 @@ TEST(Seeding, AFamilyAddedLaterIsSeededOnEveryStoreByItsOwnStep) {
     SCOPED_TRACE(c.name);
     auto store = engine::MemoryStore::create();
     if (c.seededBefore) {
-      shell::seedProgress(*store);
+      shell::seedProgress(*store, tableOfTheFive());
       store->setString("StarRating_CapitalLetter_0", "3");
       store->setString("CapitalLetter_Lock_1", "1");
       store->flush();
