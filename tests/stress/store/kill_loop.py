@@ -4,9 +4,9 @@ on one store and is killed at a random moment, again and again: on first launche
 store, killed around the seeding) and on later ones (killed while a glyph is traced and rated).
 After every kill, on the files as the kill left them: no write the game had flushed is lost, no
 seeding step is partial, nothing was moved aside; then the next launch opens the store as it
-is and finds every key of the families. With --seeded-by, each first launch starts from a store
-that an older build (one with fewer families) seeded, so the kills fall in the newcomers' own
-seeding step."""
+is and finds every key of the families. With --seeded-by, every trial is a first launch on a store
+that an older build (one with fewer families) seeded, killed inside the newcomers' own seeding
+step."""
 import argparse
 import os
 import random
@@ -71,7 +71,8 @@ class Loop:
                 sys.exit("kill loop: %s does not run: %s" % (self.args.seeded_by, done.stderr[-2000:]))
 
     def trial(self, n):
-        first = n % 3 == 0
+        # Over stores an older build seeded, every trial is a first launch of the newer one.
+        first = n % 3 == 0 or bool(self.args.seeded_by)
         if first:
             self.fresh_store()
         before = sa.read_store(self.store)
@@ -84,7 +85,9 @@ class Loop:
         if first:
             # Before the first write (the store's open), inside the seeding, or later in play.
             total, (seed_start, seed_end) = self.first_runs[script]
-            start, end = [(0, seed_start), (seed_start, seed_end), (seed_end, total)][self.rng.randrange(3)]
+            ranges = [(0, seed_start), (seed_start, seed_end), (seed_end, total)]
+            # Over an older build's stores the kills aim at the newcomers' step.
+            start, end = ranges[1] if self.args.seeded_by else ranges[self.rng.randrange(3)]
         else:
             start, end = 0, self.later_runs[script]
         killed = sa.kill_after_lines(proc, self.events, self.rng.randint(start, end))
