@@ -5,8 +5,8 @@
 #include <filesystem>
 
 #include "gl_fixture.h"
-#include "menus/parents_corner.h"
-#include "menus/progress_report.h"
+#include "grownups/parents_corner.h"
+#include "grownups/progress_report.h"
 #include "platform/render/image.h"
 #include "platform/share/picture_keeper.h"
 #include "shell/practice_record.h"

@@ -1,6 +1,8 @@
 """The include graph keeps the layers: a folder includes only itself and the folders below it,
-so platform/ includes nothing of the game, and the screens' folders (menus/, tracing/) never
-include each other; they meet through shell/ (the screen table and the family table). A
+so platform/ includes nothing of the game, and the screens' folders (menus/, grownups/,
+tracing/) never include each other; they meet through shell/ (the screen registry and the
+family table). The one exception is the screen table in menus/, which names the grown-ups'
+screens so that the registry can build them. A
 self-test feeds the checker a graph with each fault.
 
 Usage: check_includes.py REPO_ROOT
@@ -16,9 +18,10 @@ MAY_INCLUDE = {
     "platform": set(),
     "host": {"platform"},
     "shell": {"platform", "host"},
-    "menus": {"platform", "host", "shell"},
+    "grownups": {"platform", "host", "shell"},
+    "menus": {"platform", "host", "shell", "grownups"},
     "tracing": {"platform", "host", "shell"},
-    "apps": {"platform", "host", "shell", "menus", "tracing"},
+    "apps": {"platform", "host", "shell", "menus", "grownups", "tracing"},
 }
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
 SOURCE = (".h", ".hpp", ".cpp", ".cc")
@@ -72,8 +75,10 @@ class IncludeGraph(unittest.TestCase):
                ("menus/level_screen.cpp", "tracing/tracing_scene.h"),
                ("tracing/navigation.cpp", "menus/home_screan.h"),
                ("tracing/family.h", "shell/family.h"),
-               ("shell/app_delegate.cpp", "platform/scene/director.h")}
-        self.assertEqual(faults(bad), ["menus/level_screen.cpp -> tracing/tracing_scene.h",
+               ("shell/app_delegate.cpp", "platform/scene/director.h"),
+               ("grownups/parents_gate.cpp", "menus/home_screan.h")}
+        self.assertEqual(faults(bad), ["grownups/parents_gate.cpp -> menus/home_screan.h",
+                                       "menus/level_screen.cpp -> tracing/tracing_scene.h",
                                        "platform/scene/director.cpp -> shell/family.h",
                                        "tracing/navigation.cpp -> menus/home_screan.h"])
         self.assertEqual(folder_cycles(bad), [("menus", "tracing"), ("platform", "shell")])

@@ -1,4 +1,4 @@
-#include "menus/grown_ups_layout.h"
+#include "grownups/grown_ups_layout.h"
 
 #include <algorithm>
 

@@ -4,11 +4,11 @@
 
 #include <regex>
 
-#include "menus/grown_ups_layout.h"
+#include "grownups/grown_ups_layout.h"
 #include "menus/home_screan.h"
-#include "menus/parents_corner.h"
-#include "menus/parents_gate.h"
-#include "menus/progress_report.h"
+#include "grownups/parents_corner.h"
+#include "grownups/parents_gate.h"
+#include "grownups/progress_report.h"
 #include "platform/scene/director.h"
 #include "platform/store/memory_store.h"
 #include "shell/device_profile.h"

@@ -1,12 +1,12 @@
-#include "menus/parents_corner.h"
+#include "grownups/parents_corner.h"
 
 #include <algorithm>
 
 #include "host/interstitial_pacing.h"
-#include "menus/grown_ups_backdrop.h"
-#include "menus/grown_ups_layout.h"
-#include "menus/grown_ups_widgets.h"
-#include "menus/progress_report.h"
+#include "grownups/grown_ups_backdrop.h"
+#include "grownups/grown_ups_layout.h"
+#include "grownups/grown_ups_widgets.h"
+#include "grownups/progress_report.h"
 #include "platform/audio/audio.h"
 #include "platform/scene/director.h"
 #include "platform/store/key_value_store.h"
