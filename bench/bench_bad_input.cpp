@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "menus/parents_corner.h"
-#include "menus/progress_report.h"
+#include "grownups/parents_corner.h"
+#include "grownups/progress_report.h"
 #include "platform/audio/audio.h"
 #include "platform/base/log.h"
 #include "platform/render/image.h"

@@ -1,8 +1,9 @@
-# The game: shell, menus, tracing and host bridge, as one static core that the hosts and tests
+# The game: shell, menus, the grown-ups' screens, tracing and host bridge, as one static core that the hosts and tests
 # link, and the shared library an Android host (or a JVM in the tests) loads.
 file(GLOB_RECURSE GAME_SOURCES CONFIGURE_DEPENDS
   ${CMAKE_SOURCE_DIR}/shell/*.cpp
   ${CMAKE_SOURCE_DIR}/menus/*.cpp
+  ${CMAKE_SOURCE_DIR}/grownups/*.cpp
   ${CMAKE_SOURCE_DIR}/tracing/*.cpp
   ${CMAKE_SOURCE_DIR}/host/*.cpp
   ${CMAKE_SOURCE_DIR}/generated/*.cpp)

@@ -2,6 +2,7 @@
 
 #include "host/android_social.h"
 #include "host/interstitial_pacing.h"
+#include "menus/home_layout.h"
 #include "platform/base/log.h"
 #include "platform/scene/actions.h"
 #include "platform/scene/director.h"
@@ -26,11 +27,11 @@ engine::Point centreOf(const engine::Node* node) {
 // gives it about the size of the buttons' text.
 constexpr float kLabelPictureScale = 1.9f;
 
-engine::Sprite* categoryButton(engine::Node* parent, const shell::HomeButton& look) {
+engine::Sprite* categoryButton(engine::Node* parent, const shell::HomeButton& look, const menus::ButtonPlace& place) {
   engine::Sprite* button = engine::Sprite::create(look.picture);
   button->setFlipX(look.flipped);
-  shell::setDesignScale(button, 0.5, 0.6);
-  button->setPosition(shell::designPoint(look.at.x, look.at.y));
+  shell::setDesignScale(button, 0.5 * place.scale, 0.6 * place.scale);
+  button->setPosition(shell::designPoint(place.at.x, place.at.y));
   parent->addChild(button);
 
   if (*look.labelPicture) {
@@ -91,17 +92,15 @@ bool HomeScrean::init() {
   badgeStar->setPosition(centreOf(starBadge));
   starBadge->addChild(badgeStar);
 
-  const shell::GameSettings::Letters letters = shell::lettersInUse(engine::Director::shared().store());
-  for (const shell::FamilyDescription& family : shell::families()) {
-    if (family.category <= 0 || !family.offeredWith(letters)) continue;
-    categoryButtons.push_back({categoryButton(this, family.homeButton), family.category});
-  }
-  // The capital and small letters' buttons: the print ones or, when the run or the parents
-  // have chosen them, the cursive ones in their place.
-  const bool cursive = letters == shell::GameSettings::Letters::Cursive;
-  capitalButton = buttonOf(cursive ? 4 : 1);
-  smallButton = buttonOf(cursive ? 5 : 2);
-  numberButton = buttonOf(3);
+  // The print letters or, when the run or the parents have chosen them, the cursive ones in
+  // their place; then the numbers and any family without letters.
+  const auto offered = shell::familiesOffered(shell::lettersInUse(engine::Director::shared().store()));
+  const auto places = menus::homeButtonPlaces(offered.size());
+  for (size_t i = 0; i < offered.size(); ++i)
+    categoryButtons.push_back({categoryButton(this, offered[i]->homeButton, places[i]), offered[i]->category, places[i].scale});
+  capitalButton = buttonAt(0);
+  smallButton = buttonAt(1);
+  numberButton = buttonAt(2);
 
   moreAppsButton = engine::Sprite::create("btn5.png");
   moreAppsButton->setFlipX(true);
@@ -150,7 +149,7 @@ void HomeScrean::onTouchesBegan(const engine::TouchSet& touches) {
   }
   for (const CategoryButton& choice : categoryButtons) {
     if (!choice.button->boundingBox().containsPoint(touchPoint)) continue;
-    chooseCategory(choice.button, choice.category);
+    chooseCategory(choice);
     return;
   }
   if (moreAppsButton->boundingBox().containsPoint(touchPoint)) {
@@ -162,15 +161,15 @@ void HomeScrean::onTouchesBegan(const engine::TouchSet& touches) {
     shell::leaveByButton(this, parentsButton, shell::designBounce(0.45, 0.45, 0.55, 0.55), &HomeScrean::replaceParentsGate);
 }
 
-engine::Sprite* HomeScrean::buttonOf(int category) const {
-  for (const CategoryButton& choice : categoryButtons)
-    if (choice.category == category) return choice.button;
-  return nullptr;
+engine::Sprite* HomeScrean::buttonAt(size_t place) const {
+  return place < categoryButtons.size() ? categoryButtons[place].button : nullptr;
 }
 
-void HomeScrean::chooseCategory(engine::Sprite* button, int category) {
-  WhichCatagory = category;
-  shell::leaveByButton(this, button, shell::designBounce(0.5, 0.6, 0.6, 0.7), &HomeScrean::replaceLevelScene);
+void HomeScrean::chooseCategory(const CategoryButton& choice) {
+  WhichCatagory = choice.category;
+  const double k = choice.scale;
+  shell::leaveByButton(this, choice.button, shell::designBounce(0.5 * k, 0.6 * k, 0.6 * k, 0.7 * k),
+                       &HomeScrean::replaceLevelScene);
 }
 
 void HomeScrean::onTouchesMoved(const engine::TouchSet& touches) { storeTouch(touches); }

@@ -1,8 +1,8 @@
 // The screen table: every screen that is not a family's board, by the name others open it by.
 #include "menus/home_screan.h"
 #include "menus/level_screen.h"
-#include "menus/parents_corner.h"
-#include "menus/parents_gate.h"
+#include "grownups/parents_corner.h"
+#include "grownups/parents_gate.h"
 #include "shell/screen_registry.h"
 
 namespace shell {

@@ -10,6 +10,16 @@ std::optional<int> StarRule::ratingFor(int inOrderCount) const {
   return rating;
 }
 
+std::vector<const FamilyDescription*> familiesOffered(GameSettings::Letters runLetters) {
+  std::vector<const FamilyDescription*> offered;
+  for (bool ofLetters : {true, false})
+    for (const FamilyDescription& family : families())
+      if (family.category > 0 && family.hasBoard() && family.offeredWith(runLetters) &&
+          family.letters.has_value() == ofLetters)
+        offered.push_back(&family);
+  return offered;
+}
+
 const FamilyDescription* familyOfCategory(int whichCatagory) {
   if (whichCatagory <= 0) return nullptr;
   for (const FamilyDescription& family : families())

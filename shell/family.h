@@ -67,10 +67,10 @@ struct CentreLine {
 using GlyphCentreLines = std::span<const CentreLine>;
 
 // The family's category button on the home screen.
+// Its place follows from the list of buttons the screen offers (menus/home_layout.h).
 struct HomeButton {
   const char* picture = "";
   const char* label = "";
-  engine::Point at;  // design point
   bool flipped = false;
   const char* labelPicture = "";  // shown in place of the label when there is one
 };
@@ -80,7 +80,9 @@ struct FamilyDescription {
   const char* displayName;  // "capital letters"
   int category;             // its WhichCatagory value; 0 when the home screen does not offer it
   int glyphCount;           // alphabetCNT runs from 1 to glyphCount
-  int seedingStep;          // the launch's seeding step that writes its keys: 1 or 2
+  // The store flag of the seeding step that writes its keys: the families that share it are
+  // seeded together, once per store.
+  const char* seedingFlag;
   NamePattern ratingKeys;   // with the 0-based glyph index
   NamePattern lockKeys;
   std::span<const char* const> cellLabels;  // the level screen's label of each glyph
@@ -130,6 +132,10 @@ struct FamilyDescription {
 
 // Every family, in the table's order: the order of seeding and of the home screen's buttons.
 std::span<const FamilyDescription> families();
+// The families the home screen offers in a run with these letters, in the order of its buttons
+// (and of the parents' corner's tabs): the families of letters first, then the others, each in
+// the table's order.
+std::vector<const FamilyDescription*> familiesOffered(GameSettings::Letters runLetters);
 // The family of a home-screen category; null for any value no family has.
 const FamilyDescription* familyOfCategory(int whichCatagory);
 // The family of a data-file id; null when there is none.

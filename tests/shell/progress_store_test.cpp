@@ -70,6 +70,19 @@ void expectEachStepFlushedWhole(const GameHarness& game, const std::vector<size_
   EXPECT_EQ(seen, expected);
 }
 
+// Whether a write belongs to a step that a family added after the five runs: its flag or one of
+// its families' keys.
+bool ofALaterFamily(const std::string& key) {
+  for (const shell::FamilyDescription& f : shell::families()) {
+    const std::string_view flag = f.seedingFlag;
+    if (flag == "FirstTimeRunApp" || flag == "SecondTimeRunApp") continue;
+    if (key == flag) return true;
+    for (int i = 0; i < f.glyphCount; ++i)
+      if (key == f.ratingKey(i) || key == f.lockKey(i)) return true;
+  }
+  return false;
+}
+
 // The values the writes leave, the last write of a key winning.
 std::map<std::string, std::string> finalValues(const Writes& writes) {
   std::map<std::string, std::string> values;
@@ -100,7 +113,9 @@ TEST(ProgressKeys, FormatTheIndexInPlainDecimal) {
   EXPECT_EQ(shell::familyOfCategory(0), nullptr);
   EXPECT_EQ(shell::familyOfCategory(4), &game_test::family("capital-cursive"));
   EXPECT_EQ(shell::familyOfCategory(5), &game_test::family("small-cursive"));
-  EXPECT_EQ(shell::familyOfCategory(6), nullptr);
+  int unused = 1;
+  for (const shell::FamilyDescription& f : shell::families()) unused = std::max(unused, f.category + 1);
+  EXPECT_EQ(shell::familyOfCategory(unused), nullptr);
 }
 
 // The family table writes what the game wrote before its families became data, byte for byte
@@ -121,7 +136,11 @@ TEST(Seeding, WritesOfAFreshLaunchEqualTheRecordedOnes) {
     if (e.kind == "flush") seen.push_back("flush");
   }
   EXPECT_EQ(recorded.size(), 1u + 126 + 3 + 1 + 1 + 104 + 2 + 1);
-  EXPECT_EQ(seen, recorded);
+  // The five families' writes come first, as recorded; only families added later follow.
+  ASSERT_GE(seen.size(), recorded.size());
+  EXPECT_EQ(std::vector<std::string>(seen.begin(), seen.begin() + std::ptrdiff_t(recorded.size())), recorded);
+  for (size_t i = recorded.size(); i < seen.size(); ++i)
+    EXPECT_TRUE(seen[i] == "flush" || ofALaterFamily(seen[i].substr(0, seen[i].find(' ')))) << seen[i];
 }
 
 TEST(ProgressKeys, OnlyOneUnlocks) {
@@ -141,8 +160,11 @@ TEST(Seeding, FirstLaunchWritesBothStepsInOrderEachStepFlushedOnce) {
   Writes expected = firstRunWrites();
   const Writes second = secondRunWrites();
   expected.insert(expected.end(), second.begin(), second.end());
-  EXPECT_EQ(game.storeWrites(), expected);
-  expectEachStepFlushedWhole(game, {firstRunWrites().size(), second.size()});
+  Writes seen = game.storeWrites();
+  std::erase_if(seen, [](const auto& write) { return ofALaterFamily(write.first); });
+  EXPECT_EQ(seen, expected);
+  if (seen.size() == game.storeWrites().size())
+    expectEachStepFlushedWhole(game, {firstRunWrites().size(), second.size()});
 
   auto& store = game.store();
   EXPECT_EQ(store.getString("NumberLetter_Lock_10"), "0");
@@ -173,11 +195,81 @@ TEST(Seeding, StoreWithOnlyTheFirstFlagGetsOnlyTheCursiveStep) {
   store->flush();
   GameHarness game(std::move(store));
   game.launch();
-  EXPECT_EQ(game.storeWrites(), secondRunWrites());
-  expectEachStepFlushedWhole(game, {secondRunWrites().size()});
+  Writes seen = game.storeWrites();
+  std::erase_if(seen, [](const auto& write) { return ofALaterFamily(write.first); });
+  EXPECT_EQ(seen, secondRunWrites());
+  if (seen.size() == game.storeWrites().size()) expectEachStepFlushedWhole(game, {secondRunWrites().size()});
   // Progress already made is left alone.
   EXPECT_EQ(game.store().getString("CapitalLetter_Lock_4"), "1");
   EXPECT_EQ(game.store().getString("StarRating_CapitalLetter_3"), "2");
+}
+
+// The five families of the first two seeding steps, as the table has them.
+std::vector<shell::FamilyDescription> tableOfTheFive() {
+  std::vector<shell::FamilyDescription> table;
+  for (const shell::FamilyDescription& f : shell::families())
+    if (f.seedingFlag == std::string_view("FirstTimeRunApp") || f.seedingFlag == std::string_view("SecondTimeRunApp"))
+      table.push_back(f);
+  return table;
+}
+
+// The five with a family added after them: three shapes on a step of their own.
+std::vector<shell::FamilyDescription> tableWithANewcomer() {
+  std::vector<shell::FamilyDescription> table = tableOfTheFive();
+  shell::FamilyDescription shapes = game_test::family("number");
+  shapes.id = "shapes";
+  shapes.glyphCount = 3;
+  shapes.seedingFlag = "Seeded_shapes";
+  shapes.ratingKeys = {"StarRating_Shape_", ""};
+  shapes.lockKeys = {"Shape_Lock_", ""};
+  table.push_back(shapes);
+  return table;
+}
+
+Writes newcomerWrites() {
+  Writes w{{"Seeded_shapes", "true"}};
+  for (const char* n : {"0", "1", "2"}) {
+    w.push_back({std::string("StarRating_Shape_") + n, "0"});
+    w.push_back({std::string("Shape_Lock_") + n, "0"});
+  }
+  w.push_back({"Shape_Lock_0", "1"});
+  return w;
+}
+
+// A store seeded before the newcomer existed gets the newcomer's step alone, once; a fresh
+// store gets the two first-run steps exactly as before, then the newcomer's.
+TEST(Seeding, AFamilyAddedLaterIsSeededOnEveryStoreByItsOwnStep) {
+  const auto table = tableWithANewcomer();
+  Writes fresh = firstRunWrites();
+  for (const Writes& more : {secondRunWrites(), newcomerWrites()}) fresh.insert(fresh.end(), more.begin(), more.end());
+  struct Case {
+    const char* name;
+    bool seededBefore;
+    Writes expected;
+    std::vector<size_t> steps;
+  };
+  const Case cases[] = {
+      {"a store seeded before it", true, newcomerWrites(), {newcomerWrites().size()}},
+      {"a fresh store", false, fresh, {firstRunWrites().size(), secondRunWrites().size(), newcomerWrites().size()}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto store = engine::MemoryStore::create();
+    if (c.seededBefore) {
+      shell::seedProgress(*store, tableOfTheFive());
+      store->setString("StarRating_CapitalLetter_0", "3");
+      store->setString("CapitalLetter_Lock_1", "1");
+      store->flush();
+    }
+    GameHarness game(std::move(store));
+    shell::seedProgress(game.store(), table);
+    EXPECT_EQ(game.storeWrites(), c.expected);
+    expectEachStepFlushedWhole(game, c.steps);
+    EXPECT_EQ(game.store().getString("StarRating_CapitalLetter_0"), c.seededBefore ? "3" : "0");
+    game.events.clear();
+    shell::seedProgress(game.store(), table);
+    EXPECT_TRUE(game.storeWrites().empty());
+  }
 }
 
 // The process dies at one of the seeding writes: each step is in the store whole or not at

@@ -26,7 +26,7 @@
 
 #include "menus/home_screan.h"
 #include "menus/level_screen.h"
-#include "menus/parents_gate.h"
+#include "grownups/parents_gate.h"
 #include "shell/screen_registry.h"
 #include "platform/scene/sprite.h"
 #include "shell/family.h"

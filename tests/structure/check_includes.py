@@ -1,10 +1,11 @@
 """The include graph keeps the layers: a folder includes only itself and the folders below it,
-so platform/ includes nothing of the game, and the screens' folders (menus/, tracing/) never
-include each other; they meet through shell/ (the screen table and the family table). No
-folders include each other round a circle, and no files of the game do, inside a folder or
-across: a header and its source are one unit, and units include each other one way only (the
-engine layer, platform/, is held to its folder's rule alone). A self-test feeds the checker a
-graph with each fault.
+so platform/ includes nothing of the game, and the screens' folders (menus/, grownups/,
+tracing/) never include each other; they meet through shell/ (the screen registry and the
+family table). The one exception is the screen table in menus/, which names the grown-ups'
+screens so that the registry can build them. No folders include each other round a circle,
+and no files of the game do, inside a folder or across: a header and its source are one unit,
+and units include each other one way only (the engine layer, platform/, is held to its
+folder's rule alone). A self-test feeds the checker a graph with each fault.
 
 Usage: check_includes.py REPO_ROOT
 """
@@ -19,11 +20,12 @@ MAY_INCLUDE = {
     "platform": set(),
     "host": {"platform"},
     "shell": {"platform", "host"},
-    "menus": {"platform", "host", "shell"},
+    "grownups": {"platform", "host", "shell"},
+    "menus": {"platform", "host", "shell", "grownups"},
     "tracing": {"platform", "host", "shell"},
     # The tables the asset generator writes: the family table names the board classes.
     "generated": {"platform", "shell", "tracing"},
-    "apps": {"platform", "host", "shell", "menus", "tracing"},
+    "apps": {"platform", "host", "shell", "menus", "grownups", "tracing"},
 }
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
 SOURCE = (".h", ".hpp", ".cpp", ".cc")
@@ -141,8 +143,10 @@ class IncludeGraph(unittest.TestCase):
                ("menus/level_screen.cpp", "tracing/tracing_scene.h"),
                ("tracing/navigation.cpp", "menus/home_screan.h"),
                ("tracing/family.h", "shell/family.h"),
-               ("shell/app_delegate.cpp", "platform/scene/director.h")}
-        self.assertEqual(faults(bad), ["menus/level_screen.cpp -> tracing/tracing_scene.h",
+               ("shell/app_delegate.cpp", "platform/scene/director.h"),
+               ("grownups/parents_gate.cpp", "menus/home_screan.h")}
+        self.assertEqual(faults(bad), ["grownups/parents_gate.cpp -> menus/home_screan.h",
+                                       "menus/level_screen.cpp -> tracing/tracing_scene.h",
                                        "platform/scene/director.cpp -> shell/family.h",
                                        "tracing/navigation.cpp -> menus/home_screan.h"])
         self.assertEqual(folder_circles(bad), [["menus", "tracing"], ["platform", "shell"]])

@@ -19,8 +19,8 @@
 
 #include "menus/home_screan.h"
 #include "menus/level_screen.h"
-#include "menus/parents_corner.h"
-#include "menus/parents_gate.h"
+#include "grownups/parents_corner.h"
+#include "grownups/parents_gate.h"
 #include "platform/app/host_input.h"
 #include "platform/audio/audio.h"
 #include "platform/base/log.h"

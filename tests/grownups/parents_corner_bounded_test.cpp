@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "menus/parents_corner.h"
-#include "menus/progress_report.h"
+#include "grownups/parents_corner.h"
+#include "grownups/progress_report.h"
 #include "platform/scene/director.h"
 #include "platform/scene/label.h"
 #include "shell/practice_record.h"

@@ -1,9 +1,9 @@
-#include "menus/progress_section.h"
+#include "grownups/progress_section.h"
 
 #include <algorithm>
 #include <cctype>
 
-#include "menus/grown_ups_widgets.h"
+#include "grownups/grown_ups_widgets.h"
 #include "platform/scene/director.h"
 #include "platform/store/key_value_store.h"
 #include "shell/practice_record.h"

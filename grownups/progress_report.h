@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "menus/progress_section.h"
+#include "grownups/progress_section.h"
 #include "platform/base/ref.h"
 #include "platform/render/image.h"
 #include "platform/scene/node.h"

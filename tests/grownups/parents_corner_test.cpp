@@ -4,10 +4,11 @@
 
 #include <regex>
 
+#include "grownups/grown_ups_layout.h"
 #include "menus/home_screan.h"
-#include "menus/parents_corner.h"
-#include "menus/parents_gate.h"
-#include "menus/progress_report.h"
+#include "grownups/parents_corner.h"
+#include "grownups/parents_gate.h"
+#include "grownups/progress_report.h"
 #include "platform/scene/director.h"
 #include "platform/store/memory_store.h"
 #include "shell/device_profile.h"
@@ -130,7 +131,7 @@ TEST(ParentsCorner, ShowsWhatWasPractisedAndWhatToPractiseAgain) {
   game.wait(0.1);
   ParentsCorner* corner = game.screen<ParentsCorner>();
   ASSERT_NE(corner, nullptr);
-  ASSERT_EQ(corner->cells.size(), 26u);
+  ASSERT_EQ(corner->cells.size(), size_t(shell::familyOfCategory(1)->glyphCount));
   auto filled = [](const ParentsCorner::GlyphCell& c) {
     int n = 0;
     for (auto* s : c.stars) n += s->getTexture() == engine::Director::shared().textureCache().addImage("StarFill_3.png");
@@ -152,8 +153,11 @@ TEST(ParentsCorner, ShowsWhatWasPractisedAndWhatToPractiseAgain) {
   EXPECT_EQ(corner->practiseTheseLine->getString(), "Practise these: B");
 
   // The other families show their own glyphs, untouched.
-  game.tapNode(corner->tabs[2].button);
-  EXPECT_EQ(corner->cells.size(), 11u);
+  const auto numbers = std::find_if(corner->tabs.begin(), corner->tabs.end(),
+                                    [](const auto& tab) { return tab.family->category == 3; });
+  ASSERT_NE(numbers, corner->tabs.end());
+  game.tapNode(numbers->button);
+  EXPECT_EQ(corner->cells.size(), size_t(shell::familyOfCategory(3)->glyphCount));
   EXPECT_EQ(corner->cells[0].practice->getString(), "not yet");
   EXPECT_EQ(corner->practiseTheseLine->getString(), "Nothing to practise again yet");
 }
@@ -170,14 +174,62 @@ TEST(ParentsCorner, TabsFollowTheRunsLettersAndFitTheFrame) {
     game.wait(0.1);
     ParentsCorner* corner = game.screen<ParentsCorner>();
     ASSERT_NE(corner, nullptr);
-    std::vector<std::string> shown;
+    // Every family of the table that the home screen offers with these letters, the letters'
+    // families first.
+    std::vector<std::string> shown, offered;
     for (const auto& tab : corner->tabs) {
       shown.push_back(tab.family->id);
       EXPECT_LE(tab.button->boundingBox().maxX(), 1024.0f) << tab.family->id;
     }
+    for (bool ofLetters : {true, false})
+      for (const shell::FamilyDescription& f : shell::families())
+        if (f.category > 0 && f.offeredWith(letters) && f.letters.has_value() == ofLetters) offered.push_back(f.id);
+    EXPECT_EQ(shown, offered);
     const bool cursive = letters == shell::GameSettings::Letters::Cursive;
-    EXPECT_EQ(shown, cursive ? (std::vector<std::string>{"capital-cursive", "small-cursive", "number"})
-                             : (std::vector<std::string>{"capital", "small", "number"}));
+    EXPECT_EQ(shown[0], cursive ? "capital-cursive" : "capital");
+  }
+}
+
+// Longer lists of families and settings than the table's (a family or a setting added later)
+// stay inside the window on the large and the small class, each box clear of the others and
+// of the page, and the settings' buttons no narrower than their text needs.
+TEST(ParentsCorner, LongerListsOfTabsAndSettingsFitTheWindow) {
+  for (auto [w, h] : {std::pair{1024, 768}, {480, 320}}) {
+    SCOPED_TRACE(testing::Message() << w << "x" << h);
+    GameHarness game;
+    game.launch(w, h);
+    engine::Director::shared().replaceScene(shell::sceneOf(shell::kParentsCorner));
+    game.wait(0.1);
+    ParentsCorner* corner = game.screen<ParentsCorner>();
+    ASSERT_NE(corner, nullptr);
+    const engine::AffineTransform toWindow = corner->tabBar->nodeToWorldTransform();
+    const engine::Rect page = GameHarness::worldRect(corner->page);
+    const bool small = w < 600;
+    auto inWindow = [&](const std::vector<grown_ups::Box>& boxes) {
+      std::vector<engine::Rect> rects;
+      for (const grown_ups::Box& b : boxes) rects.push_back(toWindow.applyToRect({b.x, b.y, b.width, b.height}));
+      for (size_t i = 0; i < rects.size(); ++i) {
+        EXPECT_GE(rects[i].minX(), 0) << i;
+        EXPECT_LE(rects[i].maxX(), float(w)) << i;
+        EXPECT_GE(rects[i].minY(), 0) << i;
+        EXPECT_LE(rects[i].maxY(), float(h)) << i;
+        EXPECT_TRUE(overlapFree(rects[i], page)) << i;
+        for (size_t j = i + 1; j < rects.size(); ++j) EXPECT_TRUE(overlapFree(rects[i], rects[j])) << i << " and " << j;
+      }
+    };
+    const float tabY = corner->tabs.front().button->getPosition().y;
+    for (size_t tabs = corner->tabs.size() + 1; tabs <= corner->tabs.size() + 4; ++tabs) inWindow(grown_ups::familyTabBoxes(tabs, tabY));
+    const size_t buttons = corner->toggles.size() + 1;
+    for (size_t count = buttons + 1; count <= buttons + 5; ++count) {
+      SCOPED_TRACE(count);
+      const auto row = grown_ups::settingsRowBoxes(count, small);
+      inWindow(row);
+      for (const grown_ups::Box& b : row) EXPECT_GE(b.width, small ? 190 : 150);
+    }
+    // The lists as they are: the boxes the corner shows.
+    const auto tabs = grown_ups::familyTabBoxes(corner->tabs.size(), tabY);
+    for (size_t i = 0; i < tabs.size(); ++i) EXPECT_EQ(corner->tabs[i].button->getPosition().x, tabs[i].x);
+    EXPECT_EQ(corner->reportButton->getContentSize().width, grown_ups::settingsRowBoxes(buttons, small).back().width);
   }
 }
 
@@ -189,12 +241,12 @@ TEST(ParentsCorner, SettingsChangeAtATapAndHoldAfterARelaunch) {
     engine::Director::shared().replaceScene(shell::sceneOf(shell::kParentsCorner));
     game.wait(0.1);
     ParentsCorner* corner = game.screen<ParentsCorner>();
-    ASSERT_EQ(corner->toggles.size(), 4u);
+    ASSERT_EQ(corner->toggles.size(), shell::parentSettingList().size());
     // The sound and guide settings (the letters have a test of their own).
     std::vector<ParentsCorner::SettingToggle> onByDefault;
     for (const auto& toggle : corner->toggles)
       if (toggle.setting != shell::ParentSetting::CursiveLetters) onByDefault.push_back(toggle);
-    ASSERT_EQ(onByDefault.size(), 3u);
+    ASSERT_EQ(onByDefault.size(), corner->toggles.size() - 1);
     for (const auto& toggle : onByDefault) EXPECT_TRUE(toggle.label->getString().ends_with(": on"));
     for (const auto& toggle : onByDefault) game.tapNode(toggle.button);
     for (const auto& toggle : onByDefault) EXPECT_TRUE(toggle.label->getString().ends_with(": off"));
@@ -236,6 +288,15 @@ const ParentsCorner::SettingToggle& lettersToggle(const ParentsCorner& corner) {
   return corner.toggles.front();
 }
 
+// The categories of the table's families offered with these letters, the letters' first.
+std::vector<int> categoriesOfferedWith(shell::GameSettings::Letters letters) {
+  std::vector<int> categories;
+  for (bool ofLetters : {true, false})
+    for (const shell::FamilyDescription& f : shell::families())
+      if (f.category > 0 && f.offeredWith(letters) && f.letters.has_value() == ofLetters) categories.push_back(f.category);
+  return categories;
+}
+
 std::vector<int> homeCategories(GameHarness& game) {
   std::vector<int> categories;
   for (const auto& button : game.screen<HomeScrean>()->categoryButtons) categories.push_back(button.category);
@@ -256,7 +317,7 @@ TEST(ParentsCorner, TheLettersChoiceOutweighsTheHostsAndOutlastsARelaunch) {
       GameHarness game;
       game.launch(1024, 768, settings);
       game.wait(0.6);
-      EXPECT_EQ(homeCategories(game), hostCursive ? (std::vector<int>{3, 4, 5}) : (std::vector<int>{1, 2, 3}));
+      EXPECT_EQ(homeCategories(game), categoriesOfferedWith(host));
       ParentsCorner* corner = openCorner(game);
       ASSERT_NE(corner, nullptr);
       const auto& toggle = lettersToggle(*corner);
@@ -265,14 +326,15 @@ TEST(ParentsCorner, TheLettersChoiceOutweighsTheHostsAndOutlastsARelaunch) {
       game.tapNode(toggle.button);
       EXPECT_EQ(game.store().getString("Parents_CursiveLetters"), hostCursive ? "0" : "1");
       EXPECT_EQ(corner->tabs.front().family->id, std::string(hostCursive ? "capital" : "capital-cursive"));
-      EXPECT_EQ(corner->cells.size(), 26u);
+      EXPECT_EQ(corner->cells.size(), size_t(corner->tabs.front().family->glyphCount));
       for (const auto& [k, v] : game.store().all()) next->setString(k, v);
       next->flush();
     }
     GameHarness game(std::move(next));
     game.launch(1024, 768, settings);
     game.wait(0.6);
-    EXPECT_EQ(homeCategories(game), hostCursive ? (std::vector<int>{1, 2, 3}) : (std::vector<int>{3, 4, 5}));
+    EXPECT_EQ(homeCategories(game), categoriesOfferedWith(hostCursive ? shell::GameSettings::Letters::Print
+                                                                      : shell::GameSettings::Letters::Cursive));
   }
 }
 

@@ -1,8 +1,8 @@
-#include "menus/progress_report.h"
+#include "grownups/progress_report.h"
 
 #include <cmath>
 
-#include "menus/grown_ups_widgets.h"
+#include "grownups/grown_ups_widgets.h"
 #include "platform/base/log.h"
 #include "platform/render/renderer.h"
 #include "platform/scene/director.h"

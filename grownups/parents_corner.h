@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "menus/progress_section.h"
+#include "grownups/progress_section.h"
 #include "platform/scene/label.h"
 #include "platform/scene/layer.h"
 #include "platform/scene/sprite.h"

@@ -1,10 +1,10 @@
-#include "menus/parents_gate.h"
+#include "grownups/parents_gate.h"
 
 #include <algorithm>
 #include <numeric>
 
 #include "host/interstitial_pacing.h"
-#include "menus/grown_ups_backdrop.h"
+#include "grownups/grown_ups_backdrop.h"
 #include "platform/audio/audio.h"
 #include "platform/base/trace.h"
 #include "platform/scene/director.h"

@@ -1,9 +1,12 @@
-#include "menus/parents_corner.h"
+#include "grownups/parents_corner.h"
+
+#include <algorithm>
 
 #include "host/interstitial_pacing.h"
-#include "menus/grown_ups_backdrop.h"
-#include "menus/grown_ups_widgets.h"
-#include "menus/progress_report.h"
+#include "grownups/grown_ups_backdrop.h"
+#include "grownups/grown_ups_layout.h"
+#include "grownups/grown_ups_widgets.h"
+#include "grownups/progress_report.h"
 #include "platform/audio/audio.h"
 #include "platform/scene/director.h"
 #include "platform/store/key_value_store.h"
@@ -72,19 +75,23 @@ bool ParentsCorner::init() {
   page = box(frame, 12, 100, kPageW, kPageH, {255, 255, 255, 240});
   if (smallScreen()) cellText = CellText::Brief;
 
-  // The settings and the report button share one row across the frame.
-  const size_t buttons = shell::parentSettingList().size() + 1;
-  const float step = 1000.0f / float(buttons), width = step - 8;
-  const float buttonText = smallScreen() ? 26 : 18;
-  float toggleX = 12;
-  for (const shell::ParentSettingInfo& info : shell::parentSettingList()) {
-    engine::LayerColor* b = box(frame, toggleX, 10, width, 66, kButtonColor);
-    toggles.push_back({info.setting, b, text(b, "", buttonText, width / 2, 33)});
+  // The settings and the report button share the band across the frame's bottom.
+  const auto settings = shell::parentSettingList();
+  const auto row = grown_ups::settingsRowBoxes(settings.size() + 1, smallScreen());
+  auto rowButton = [&](size_t i, engine::Color4B colour, const std::string& label) {
+    const grown_ups::Box& at = row[i];
+    engine::LayerColor* b = box(frame, at.x, at.y, at.width, at.height, colour);
+    const float size = std::min(smallScreen() ? 26.0f : 18.0f, at.height - 4);
+    engine::Label* l = text(b, label, size, at.width / 2, at.height / 2);
+    fitWidth(l, at.width - 8);
+    return std::pair{b, l};
+  };
+  for (size_t i = 0; i < settings.size(); ++i) {
+    const auto [b, label] = rowButton(i, kButtonColor, "");
+    toggles.push_back({settings[i].setting, b, label});
     refreshToggle(toggles.back());
-    toggleX += step;
   }
-  reportButton = box(frame, toggleX, 10, width, 66, {255, 240, 170, 240});
-  text(reportButton, smallScreen() ? "Save report" : "Save a report", buttonText, width / 2, 33);
+  reportButton = rowButton(settings.size(), {255, 240, 170, 240}, smallScreen() ? "Save report" : "Save a report").first;
   reportLine = text(frame, "", smallScreen() ? 22 : 17, 512, 88);
 
   showFamily(0);
@@ -97,20 +104,13 @@ void ParentsCorner::buildTabs() {
   tabs.clear();
   // The families the home screen offers in this run (the print or the cursive letters), the
   // letters before the numbers as on the home screen.
-  const shell::GameSettings::Letters letters = shell::lettersInUse(engine::Director::shared().store());
-  std::vector<const shell::FamilyDescription*> offered;
-  for (bool lettersFirst : {true, false})
-    for (const shell::FamilyDescription& family : shell::families())
-      if (family.category > 0 && family.hasBoard() && family.offeredWith(letters) &&
-          family.letters.has_value() == lettersFirst)
-        offered.push_back(&family);
-  float tabX = 640;
-  for (const shell::FamilyDescription* f : offered) {
-    const shell::FamilyDescription& family = *f;
-    engine::LayerColor* tab = box(tabBar, tabX, 680 - float(i5Height), 100, 64, kButtonColor);
-    text(tab, family.homeButton.label, 44, 50, 32, {0, 0, 0});
-    tabs.push_back({&family, tab});
-    tabX += 115;
+  const auto offered = shell::familiesOffered(shell::lettersInUse(engine::Director::shared().store()));
+  const auto places = grown_ups::familyTabBoxes(offered.size(), 680 - float(i5Height));
+  for (size_t i = 0; i < offered.size(); ++i) {
+    const grown_ups::Box& at = places[i];
+    engine::LayerColor* tab = box(tabBar, at.x, at.y, at.width, at.height, kButtonColor);
+    fitWidth(text(tab, offered[i]->homeButton.label, 44, at.width / 2, at.height / 2, {0, 0, 0}), at.width - 8);
+    tabs.push_back({offered[i], tab});
   }
 }
 
@@ -120,6 +120,7 @@ void ParentsCorner::showFamily(size_t which) {
   shownFamily = which;
   const engine::Point at = tabs[which].button->getPosition();
   tabMarker->setPosition(at.x, at.y - 10);
+  tabMarker->setContentSize({tabs[which].button->getContentSize().width, 8});
   buildCells(*tabs[which].family);
 }
 
