@@ -262,4 +262,19 @@ std::optional<Image> rasterizeText(std::span<const unsigned char> font, const st
   return rasterizeChecked(font, fontName, utf8, style);
 }
 
+std::optional<char32_t> firstCharacterNotInFont(const AssetSource& assets, const std::string& fontFile,
+                                                const std::string& utf8) {
+  const auto* bytes = readFont(assets, fontFile);
+  stbtt_fontinfo font;
+  const int offset = bytes ? stbtt_GetFontOffsetForIndex(bytes->data(), 0) : -1;
+  const bool readable = offset >= 0 && stbtt_InitFont(&font, bytes->data(), offset);
+  for (size_t i = 0; i < utf8.size();) {
+    const auto c = utf8CharAt(utf8, i);
+    if (!c) return U'\uFFFD';
+    if (!readable || stbtt_FindGlyphIndex(&font, int(c->codePoint)) == 0) return c->codePoint;
+    i += c->length;
+  }
+  return std::nullopt;
+}
+
 }  // namespace engine

@@ -5,12 +5,21 @@
 // MemoryStore in tests and when none is installed). Every write and flush is traced
 // ("store" {key, value}, "flush") here, whichever back end keeps it.
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 namespace engine {
+
+// Keeps the keys of one of several players apart in one store: a key read or written through
+// getString/setString is stored as prefix + key, except a key `shared` says every player uses.
+// The default scope (no prefix) leaves every key as it is.
+struct KeyScope {
+  std::string prefix;
+  std::function<bool(std::string_view key)> shared;
+};
 
 class KeyValueStore {
  public:
@@ -19,11 +28,17 @@ class KeyValueStore {
   KeyValueStore(const KeyValueStore&) = delete;
   KeyValueStore& operator=(const KeyValueStore&) = delete;
 
-  std::string getString(std::string_view key) const { return read(key); }  // "" when absent
+  std::string getString(std::string_view key) const {  // "" when absent
+    return scope_.prefix.empty() ? read(key) : read(stored(key));
+  }
   void setString(std::string_view key, std::string_view value);
   bool getBool(std::string_view key) const { return getString(key) == "true"; }  // false when absent
   void setBool(std::string_view key, bool value) { setString(key, value ? "true" : "false"); }
   void flush();  // makes every write since the last flush last
+
+  // Every later getString and setString goes through `scope`; all() is not scoped.
+  void setScope(KeyScope scope) { scope_ = std::move(scope); }
+  const KeyScope& scope() const { return scope_; }
 
   // Every key with its value, sorted by key (for --dump-store and tests).
   virtual std::vector<std::pair<std::string, std::string>> all() const = 0;
@@ -34,6 +49,10 @@ class KeyValueStore {
   virtual std::string read(std::string_view key) const = 0;
   virtual void write(std::string_view key, std::string_view value) = 0;
   virtual void commit() = 0;
+
+ private:
+  std::string stored(std::string_view key) const;
+  KeyScope scope_;
 };
 
 }  // namespace engine
