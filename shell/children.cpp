@@ -233,8 +233,14 @@ std::string removeChild(engine::KeyValueStore& store, int id) {
 
 ChildChange childNamed(engine::KeyValueStore& store, std::string_view name) {
   const std::string wanted = trimmedName(name);
-  for (const Child& c : children(store))
+  const std::vector<Child> all = children(store);
+  for (const Child& c : all)
     if (sameName(c.name, wanted)) return {c, ""};
+  // A device never played on: the first child is this one.
+  const auto keys = store.all();
+  if (std::none_of(keys.begin(), keys.end(), [](const auto& kv) { return keyOwner(kv.first) == 1; }) &&
+      all.size() == 1 && all[0].id == 1)
+    return renameChild(store, 1, name);
   return addChild(store, name);
 }
 

@@ -76,8 +76,9 @@ ChildChange changeChildPicture(engine::KeyValueStore& store, int id, std::string
 // the child was playing, the first child left plays.
 std::string removeChild(engine::KeyValueStore& store, int id);
 
-// The child of this name, added when there is none (the hosts' --child); a problem instead
-// when no such child can be added.
+// The child of this name, added when there is none (the hosts' --child); on a store no child
+// has played on yet, the first child takes the name. A problem instead when no such child can
+// be added.
 ChildChange childNamed(engine::KeyValueStore& store, std::string_view name);
 
 }  // namespace shell
