@@ -64,7 +64,9 @@ bool AppDelegate::applicationDidFinishLaunching() {
   audio.setEffectsVolume(effectsVolume(director.store()));
 
   director.setAnimationInterval(1.0 / 60);
-  director.runWithScene(sceneOf(kHomeScreen));
+  // Children who share the device find themselves first, unless the host named who plays.
+  const bool pick = children(director.store()).size() >= 2 && gameSettings().child.empty();
+  director.runWithScene(sceneOf(pick ? kChildPicker : kHomeScreen));
   return true;
 }
 
