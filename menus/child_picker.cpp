@@ -35,6 +35,7 @@ bool ChildPicker::init() {
   addChild(backgroundSprite);
 
   const std::vector<shell::Child> all = shell::children(engine::Director::shared().store());
+  const int last = shell::lastChosenChild(engine::Director::shared().store()).id;
   const int count = int(all.size());
   const int rows = (count + kColumns - 1) / kColumns;
   // Centred in the frame, row by row; the last row centred on its own.
@@ -44,6 +45,15 @@ bool ChildPicker::init() {
     const int inRow = std::min(kColumns, count - row * kColumns);
     const double x = 512 + (column - (inRow - 1) / 2.0) * kCellWidth;
     const double y = top - row * kCellHeight + 24;
+    // The child who played last glows a little, so that a returning child finds their place.
+    if (all[i].id == last) {
+      engine::Sprite* glow = engine::Sprite::create(shell::childPictureFile(all[i].picture));
+      shell::setUniformDesignScale(glow, kPictureScale * 1.14);
+      glow->setColor({255, 214, 64});
+      glow->setPosition(shell::designPoint(x, y));
+      addChild(glow);
+      lastChosenGlow = glow;
+    }
     engine::Sprite* picture = engine::Sprite::create(shell::childPictureFile(all[i].picture));
     shell::setUniformDesignScale(picture, kPictureScale);
     picture->setPosition(shell::designPoint(x, y));

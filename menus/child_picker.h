@@ -32,5 +32,6 @@ class ChildPicker : public engine::Layer {
   };
   std::vector<ChildCard> cards;  // in the children's order, rows of up to four
   engine::Sprite* backgroundSprite = nullptr;
+  engine::Sprite* lastChosenGlow = nullptr;  // behind the picture of the child who played last
   engine::Point touchPoint;
 };

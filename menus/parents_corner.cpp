@@ -7,6 +7,7 @@
 #include "platform/audio/audio.h"
 #include "platform/scene/director.h"
 #include "platform/store/key_value_store.h"
+#include "shell/children.h"
 #include "shell/device_profile.h"
 #include "shell/game_settings.h"
 #include "shell/practice_record.h"
@@ -63,7 +64,9 @@ bool ParentsCorner::init() {
   homeButton->setScale(0.8f);
   homeButton->setPosition(60, 712 - float(i5Height));
   frame->addChild(homeButton);
-  text(frame, "For grown-ups", 40, 300, 712 - float(i5Height));
+  // With children sharing the device, whose progress this is.
+  const std::string who = shell::nameForGrownUps(engine::Director::shared().store());
+  fitWidth(text(frame, who.empty() ? "For grown-ups" : "For grown-ups: " + who, 40, 300, 712 - float(i5Height)), 440);
 
   tabBar = frame;
   buildTabs();

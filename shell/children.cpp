@@ -127,6 +127,10 @@ Child lastChosenChild(const engine::KeyValueStore& store) {
   return all.front();
 }
 
+std::string nameForGrownUps(const engine::KeyValueStore& store) {
+  return children(store).size() >= 2 ? currentChild(store).name : std::string();
+}
+
 void playAs(engine::KeyValueStore& store, const Child& child) {
   store.setScope({childKeyPrefix(child.id), isDeviceKey});
   seedProgress(store);

@@ -50,6 +50,10 @@ Child currentChild(const engine::KeyValueStore& store);
 // The child chosen last (kept across launches once there are two); the first when none is.
 Child lastChosenChild(const engine::KeyValueStore& store);
 
+// The name the grown-ups' pages put at their top: the playing child's with two or more
+// children, none with one (whose pages stay as they always were).
+std::string nameForGrownUps(const engine::KeyValueStore& store);
+
 // Scopes the store to the child, seeds the child's progress as a first launch does (nothing
 // when it is seeded) and, with two or more children, keeps the choice for the next launch.
 void playAs(engine::KeyValueStore& store, const Child& child);

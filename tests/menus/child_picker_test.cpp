@@ -47,6 +47,8 @@ TEST(ChildPicker, TwoChildrenStartOnTheirPicturesAndATapPicksWhoPlays) {
   EXPECT_EQ(picker->cards[0].name->getString(), "Ann");
   EXPECT_EQ(picker->cards[1].name->getString(), "Ben");
   EXPECT_TRUE(game.sounds().empty()) << "no voice for a name the game has no line for";
+  ASSERT_NE(picker->lastChosenGlow, nullptr);
+  EXPECT_EQ(picker->lastChosenGlow->getPosition(), picker->cards[0].picture->getPosition());
 
   game.clearEvents();
   game.tapNode(picker->cards[1].picture);
@@ -65,6 +67,8 @@ TEST(ChildPicker, TwoChildrenStartOnTheirPicturesAndATapPicksWhoPlays) {
   game.tapNode(home->childButton);
   game.wait(1.0);
   EXPECT_EQ(game.scenes().back(), "ChildPicker");
+  picker = game.screen<ChildPicker>();
+  EXPECT_EQ(picker->lastChosenGlow->getPosition(), picker->cards[1].picture->getPosition());
 
   // The back key on the pictures ends the app, as on the home screen.
   game.back();

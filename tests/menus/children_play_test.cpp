@@ -10,6 +10,7 @@
 
 #include "menus/level_screen.h"
 #include "menus/parents_corner.h"
+#include "menus/progress_report.h"
 #include "platform/scene/director.h"
 #include "platform/store/sqlite_store.h"
 #include "shell/children.h"
@@ -56,6 +57,31 @@ std::string capitalsGrid(GameHarness& game, int cells) {
   return out;
 }
 
+// Every label's text under `node`.
+void labelsUnder(const engine::Node* node, std::vector<std::string>& out) {
+  if (auto* label = dynamic_cast<const engine::Label*>(node)) out.push_back(label->getString());
+  for (const auto& child : node->getChildren()) labelsUnder(child.get(), out);
+}
+
+// The corner's heading and the report's first line, for whose progress they are.
+std::pair<std::string, std::string> whoseProgress(GameHarness& game) {
+  engine::Director::shared().replaceScene(shell::sceneOf(shell::kParentsCorner));
+  game.wait(0.1);
+  auto* corner = game.screen<ParentsCorner>();
+  if (!corner) return {"no corner", ""};
+  std::vector<std::string> texts;
+  labelsUnder(corner, texts);
+  std::string heading;
+  for (const std::string& t : texts)
+    if (t.starts_with("For grown-ups")) heading = t;
+  std::vector<const shell::FamilyDescription*> families;
+  for (const auto& tab : corner->tabs) families.push_back(tab.family);
+  const ReportPage report = buildProgressReport(game.store(), families);
+  std::vector<std::string> reportTexts;
+  labelsUnder(report.node.get(), reportTexts);
+  return {heading, reportTexts.empty() ? "" : reportTexts.front()};
+}
+
 std::string cornerPracticeOfA(GameHarness& game) {
   engine::Director::shared().replaceScene(shell::sceneOf(shell::kParentsCorner));
   game.wait(0.1);
@@ -92,6 +118,7 @@ TEST(ChildrenPlay, AnnsThreeStarsAreHersAndBenStartsAfresh) {
     EXPECT_EQ(cornerPracticeOfA(game).find("1 try"), std::string::npos) << cornerPracticeOfA(game);
     EXPECT_FALSE(shell::parentSettingOn(game.store(), shell::ParentSetting::CursiveLetters));
     EXPECT_FALSE(shell::parentSettingOn(game.store(), shell::ParentSetting::Music));  // the device's
+    EXPECT_EQ(whoseProgress(game), std::make_pair(std::string("For grown-ups: Ben"), std::string("Ben")));
     // Nothing Ben's launch wrote is Ann's.
     for (const auto& [key, value] : game.storeWrites()) EXPECT_NE(shell::keyOwner(key), 1) << key;
   }
@@ -103,6 +130,7 @@ TEST(ChildrenPlay, AnnsThreeStarsAreHersAndBenStartsAfresh) {
     EXPECT_TRUE(shell::parentSettingOn(game.store(), shell::ParentSetting::CursiveLetters));
     shell::chooseParentSetting(game.store(), shell::ParentSetting::CursiveLetters, false);
     EXPECT_NE(cornerPracticeOfA(game).find("1 try"), std::string::npos) << cornerPracticeOfA(game);
+    EXPECT_EQ(whoseProgress(game).first, "For grown-ups: Ann");
   }
   // Without a name the game starts as the child chosen last.
   GameHarness game(file.open());
