@@ -47,9 +47,8 @@ bool ChildPicker::init() {
     const double y = top - row * kCellHeight + 24;
     // The child who played last glows a little, so that a returning child finds their place.
     if (all[i].id == last) {
-      engine::Sprite* glow = engine::Sprite::create(shell::childPictureFile(all[i].picture));
-      shell::setUniformDesignScale(glow, kPictureScale * 1.14);
-      glow->setColor({255, 214, 64});
+      engine::Sprite* glow = engine::Sprite::create("Child_glow.png");
+      shell::setUniformDesignScale(glow, kPictureScale * 1.2);
       glow->setPosition(shell::designPoint(x, y));
       addChild(glow);
       lastChosenGlow = glow;

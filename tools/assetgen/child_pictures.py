@@ -4,6 +4,8 @@ shell/children.cpp's list; the files are Child_<name>.png."""
 import math
 import os
 
+import cairo
+
 import drawing as dr
 import look
 
@@ -233,7 +235,20 @@ PICTURES = (
 )
 
 
+def glow():
+    """A soft sunny disc behind the picture of the child who played last."""
+    surface, ctx = dr.canvas(SIZE, SIZE)
+    g = cairo.RadialGradient(SIZE / 2, SIZE / 2 - 2, SIZE * 0.36, SIZE / 2, SIZE / 2 - 2, SIZE / 2)
+    g.add_color_stop_rgba(0, *look.rgb(look.SUN), 1)
+    g.add_color_stop_rgba(1, *look.rgb(look.SUN), 0)
+    ctx.arc(SIZE / 2, SIZE / 2 - 2, SIZE / 2, 0, 2 * math.pi)
+    ctx.set_source(g)
+    ctx.fill()
+    return surface
+
+
 def write_all(out_dir):
+    glow().write_to_png(os.path.join(out_dir, "Child_glow.png"))
     for name, colour, draw in PICTURES:
         surface, ctx = dr.canvas(SIZE, SIZE)
         _card(ctx, colour)
