@@ -133,6 +133,11 @@ int main(int argc, char** argv) {
     const shell::ChildChange named = shell::childNamed(director.store(), options->settings.child);
     if (!named.child) {
       std::cerr << "tracegame: --child " << options->settings.child << ": " << named.problem << "\n";
+      director.reset();
+      director.setRenderer(makeNullRenderer());
+      SDL_GL_DeleteContext(context);
+      SDL_DestroyWindow(window);
+      SDL_Quit();
       return 2;
     }
   }

@@ -3,11 +3,6 @@
 // child's, the music is the device's.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <filesystem>
-#include <random>
-
 #include "menus/level_screen.h"
 #include "menus/parents_corner.h"
 #include "menus/progress_report.h"
@@ -18,24 +13,11 @@
 #include "shell/screen_registry.h"
 #include "support/game_harness.h"
 #include "support/practice_play.h"
+#include "support/temp_store_dir.h"
 
 using game_test::GameHarness;
 
 namespace {
-
-class StoreFile {
- public:
-  StoreFile() {
-    dir_ = std::filesystem::temp_directory_path() /
-           ("children-play-" + std::to_string(std::random_device{}()) + "-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir_);
-  }
-  ~StoreFile() { std::filesystem::remove_all(dir_); }
-  std::unique_ptr<engine::KeyValueStore> open() const { return engine::SqliteStore::open(dir_ / "progress.db"); }
-
- private:
-  std::filesystem::path dir_;
-};
 
 // The capitals' first cells as the level screen shows them: the filled stars, then "open" or
 // "locked", e.g. "3 open, 0 locked".
@@ -96,15 +78,16 @@ shell::GameSettings as(const char* child) {
 }
 
 TEST(ChildrenPlay, AnnsThreeStarsAreHersAndBenStartsAfresh) {
-  StoreFile file;
+  test_support::TempStoreDir dir("children-play");
+  const auto open = [&] { return engine::SqliteStore::open(dir.file()); };
   {
-    GameHarness game(file.open());
+    GameHarness game(open());
     game.launch();
     ASSERT_TRUE(shell::renameChild(game.store(), 1, "Ann").child);
     ASSERT_TRUE(shell::addChild(game.store(), "Ben").child);
   }
   {
-    GameHarness game(file.open());
+    GameHarness game(open());
     game.launch(1280, 720, as("Ann"));
     game_test::pokeGlyph(game, 1, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9});
     EXPECT_EQ(capitalsGrid(game, 3), "3 open, 0 open, 0 locked");
@@ -112,7 +95,7 @@ TEST(ChildrenPlay, AnnsThreeStarsAreHersAndBenStartsAfresh) {
     shell::chooseParentSetting(game.store(), shell::ParentSetting::Music, false);
   }
   {
-    GameHarness game(file.open());
+    GameHarness game(open());
     game.launch(1280, 720, as("Ben"));
     EXPECT_EQ(capitalsGrid(game, 3), "0 open, 0 locked, 0 locked");
     EXPECT_EQ(cornerPracticeOfA(game).find("1 try"), std::string::npos) << cornerPracticeOfA(game);
@@ -123,7 +106,7 @@ TEST(ChildrenPlay, AnnsThreeStarsAreHersAndBenStartsAfresh) {
     for (const auto& [key, value] : game.storeWrites()) EXPECT_NE(shell::keyOwner(key), 1) << key;
   }
   {
-    GameHarness game(file.open());
+    GameHarness game(open());
     game.launch(1280, 720, as("ann"));
     EXPECT_EQ(shell::currentChild(game.store()).name, "Ann");
     EXPECT_EQ(capitalsGrid(game, 3), "3 open, 0 open, 0 locked");
@@ -133,7 +116,7 @@ TEST(ChildrenPlay, AnnsThreeStarsAreHersAndBenStartsAfresh) {
     EXPECT_EQ(whoseProgress(game).first, "For grown-ups: Ann");
   }
   // Without a name the game starts as the child chosen last.
-  GameHarness game(file.open());
+  GameHarness game(open());
   game.launch();
   EXPECT_EQ(shell::currentChild(game.store()).name, "Ann");
   EXPECT_TRUE(game.storeWrites().empty());

@@ -7,10 +7,8 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <map>
-#include <random>
 
 #include "platform/store/memory_store.h"
 #include "platform/store/sqlite_store.h"
@@ -20,26 +18,13 @@
 #include "support/emulation.h"
 #include "support/families.h"
 #include "support/game_harness.h"
+#include "support/temp_store_dir.h"
 
 using game_test::GameHarness;
 
 namespace {
 
 using KeyValues = std::vector<std::pair<std::string, std::string>>;
-
-class TempDir {
- public:
-  TempDir() {
-    path_ = std::filesystem::temp_directory_path() /
-            ("children-" + std::to_string(std::random_device{}()) + "-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(path_);
-  }
-  ~TempDir() { std::filesystem::remove_all(path_); }
-  std::filesystem::path file() const { return path_ / "progress.db"; }
-
- private:
-  std::filesystem::path path_;
-};
 
 // A store as the game wrote it before it knew children: the recorded seeding writes of a first
 // launch, then a child's play (capital A to three stars and B opened, a practice record) and
@@ -78,7 +63,7 @@ std::map<std::string, std::string> keysOf(const engine::KeyValueStore& store, in
 }
 
 TEST(Children, AStoreFromBeforeOpensAsOneChildWithEveryKeyAsItWas) {
-  TempDir dir;
+  test_support::TempStoreDir dir("children");
   KeyValues before;
   {
     auto store = engine::SqliteStore::open(dir.file());
@@ -273,7 +258,7 @@ TEST(Children, AKillWhileAddingAChildLeavesTheOldStoreOrTheWholeChild) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.kind) + " " + std::to_string(c.n));
-    TempDir dir;
+    test_support::TempStoreDir dir("children");
     std::map<std::string, std::string> firstChild;
     {
       auto store = engine::SqliteStore::open(dir.file());
