@@ -1,5 +1,6 @@
 // The screen table: every screen that is not a family's board, by the name others open it by.
 #include "menus/child_picker.h"
+#include "menus/children_corner.h"
 #include "menus/home_screan.h"
 #include "menus/level_screen.h"
 #include "menus/parents_corner.h"
@@ -15,6 +16,7 @@ std::span<const ScreenEntry> screens() {
       {kParentsGate, &ParentsGate::scene},
       {kParentsCorner, &ParentsCorner::scene},
       {kChildPicker, &ChildPicker::scene},
+      {kChildrenCorner, &ChildrenCorner::scene},
   };
   return kScreens;
 }
