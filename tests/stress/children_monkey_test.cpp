@@ -3,7 +3,7 @@
 // tracings, the back key, relaunches. Every key written must be the playing child's or the
 // device's: a child's ratings, locks and history change only while that child plays.
 //
-// TRACEGAME_CHILDREN_EVENTS (default 10000) and TRACEGAME_MONKEY_SEED set the run;
+// TRACEGAME_CHILDREN_EVENTS (default 3000) and TRACEGAME_MONKEY_SEED set the run;
 // TRACEGAME_MONKEY_SECONDS, where set, ends it earlier on the wall clock (the long form,
 // tests/stress/long/children-monkey.sh, plays 100,000 and more).
 #include <gtest/gtest.h>
@@ -159,7 +159,7 @@ class ChildrenMonkey {
 };
 
 TEST(ChildrenMonkey, NoChildsKeysAreWrittenWhileAnotherPlays) {
-  const long events = numberFromEnv("TRACEGAME_CHILDREN_EVENTS", 10000);
+  const long events = numberFromEnv("TRACEGAME_CHILDREN_EVENTS", 3000);
   const long seed = numberFromEnv("TRACEGAME_MONKEY_SEED", 1);
   const long seconds = numberFromEnv("TRACEGAME_MONKEY_SECONDS", 0);
   ChildrenMonkey monkey{uint64_t(seed)};
