@@ -6,6 +6,7 @@
 #include "menus/parents_corner.h"
 #include "platform/scene/director.h"
 #include "shell/children.h"
+#include "shell/device_profile.h"
 #include "shell/screen_registry.h"
 #include "support/game_harness.h"
 
@@ -110,6 +111,33 @@ TEST(ChildrenCorner, TheThirteenthChildIsRefused) {
   game.tapNode(page->addButton);
   EXPECT_FALSE(page->keyboard);
   EXPECT_NE(page->message->getString().find("at most 12 children"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+bool apart(const engine::Rect& a, const engine::Rect& b) {
+  return a.maxX() <= b.minX() || b.maxX() <= a.minX() || a.maxY() <= b.minY() || b.maxY() <= a.minY();
+}
+
+// The corner's Children button sits in its top bar with the tabs, over none of them nor the home
+// button, on every class.
+TEST(ChildrenCorner, TheCornersChildrenButtonFitsItsTopBarOnEveryClass) {
+  for (auto [w, h] : {std::pair{1024, 768}, {960, 640}, {1136, 640}, {768, 1024}, {640, 1136}}) {
+    SCOPED_TRACE(testing::Message() << w << "x" << h);
+    GameHarness game;
+    game.launch(w, h);
+    engine::Director::shared().replaceScene(shell::sceneOf(shell::kParentsCorner));
+    game.wait(0.1);
+    auto* corner = game.screen<ParentsCorner>();
+    ASSERT_NE(corner, nullptr);
+    const engine::Rect button = GameHarness::worldRect(corner->childrenButton);
+    EXPECT_TRUE(apart(button, GameHarness::worldRect(corner->homeButton)));
+    for (const auto& tab : corner->tabs) EXPECT_TRUE(apart(button, GameHarness::worldRect(tab.button)));
+    EXPECT_GE(button.minX(), 0);
+    EXPECT_LE(button.maxX(), float(1024 * shell::layoutScaleX()) + 1);
+  }
 }
 
 }  // namespace
