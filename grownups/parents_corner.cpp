@@ -10,6 +10,7 @@
 #include "platform/audio/audio.h"
 #include "platform/scene/director.h"
 #include "platform/store/key_value_store.h"
+#include "shell/children.h"
 #include "shell/device_profile.h"
 #include "shell/game_settings.h"
 #include "shell/practice_record.h"
@@ -66,7 +67,12 @@ bool ParentsCorner::init() {
   homeButton->setScale(0.8f);
   homeButton->setPosition(60, 712 - float(i5Height));
   frame->addChild(homeButton);
-  text(frame, "For grown-ups", 40, 300, 712 - float(i5Height));
+  // With children sharing the device, whose progress this is.
+  const std::string who = shell::nameForGrownUps(engine::Director::shared().store());
+  fitWidth(text(frame, who.empty() ? "For grown-ups" : "For grown-ups: " + who, 40, 300, 712 - float(i5Height)), 440);
+
+  childrenButton = box(frame, 526, 682 - float(i5Height), 104, 60, kButtonColor);
+  fitWidth(text(childrenButton, "Children", 22, 52, 30), 96);
 
   tabBar = frame;
   buildTabs();
@@ -200,6 +206,12 @@ void ParentsCorner::onTouchesBegan(const engine::TouchSet& touches) {
                          &ParentsCorner::replaceHomeScene);
     return;
   }
+  if (hit(childrenButton, *local)) {
+    shell::leaveByButton(this, childrenButton, engine::Sequence::create(engine::ScaleTo::create(0.2, 0.9f),
+                                                                         engine::ScaleTo::create(0.2, 1.0f)),
+                         &ParentsCorner::replaceChildrenCorner);
+    return;
+  }
   for (size_t i = 0; i < tabs.size(); ++i)
     if (hit(tabs[i].button, *local)) {
       tapSound();
@@ -242,6 +254,8 @@ void ParentsCorner::saveReport() {
   text(panel, where.empty() ? "The report picture could not be kept" : "Report picture saved", 40, 320, 270);
   if (!where.empty()) fitWidth(text(panel, wrapAt(where, '/', 34), 28, 320, 140, {90, 90, 110}), 600);
 }
+
+void ParentsCorner::replaceChildrenCorner() { shell::replaceSceneWith(shell::kChildrenCorner, 0.5); }
 
 void ParentsCorner::onBackKey() {
   stopTouch();

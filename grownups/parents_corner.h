@@ -25,6 +25,7 @@ class ParentsCorner : public engine::Layer {
   void onBackKey() override;
 
   void replaceHomeScene();
+  void replaceChildrenCorner();
   void tapSound();
   void stopTouch();
 
@@ -64,6 +65,7 @@ class ParentsCorner : public engine::Layer {
   engine::Node* reportButton = nullptr;
   engine::Label* reportLine = nullptr;  // where the report went
   engine::Sprite* homeButton = nullptr;
+  engine::Node* childrenButton = nullptr;  // to the children who share the device
 
  private:
   // A panel over the page (the details, or where the report went), closed by the next tap.

@@ -7,17 +7,21 @@
 #include "platform/render/renderer.h"
 #include "platform/scene/director.h"
 #include "platform/scene/render_texture.h"
+#include "shell/children.h"
 #include "shell/practice_record.h"
 
 namespace {
 constexpr float kSectionGap = 12;
+constexpr float kNameBand = 64;  // the child's name over the sections, with children sharing the device
 constexpr engine::Color4B kRule{200, 205, 225, 255};
 }  // namespace
 
 ReportPage buildProgressReport(const engine::KeyValueStore& store,
                                std::span<const shell::FamilyDescription* const> families) {
   std::vector<const shell::FamilyDescription*> shown;
-  float height = 0;
+  const std::string who = shell::nameForGrownUps(store);
+  const float band = who.empty() ? 0 : kNameBand;
+  float height = band;
   for (const shell::FamilyDescription* family : families) {
     const float more = (shown.empty() ? 0 : kSectionGap) + progressSectionHeight(*family);
     if (height + more > float(kReportMaxSide)) {
@@ -30,9 +34,10 @@ ReportPage buildProgressReport(const engine::KeyValueStore& store,
   ReportPage page{engine::RefPtr<engine::Node>(engine::Node::create()), {}};
   engine::Node* report = page.node.get();
   report->setContentSize({kProgressSectionWidth, height});
-  float top = height;
+  if (!who.empty()) grown_ups::fitWidth(grown_ups::text(report, who, 44, kProgressSectionWidth / 2, height - band / 2), kProgressSectionWidth - 40);
+  float top = height - band;
   for (const shell::FamilyDescription* family : shown) {
-    if (top < height) {
+    if (top < height - band) {
       top -= kSectionGap;
       grown_ups::box(report, 10, top + kSectionGap / 2 - 1, kProgressSectionWidth - 20, 2, kRule);
     }

@@ -8,6 +8,7 @@
 #include "platform/scene/director.h"
 #include "platform/scene/label.h"
 #include "shell/back_key.h"
+#include "shell/children.h"
 #include "shell/device_profile.h"
 #include "shell/family.h"
 #include "shell/game_globals.h"
@@ -26,6 +27,9 @@ engine::Point centreOf(const engine::Node* node) {
 // A glyph's picture on a button is drawn at a third of a design unit per pixel; this scale
 // gives it about the size of the buttons' text.
 constexpr float kLabelPictureScale = 1.9f;
+
+// The child button: the child's 192-pixel picture at about the parents' button's size.
+constexpr double kChildButtonScale = 0.5;
 
 engine::Sprite* categoryButton(engine::Node* parent, const shell::HomeButton& look, const menus::ButtonPlace& place) {
   engine::Sprite* button = engine::Sprite::create(look.picture);
@@ -124,6 +128,13 @@ bool HomeScrean::init() {
   parentsButton->setPositionY(parentsButton->getPositionY() - float(i5Height));
   addChild(parentsButton);
 
+  if (auto& store = engine::Director::shared().store(); shell::children(store).size() >= 2) {
+    childButton = engine::Sprite::create(shell::childPictureFile(shell::currentChild(store).picture));
+    shell::setUniformDesignScale(childButton, kChildButtonScale);
+    childButton->setPosition(shell::designPoint(964, 60));
+    addChild(childButton);
+  }
+
   if (isiPhone5) setPositionY(getPositionY() + float(i5Height));
   return true;
 }
@@ -157,8 +168,13 @@ void HomeScrean::onTouchesBegan(const engine::TouchSet& touches) {
     AndroidSocial::shared()->showMoregame();
     return;
   }
-  if (parentsButton->boundingBox().containsPoint(touchPoint))
+  if (parentsButton->boundingBox().containsPoint(touchPoint)) {
     shell::leaveByButton(this, parentsButton, shell::designBounce(0.45, 0.45, 0.55, 0.55), &HomeScrean::replaceParentsGate);
+    return;
+  }
+  if (childButton && childButton->boundingBox().containsPoint(touchPoint))
+    shell::leaveByButton(this, childButton,
+                         shell::uniformBounce(kChildButtonScale * 0.8, kChildButtonScale), &HomeScrean::replaceChildPicker);
 }
 
 engine::Sprite* HomeScrean::buttonAt(size_t place) const {
@@ -182,6 +198,7 @@ void HomeScrean::onBackKey() {
 
 void HomeScrean::replaceLevelScene() { shell::replaceSceneWith(shell::kLevelScreen, 1.0); }
 void HomeScrean::replaceParentsGate() { shell::replaceSceneWith(shell::kParentsGate, 0.5); }
+void HomeScrean::replaceChildPicker() { shell::replaceSceneWith(shell::kChildPicker, 0.5); }
 void HomeScrean::startingVocal() { engine::Director::shared().audio().playEffect("StartVocalMain.mp3"); }
 void HomeScrean::tapSound() { engine::Director::shared().audio().playEffect("Other button.mp3"); }
 void HomeScrean::stopTouch() { setTouchEnabled(false); }

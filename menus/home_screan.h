@@ -21,6 +21,7 @@ class HomeScrean : public engine::Layer {
 
   void replaceLevelScene();
   void replaceParentsGate();
+  void replaceChildPicker();
   void startingVocal();
   void tapSound();
   void stopTouch();
@@ -43,6 +44,9 @@ class HomeScrean : public engine::Layer {
   engine::Point touchPoint;
   // The small, quiet way to the parents' gate, in the top-right corner no other button uses.
   engine::Sprite* parentsButton = nullptr;
+  // With two or more children: the one who plays, small in the bottom-right corner; a tap goes
+  // back to the children's pictures. None with one child.
+  engine::Sprite* childButton = nullptr;
 
  private:
   void storeTouch(const engine::TouchSet& touches);

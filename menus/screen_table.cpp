@@ -1,4 +1,6 @@
 // The screen table: every screen that is not a family's board, by the name others open it by.
+#include "menus/child_picker.h"
+#include "grownups/children_corner.h"
 #include "menus/home_screan.h"
 #include "menus/level_screen.h"
 #include "grownups/parents_corner.h"
@@ -13,6 +15,8 @@ std::span<const ScreenEntry> screens() {
       {kLevelScreen, &LevelScreen::scene},
       {kParentsGate, &ParentsGate::scene},
       {kParentsCorner, &ParentsCorner::scene},
+      {kChildPicker, &ChildPicker::scene},
+      {kChildrenCorner, &ChildrenCorner::scene},
   };
   return kScreens;
 }

@@ -3,14 +3,30 @@
 #include "platform/base/log.h"
 #include "platform/scene/director.h"
 #include "platform/scene/gl_view.h"
+#include "shell/children.h"
 #include "shell/device_profile.h"
+#include "shell/game_settings.h"
 #include "shell/parent_settings.h"
-#include "shell/progress_store.h"
 #include "shell/screen_registry.h"
 
 namespace shell {
 
 AppDelegate::~AppDelegate() = default;
+
+namespace {
+
+// The run's child when the host names one, else the child chosen last; seeded as they start.
+void startingChildPlays(engine::KeyValueStore& store) {
+  Child child = lastChosenChild(store);
+  if (const std::string& name = gameSettings().child; !name.empty()) {
+    const ChildChange named = childNamed(store, name);
+    if (named.child) child = *named.child;
+    else engine::log("children: no child %s: %s", name.c_str(), named.problem.c_str());
+  }
+  playAs(store, child);
+}
+
+}  // namespace
 
 engine::Size designResolutionFor(float screenWidth, float screenHeight) {
   // The small landscape classes lay everything out in a 480 x 320 frame (the scale factors
@@ -36,7 +52,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
   engine::GLView::shared().setDesignResolutionSize(design.width, design.height,
                                                    engine::ResolutionPolicy::ExactFit);
 
-  seedProgress(director.store());
+  startingChildPlays(director.store());
 
   // Music the parents switched off is never started, so no music call reaches the back end.
   auto& audio = director.audio();
@@ -48,7 +64,9 @@ bool AppDelegate::applicationDidFinishLaunching() {
   audio.setEffectsVolume(effectsVolume(director.store()));
 
   director.setAnimationInterval(1.0 / 60);
-  director.runWithScene(sceneOf(kHomeScreen));
+  // Children who share the device find themselves first, unless the host named who plays.
+  const bool pick = children(director.store()).size() >= 2 && gameSettings().child.empty();
+  director.runWithScene(sceneOf(pick ? kChildPicker : kHomeScreen));
   return true;
 }
 

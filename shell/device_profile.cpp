@@ -1,5 +1,7 @@
 #include "shell/device_profile.h"
 
+#include <algorithm>
+
 #include "platform/scene/node.h"
 
 ScreenSizeF screenSize{0.f, 0.f};
@@ -58,6 +60,10 @@ engine::Point designPoint(double x, double y) {
 void setDesignScale(engine::Node* node, double kx, double ky) {
   node->setScaleX(float(kx * layoutScaleX()));
   node->setScaleY(float(ky * layoutScaleY()));
+}
+
+void setUniformDesignScale(engine::Node* node, double k) {
+  node->setScale(float(k * std::min(layoutScaleX(), layoutScaleY())));
 }
 
 }  // namespace shell

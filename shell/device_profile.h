@@ -37,5 +37,8 @@ double layoutScaleY();
 engine::Point designPoint(double x, double y);
 // Scale-x kx * sx and scale-y ky * sy.
 void setDesignScale(engine::Node* node, double kx, double ky);
+// For a picture that must keep its shape (a child's face): k times the smaller of sx and sy on
+// both axes.
+void setUniformDesignScale(engine::Node* node, double k);
 
 }  // namespace shell

@@ -2,6 +2,7 @@
 // What a parent or a host may choose for one run of the game. The host hands it to the
 // native-initialisation entry, which keeps it for the run.
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace shell {
@@ -15,6 +16,8 @@ struct GameSettings {
   // The home screen's letter buttons open the print letters or the cursive ones.
   enum class Letters { Print, Cursive };
   Letters letters = Letters::Print;
+  // The child who plays (found by name, added when missing); empty for the child chosen last.
+  std::string child = {};
 };
 
 // The settings this run was launched with (the defaults before a launch).

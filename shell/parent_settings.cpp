@@ -10,8 +10,8 @@ namespace shell {
 namespace {
 
 constexpr ParentSettingInfo kSettings[] = {
-    {ParentSetting::Music, "Parents_Music", "Music", "Music"},
-    {ParentSetting::Sounds, "Parents_Sounds", "Voice and sounds", "Sounds"},
+    {ParentSetting::Music, "Parents_Music", "Music", "Music", true},
+    {ParentSetting::Sounds, "Parents_Sounds", "Voice and sounds", "Sounds", true},
     {ParentSetting::StrokeGuide, "Parents_StrokeGuide", "Letter guide", "Guide"},
     {ParentSetting::CursiveLetters, "Parents_CursiveLetters", "Cursive", "Cursive"},
 };

@@ -23,6 +23,8 @@ struct ParentSettingInfo {
   std::string_view key;
   std::string_view label;       // as the corner shows it
   std::string_view shortLabel;  // on the small screen class, where the text is larger
+  // One choice for the whole device (the music a family hears), not one per child.
+  bool perDevice = false;
 };
 
 std::span<const ParentSettingInfo> parentSettingList();

@@ -16,6 +16,8 @@ inline constexpr std::string_view kHomeScreen = "HomeScrean";
 inline constexpr std::string_view kLevelScreen = "LevelScreen";
 inline constexpr std::string_view kParentsGate = "ParentsGate";
 inline constexpr std::string_view kParentsCorner = "ParentsCorner";
+inline constexpr std::string_view kChildPicker = "ChildPicker";
+inline constexpr std::string_view kChildrenCorner = "ChildrenCorner";
 
 struct ScreenEntry {
   std::string_view name;  // the screen class's name, as the event log shows it

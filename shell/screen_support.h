@@ -1,5 +1,7 @@
 #pragma once
 // What every screen class shares: its scene factory and the button bounce in design scales.
+#include <algorithm>
+
 #include "platform/scene/actions.h"
 #include "platform/scene/layer.h"
 #include "shell/device_profile.h"
@@ -19,6 +21,12 @@ inline engine::Action* designBounce(double kx1, double ky1, double kx2, double k
   const double sx = layoutScaleX(), sy = layoutScaleY();
   return engine::Sequence::create(engine::ScaleTo::create(0.2, float(kx1 * sx), float(ky1 * sy)),
                                   engine::ScaleTo::create(0.2, float(kx2 * sx), float(ky2 * sy)));
+}
+
+// The same bounce for a picture scaled by setUniformDesignScale.
+inline engine::Action* uniformBounce(double k1, double k2) {
+  const double m = std::min(layoutScaleX(), layoutScaleY());
+  return engine::Sequence::create(engine::ScaleTo::create(0.2, float(k1 * m)), engine::ScaleTo::create(0.2, float(k2 * m)));
 }
 
 // Leaving a screen by a button: touch off for good, the tap sound, the button's bounce, the

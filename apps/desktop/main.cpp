@@ -21,7 +21,9 @@
 #include "platform/sdl/sdl_mixer_audio.h"
 #include "platform/store/key_value_store.h"
 #include "platform/store/sqlite_store.h"
+#include "shell/children.h"
 #include "shell/native_entry.h"
+#include "shell/store_dump.h"
 
 namespace fs = std::filesystem;
 using namespace engine;
@@ -31,6 +33,7 @@ namespace {
 struct Options {
   int width = 1280, height = 720;
   std::optional<fs::path> store, assets;
+  bool dumpStore = false;
   shell::GameSettings settings;
 };
 
@@ -40,6 +43,10 @@ std::optional<Options> parseArgs(int argc, char** argv) {
     const std::string a = argv[i];
     if (a == "--no-demo") {
       o.settings.strokeGuide = false;
+      continue;
+    }
+    if (a == "--dump-store") {
+      o.dumpStore = true;
       continue;
     }
     if (i + 1 >= argc) return std::nullopt;
@@ -53,6 +60,8 @@ std::optional<Options> parseArgs(int argc, char** argv) {
       o.store = v;
     } else if (a == "--assets") {
       o.assets = v;
+    } else if (a == "--child") {
+      o.settings.child = v;
     } else if (a == "--letters") {
       const auto letters = shell::lettersNamed(v);
       if (!letters) return std::nullopt;
@@ -77,7 +86,8 @@ host::TouchInput mouseTouch(int x, int y) { return {0, float(x), float(y)}; }
 int main(int argc, char** argv) {
   const auto options = parseArgs(argc, argv);
   if (!options) {
-    std::cerr << "usage: tracegame [--size WxH] [--store PATH] [--assets DIR] [--no-demo] [--letters print|cursive]\n";
+    std::cerr << "usage: tracegame [--size WxH] [--store PATH] [--assets DIR] [--no-demo]\n"
+                 "                [--letters print|cursive] [--child NAME] [--dump-store]\n";
     return 2;
   }
   // Under X11, GLES contexts come through EGL only.
@@ -119,6 +129,18 @@ int main(int argc, char** argv) {
   // With no sound device nothing plays (and nothing keeps the calls over hours of play).
   director.setAudio(std::make_unique<Audio>(makeSdlMixerAudio(director.assets()), director.assets()));
   director.setStore(SqliteStore::open(options->store ? *options->store : SqliteStore::defaultDesktopPath()));
+  if (!options->settings.child.empty()) {
+    const shell::ChildChange named = shell::childNamed(director.store(), options->settings.child);
+    if (!named.child) {
+      std::cerr << "tracegame: --child " << options->settings.child << ": " << named.problem << "\n";
+      director.reset();
+      director.setRenderer(makeNullRenderer());
+      SDL_GL_DeleteContext(context);
+      SDL_DestroyWindow(window);
+      SDL_Quit();
+      return 2;
+    }
+  }
 
   shell::nativeInit(options->width, options->height, options->settings);
 
@@ -201,6 +223,8 @@ int main(int argc, char** argv) {
   }
 
   director.store().flush();
+  if (options->dumpStore)
+    for (const std::string& line : shell::storeDumpLines(director.store())) std::cout << line << "\n";
   director.reset();
   director.setRenderer(makeNullRenderer());
   SDL_GL_DeleteContext(context);

@@ -25,7 +25,9 @@
 #include "platform/store/key_value_store.h"
 #include "platform/store/memory_store.h"
 #include "platform/store/sqlite_store.h"
+#include "shell/children.h"
 #include "shell/native_entry.h"
+#include "shell/store_dump.h"
 
 namespace fs = std::filesystem;
 using namespace engine;
@@ -44,7 +46,8 @@ struct Options {
 const char* kUsage =
     "usage: tracegame-headless --script FILE [--size WxH] [--store FILE] [--assets DIR]\n"
     "                          [--events FILE] [--shots DIR] [--dump-store] [--no-render]\n"
-    "                          [--no-demo] [--gate-seed N] [--letters print|cursive]\n";
+    "                          [--no-demo] [--gate-seed N] [--letters print|cursive]\n"
+    "                          [--child NAME]\n";
 
 bool parseSize(const std::string& text, int& w, int& h) {
   char x = 0;
@@ -92,6 +95,8 @@ std::optional<Options> parseArgs(int argc, char** argv) {
         return std::nullopt;
       }
       o.settings.gateSeed = unsigned(std::stoul(*v));
+    } else if (a == "--child") {
+      auto v = value(); if (!v) return std::nullopt; o.settings.child = *v;
     } else if (a == "--letters") {
       auto v = value();
       const auto letters = v ? shell::lettersNamed(*v) : std::nullopt;
@@ -182,6 +187,14 @@ int main(int argc, char** argv) {
     director.setStore(SqliteStore::open(*options->store));
   else
     director.setStore(MemoryStore::create());
+  // Refused before anything runs, as a bad script is: the launch would only log it.
+  if (!options->settings.child.empty()) {
+    const shell::ChildChange named = shell::childNamed(director.store(), options->settings.child);
+    if (!named.child) {
+      std::cerr << "tracegame-headless: --child " << options->settings.child << ": " << named.problem << "\n";
+      return 2;
+    }
+  }
 
   constexpr double kFrame = 1.0 / 60;
   // Each frame ends as on a device, or the driver's queue grows with play.
@@ -244,7 +257,7 @@ int main(int argc, char** argv) {
 
   if (options->dumpStore) {
     director.store().flush();
-    for (const auto& [key, value] : director.store().all()) std::cout << key << "=" << value << "\n";
+    for (const std::string& line : shell::storeDumpLines(director.store())) std::cout << line << "\n";
   }
   setTraceSink({});
   events.close();

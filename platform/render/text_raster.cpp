@@ -313,4 +313,18 @@ std::string textThatFits(const AssetSource& assets, const std::string& fontFile,
   return layOut(font, utf8, style, outlineOf(style)).kept;
 }
 
+std::optional<char32_t> firstCharacterNotInFont(const AssetSource& assets, const std::string& fontFile,
+                                                const std::string& utf8) {
+  const auto* bytes = readFont(assets, fontFile);
+  stbtt_fontinfo font;
+  const bool readable = bytes && openFont(font, *bytes);
+  for (size_t i = 0; i < utf8.size();) {
+    const auto c = utf8CharAt(utf8, i);
+    if (!c) return U'\uFFFD';
+    if (!readable || stbtt_FindGlyphIndex(&font, int(c->codePoint)) == 0) return c->codePoint;
+    i += c->length;
+  }
+  return std::nullopt;
+}
+
 }  // namespace engine

@@ -36,4 +36,9 @@ std::optional<Image> rasterizeText(std::span<const unsigned char> font, const st
 std::string textThatFits(const AssetSource& assets, const std::string& fontFile, const std::string& utf8,
                          const TextStyle& style);
 
+// The first character of `utf8` that the font has no glyph for (U+FFFD for bytes that are not
+// UTF-8; the first character when the font cannot be read); none when it draws them all.
+std::optional<char32_t> firstCharacterNotInFont(const AssetSource& assets, const std::string& fontFile,
+                                                const std::string& utf8);
+
 }  // namespace engine

@@ -5,12 +5,21 @@
 // MemoryStore in tests and when none is installed). Every write and flush is traced
 // ("store" {key, value}, "flush") here, whichever back end keeps it.
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 namespace engine {
+
+// Keeps the keys of one of several players apart in one store: a key read or written through
+// getString/setString is stored as prefix + key, except a key `shared` says every player uses.
+// The default scope (no prefix) leaves every key as it is.
+struct KeyScope {
+  std::string prefix;
+  std::function<bool(std::string_view key)> shared;
+};
 
 class KeyValueStore {
  public:
@@ -19,10 +28,14 @@ class KeyValueStore {
   KeyValueStore(const KeyValueStore&) = delete;
   KeyValueStore& operator=(const KeyValueStore&) = delete;
 
-  std::string getString(std::string_view key) const { return read(key); }  // "" when absent
+  std::string getString(std::string_view key) const {  // "" when absent
+    return scope_.prefix.empty() ? read(key) : read(stored(key));
+  }
   // At most the first `maxBytes` bytes of the value (which may be cut inside a character):
   // for values that are never long, so that a damaged one costs no more than a sound one.
-  std::string getString(std::string_view key, size_t maxBytes) const { return readPrefix(key, maxBytes); }
+  std::string getString(std::string_view key, size_t maxBytes) const {
+    return scope_.prefix.empty() ? readPrefix(key, maxBytes) : readPrefix(stored(key), maxBytes);
+  }
   void setString(std::string_view key, std::string_view value);
   bool getBool(std::string_view key) const { return getString(key) == "true"; }  // false when absent
   void setBool(std::string_view key, bool value) { setString(key, value ? "true" : "false"); }
@@ -30,6 +43,10 @@ class KeyValueStore {
   // Before reads that decide the next writes (a counter's next value): from here to the next
   // flush, reads see what is stored now, and no other instance writes in between.
   void beginUpdate() { holdForUpdate(); }
+
+  // Every later getString and setString goes through `scope`; all() is not scoped.
+  void setScope(KeyScope scope) { scope_ = std::move(scope); }
+  const KeyScope& scope() const { return scope_; }
 
   // Every key with its value, sorted by key (for --dump-store and tests).
   virtual std::vector<std::pair<std::string, std::string>> all() const = 0;
@@ -42,6 +59,10 @@ class KeyValueStore {
   virtual void write(std::string_view key, std::string_view value) = 0;
   virtual void commit() = 0;
   virtual void holdForUpdate() {}
+
+ private:
+  std::string stored(std::string_view key) const;
+  KeyScope scope_;
 };
 
 }  // namespace engine

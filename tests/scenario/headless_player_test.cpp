@@ -357,3 +357,31 @@ TEST_F(HeadlessPlayer, LettersOptionChoosesTheCursiveLetters) {
   }
 }
 
+
+// --child starts the run as that child, adding them when missing; --dump-store prints each
+// child's keys under their name; a name that cannot be a child's ends the run before it starts.
+TEST_F(HeadlessPlayer, ChildOptionPlaysAsThatChildAndTheDumpShowsEachChild) {
+  const PlayerRun ann = play("wait 0.2\n", "--no-render --child Ann --dump-store");
+  ASSERT_EQ(ann.status, 0) << ann.output;
+  EXPECT_NE(ann.output.find("\nChildren_List=1\n[child Ann]\nCapitalLetter_Lock_0=1\n"), std::string::npos) << ann.output;
+
+  const PlayerRun ben = play("wait 0.2\n", "--no-render --child Ben --dump-store");
+  ASSERT_EQ(ben.status, 0) << ben.output;
+  for (const char* line : {"\nChildren_List=1,2\n", "\n[child Ann]\nCapitalLetter_Lock_0=1\n",
+                           "\n[child Ben]\nCapitalLetter_Lock_0=1\n"})
+    EXPECT_NE(ben.output.find(line), std::string::npos) << line << " in\n" << ben.output;
+  for (const auto& e : ben.events) {
+    if (e.find(R"("kind":"store")") == std::string::npos) continue;
+    EXPECT_TRUE(e.find(R"("key":"Child2:)") != std::string::npos || e.find(R"("key":"Children_)") != std::string::npos)
+        << e;
+  }
+
+  const PlayerRun again = play("wait 0.2\n", "--no-render --child '  ben '");
+  ASSERT_EQ(again.status, 0) << again.output;
+  EXPECT_EQ(countEvents(again, R"("kind":"store")"), 0u);
+
+  const PlayerRun spaces = play("wait 0.2\n", "--no-render --child '   '");
+  EXPECT_EQ(spaces.status, 2);
+  EXPECT_NE(spaces.output.find("--child    : A name needs at least one letter"), std::string::npos) << spaces.output;
+  EXPECT_TRUE(spaces.events.empty());
+}

@@ -4,6 +4,7 @@ import os
 import sys
 
 import board_pictures
+import child_pictures
 import make_glyphs
 
 
@@ -11,6 +12,7 @@ def main(assets_dir, docs_dir=None):
     os.makedirs(assets_dir, exist_ok=True)
     glyphs, cursive = make_glyphs.main(assets_dir)
     board_pictures.write_all(assets_dir)
+    child_pictures.write_all(assets_dir)
     try:
         import ui_pictures
         ui_pictures.write_all(assets_dir)
