@@ -3,7 +3,8 @@
 // program would draw them: a picture or a part of one as SDL_RenderCopyF (RenderCopyExF when
 // it is turned or mirrored), a plain colour rectangle as SDL_RenderFillRectF, and
 // SDL_RenderGeometry only for a quad that is no rectangle on the target (or has corners of
-// different colours, or a part of a picture that is not whole texels).
+// different colours, or a part of a picture that is not whole texels). An opaque picture (a
+// JPEG) is copied without blending, as SDL loads one.
 #include <SDL.h>
 
 #include <cmath>
@@ -60,7 +61,9 @@ class SdlFrameDrawer {
       if (!t) continue;
       SDL_UpdateTexture(t, nullptr, image.pixels.data(), image.width * 4);
       SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
-      textures_[id] = {t, image.width, image.height};
+      bool opaque = true;
+      for (size_t p = 3; p < image.pixels.size() && opaque; p += 4) opaque = image.pixels[p] == 255;
+      textures_[id] = {t, image.width, image.height, opaque};
     }
     for (const auto& [id, target] : game.targets()) {
       SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_TARGET, target.width,
@@ -152,6 +155,7 @@ class SdlFrameDrawer {
   struct Texture {
     SDL_Texture* texture = nullptr;
     int width = 0, height = 0;
+    bool opaque = false;
   };
   struct Point {
     float x, y;
@@ -174,6 +178,14 @@ class SdlFrameDrawer {
   static SDL_BlendMode blendMode(engine::BlendFunc blend) {
     return SDL_ComposeCustomBlendMode(sdlFactor(blend.src), sdlFactor(blend.dst), SDL_BLENDOPERATION_ADD,
                                       sdlFactor(blend.src), sdlFactor(blend.dst), SDL_BLENDOPERATION_ADD);
+  }
+
+  // Over-blending an opaque source changes nothing: such a copy goes unblended.
+  static SDL_BlendMode blendMode(engine::BlendFunc blend, bool opaqueSource) {
+    namespace gl = engine::gl;
+    if (opaqueSource && (blend.src == gl::ONE || blend.src == gl::SRC_ALPHA) && blend.dst == gl::ONE_MINUS_SRC_ALPHA)
+      return SDL_BLENDMODE_NONE;
+    return blendMode(blend);
   }
 
   static bool near(float a, float b, float tolerance = 1e-3f) { return std::fabs(a - b) <= tolerance; }
@@ -217,7 +229,7 @@ class SdlFrameDrawer {
       if (!level) return geometry(c, p);
       flushGeometry();
       SDL_SetRenderDrawColor(renderer_, v[0].r, v[0].g, v[0].b, v[0].a);
-      SDL_SetRenderDrawBlendMode(renderer_, blendMode(c.blend));
+      SDL_SetRenderDrawBlendMode(renderer_, blendMode(c.blend, v[0].a == 255));
       SDL_RenderFillRectF(renderer_, &dst);
       ++counts_.fills;
       return;
@@ -239,7 +251,7 @@ class SdlFrameDrawer {
     if ((v[2].v > v[0].v) != mirrored) flip |= SDL_FLIP_VERTICAL;
 
     flushGeometry();
-    SDL_SetTextureBlendMode(t.texture, blendMode(c.blend));
+    SDL_SetTextureBlendMode(t.texture, blendMode(c.blend, t.opaque && v[0].a == 255));
     SDL_SetTextureColorMod(t.texture, v[0].r, v[0].g, v[0].b);
     SDL_SetTextureAlphaMod(t.texture, v[0].a);
     if (level && flip == SDL_FLIP_NONE) {
