@@ -1,12 +1,18 @@
 // The game's frames through its own renderer and through SDL2's (SDL_Renderer, its opengles2
-// and opengl back ends, batching on), side by side in one process at 1280 x 720: the home
-// screen (drawn whole, and only where it changed), a still tracing board (capital A, no stroke
-// guide) and a 100-point paint move on it (drawn whole, and only where the paint shows).
-// The game's renderer runs the real frame (director, scene, renderer); SDL replays the quads
-// that frame asked for, quad for quad, its runs of one texture and blend as one geometry call.
+// and opengl back ends, batching on), side by side in one process at 1280 x 720, every side
+// presenting to a real window of its own (run it under Xvfb): the home screen, a still tracing
+// board (capital A, no stroke guide) and a 100-point paint move on it.
+// The game runs the real frame (director, scene, renderer, swap); SDL draws the quads that
+// frame asked for as an SDL program would (sdl_frame_drawer.h), and its picture is compared
+// with the game's, pixel by pixel, before anything is timed: the run fails beyond kTolerance.
+// Each frame appears twice: drawn whole on both sides, and "as it runs", the game as the
+// desktop window runs it (the back buffer kept across swaps, a frame drawn only where it
+// changed, nothing drawn or swapped when nothing did) against SDL drawing and presenting every
+// frame whole, as an SDL program does.
 // Rounds alternate the order; each round is a few frames, each synced with a one-pixel
-// read-back. Reported: each renderer's median time per frame (wall and process CPU, the
-// rasteriser's threads included) and the ratio game / SDL, its median and its spread.
+// read-back and then presented. Reported: each side's median time per frame (wall and process
+// CPU, the rasteriser's threads included) and the ratio game / SDL, its median and spread.
+#include <EGL/egl.h>
 #include <GLES2/gl2.h>
 #include <SDL.h>
 #include <benchmark/benchmark.h>
@@ -17,19 +23,20 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "apps/desktop/kept_back_buffer.h"
 #include "platform/app/host_input.h"
 #include "platform/audio/audio.h"
 #include "platform/base/log.h"
-#include "platform/render/egl_headless.h"
 #include "platform/render/gl_renderer.h"
+#include "platform/render/image.h"
 #include "platform/scene/director.h"
 #include "platform/store/memory_store.h"
 #include "recording_renderer.h"
+#include "sdl_frame_drawer.h"
 #include "shell/game_settings.h"
 #include "shell/native_entry.h"
 
@@ -60,177 +67,15 @@ void tap(float x, float y) {
   engine::host::touchesEnded({&t, 1});
 }
 
-SDL_BlendFactor sdlFactor(uint32_t f) {
-  namespace gl = engine::gl;
-  switch (f) {
-    case gl::ZERO: return SDL_BLENDFACTOR_ZERO;
-    case gl::ONE: return SDL_BLENDFACTOR_ONE;
-    case gl::SRC_COLOR: return SDL_BLENDFACTOR_SRC_COLOR;
-    case gl::ONE_MINUS_SRC_COLOR: return SDL_BLENDFACTOR_ONE_MINUS_SRC_COLOR;
-    case gl::SRC_ALPHA: return SDL_BLENDFACTOR_SRC_ALPHA;
-    case gl::ONE_MINUS_SRC_ALPHA: return SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA;
-    case gl::DST_COLOR: return SDL_BLENDFACTOR_DST_COLOR;
-    case gl::ONE_MINUS_DST_COLOR: return SDL_BLENDFACTOR_ONE_MINUS_DST_COLOR;
-    case gl::DST_ALPHA: return SDL_BLENDFACTOR_DST_ALPHA;
-    default: return SDL_BLENDFACTOR_ONE_MINUS_DST_ALPHA;
-  }
-}
+// A pixel differs when one of its channels differs by more than kChannelTolerance levels; the
+// run fails when more than kTolerance of the window's pixels differ. Linear sampling of the
+// same texels through two shaders rounds apart by a level or two; a missing, moved or
+// wrongly blended picture changes thousands of pixels.
+constexpr int kChannelTolerance = 4;
+constexpr double kTolerance = 0.001;
+bool picturesDiffered = false;  // the process then ends with a failure
 
-// One SDL renderer on its own hidden window, holding the game's pictures and render targets.
-class SdlReplay {
- public:
-  SdlReplay(const char* driver, const RecordingRenderer& game) : driver_(driver) {
-    SDL_SetHint(SDL_HINT_RENDER_DRIVER, driver);
-    SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
-    window_ = SDL_CreateWindow(driver, 0, 0, kWidth, kHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-    if (!window_) return;
-    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
-    if (!renderer_) return;
-    SDL_RendererInfo info;
-    if (SDL_GetRendererInfo(renderer_, &info) != 0 || std::string(info.name) != driver) {
-      SDL_DestroyRenderer(renderer_);
-      renderer_ = nullptr;
-      return;
-    }
-    context_ = SDL_GL_GetCurrentContext();
-    for (const auto& [id, image] : game.images()) {
-      SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, image.width,
-                                         image.height);
-      if (!t) continue;
-      SDL_UpdateTexture(t, nullptr, image.pixels.data(), image.width * 4);
-      SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
-      textures_[id] = t;
-    }
-    for (const auto& [id, target] : game.targets()) {
-      SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_TARGET, target.width,
-                                         target.height);
-      if (!t) continue;
-      SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
-      SDL_SetRenderTarget(renderer_, t);
-      SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
-      SDL_RenderClear(renderer_);
-      targets_[id] = {t, target.height};
-      textures_[target.texture] = t;
-    }
-    SDL_SetRenderTarget(renderer_, nullptr);
-    replay(game.setUpTargetDrawing());
-  }
-  ~SdlReplay() {
-    if (renderer_) SDL_DestroyRenderer(renderer_);  // its textures go with it
-    if (window_) SDL_DestroyWindow(window_);
-  }
-  bool ok() const { return renderer_ != nullptr; }
-  const char* driver() const { return driver_; }
-  void makeCurrent() { SDL_GL_MakeCurrent(window_, context_); }
-  void release() { SDL_GL_MakeCurrent(window_, nullptr); }
-
-  void replay(const std::vector<Recorded>& calls) {
-    for (const Recorded& c : calls) {
-      switch (c.kind) {
-        case Recorded::BeginFrame:
-          flush();
-          stack_.clear();
-          design_ = c.design;
-          bindTop();
-          SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-          SDL_RenderClear(renderer_);
-          break;
-        case Recorded::EndFrame:
-          flush();
-          stack_.clear();
-          bindTop();
-          break;
-        case Recorded::BeginTarget:
-          flush();
-          stack_.push_back(c.target);
-          bindTop();
-          break;
-        case Recorded::EndTarget:
-          flush();
-          if (!stack_.empty()) stack_.pop_back();
-          bindTop();
-          break;
-        case Recorded::Quad: add(c); break;
-      }
-    }
-    flush();
-  }
-
-  void sync() {
-    SDL_SetRenderTarget(renderer_, nullptr);
-    uint32_t pixel = 0;
-    SDL_Rect one{0, 0, 1, 1};
-    SDL_RenderReadPixels(renderer_, &one, SDL_PIXELFORMAT_ABGR8888, &pixel, 4);
-    benchmark::DoNotOptimize(pixel);
-  }
-
- private:
-  struct Target {
-    SDL_Texture* texture;
-    int height;
-  };
-
-  void bindTop() {
-    if (stack_.empty()) {
-      SDL_SetRenderTarget(renderer_, nullptr);
-      return;
-    }
-    auto it = targets_.find(stack_.back());
-    SDL_SetRenderTarget(renderer_, it == targets_.end() ? nullptr : it->second.texture);
-  }
-
-  void add(const Recorded& c) {
-    if (!vertices_.empty() && (c.texture != texture_ || c.blend != blend_)) flush();
-    texture_ = c.texture;
-    blend_ = c.blend;
-    // Point space (origin bottom left) to the SDL target's pixels (origin top left).
-    float sx = 1, sy = 1, height = 0;
-    if (stack_.empty()) {
-      sx = kWidth / design_.width;
-      sy = kHeight / design_.height;
-      height = kHeight;
-    } else if (auto it = targets_.find(stack_.back()); it != targets_.end()) {
-      height = float(it->second.height);
-    }
-    const int base = int(vertices_.size());
-    for (const engine::Vertex& v : c.quad.v)
-      vertices_.push_back(SDL_Vertex{{v.x * sx, height - v.y * sy}, {v.r, v.g, v.b, v.a}, {v.u, v.v}});
-    for (int k : {0, 1, 2, 2, 1, 3}) indices_.push_back(base + k);
-  }
-
-  void flush() {
-    if (vertices_.empty()) return;
-    SDL_Texture* texture = nullptr;
-    if (texture_) {
-      auto it = textures_.find(texture_);
-      if (it != textures_.end()) texture = it->second;
-    }
-    const SDL_BlendMode mode =
-        SDL_ComposeCustomBlendMode(sdlFactor(blend_.src), sdlFactor(blend_.dst), SDL_BLENDOPERATION_ADD,
-                                   sdlFactor(blend_.src), sdlFactor(blend_.dst), SDL_BLENDOPERATION_ADD);
-    if (texture) SDL_SetTextureBlendMode(texture, mode);
-    else SDL_SetRenderDrawBlendMode(renderer_, mode);
-    SDL_RenderGeometry(renderer_, texture, vertices_.data(), int(vertices_.size()), indices_.data(),
-                       int(indices_.size()));
-    vertices_.clear();
-    indices_.clear();
-  }
-
-  const char* driver_;
-  SDL_Window* window_ = nullptr;
-  SDL_Renderer* renderer_ = nullptr;
-  SDL_GLContext context_ = nullptr;
-  std::map<engine::TextureId, SDL_Texture*> textures_;
-  std::map<engine::RenderTargetId, Target> targets_;
-  std::vector<engine::RenderTargetId> stack_;
-  engine::Size design_{float(kWidth), float(kHeight)};
-  std::vector<SDL_Vertex> vertices_;
-  std::vector<int> indices_;
-  engine::TextureId texture_ = 0;
-  engine::BlendFunc blend_;
-};
-
-// The game, launched once for the process at 1280 x 720 on a headless GL context.
+// The game, launched once for the process at 1280 x 720 in a window of its own.
 class Session {
  public:
   static Session& shared() {
@@ -239,7 +84,27 @@ class Session {
   }
   bool ok() const { return recorder_ != nullptr; }
   RecordingRenderer& recorder() { return *recorder_; }
-  void makeCurrent() { context_->makeCurrent(); }
+  engine::Renderer& gl() { return recorder_->inner(); }
+  void makeCurrent() { SDL_GL_MakeCurrent(window_, context_); }
+  void raise() {
+    SDL_RaiseWindow(window_);
+    SDL_PumpEvents();
+  }
+  // One frame of the game's, shown as the desktop window shows it.
+  void present() {
+    if (Director::shared().frameDrawn()) SDL_GL_SwapWindow(window_);
+  }
+  // As the desktop window runs (kept back buffer where the surface offers it), or whole.
+  bool runAsDesktop(bool asDesktop) {
+    makeCurrent();
+    const bool kept = asDesktop && keepBackBufferAcrossSwaps();
+    if (!kept) eglSurfaceAttrib(eglGetCurrentDisplay(), eglGetCurrentSurface(EGL_DRAW), EGL_SWAP_BEHAVIOR,
+                                EGL_BUFFER_DESTROYED);
+    gl().setSkipUnchangedFrames(asDesktop);
+    gl().setBackBufferAge(kept ? 1 : 0);
+    gl().invalidateFrame();
+    return kept;
+  }
   void toBoard() {
     if (onBoard_) return;
     makeCurrent();
@@ -253,9 +118,15 @@ class Session {
  private:
   Session() {
     engine::setLogToStderr(false);
-    context_ = engine::EglHeadlessContext::create();
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    window_ = SDL_CreateWindow("game", 0, 0, kWidth, kHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN);
+    if (!window_) return;
+    context_ = SDL_GL_CreateContext(window_);
     if (!context_) return;
-    auto gl = engine::makeGlRenderer(engine::GlRendererOptions{.offscreenScreen = true});
+    SDL_GL_SetSwapInterval(0);
+    auto gl = engine::makeGlRenderer();
     if (!gl) return;
     auto recorder = std::make_unique<RecordingRenderer>(std::move(gl));
     RecordingRenderer* raw = recorder.get();
@@ -270,7 +141,8 @@ class Session {
     frames(1.2);
     recorder_ = raw;
   }
-  std::unique_ptr<engine::EglHeadlessContext> context_;
+  SDL_Window* window_ = nullptr;
+  SDL_GLContext context_ = nullptr;
   RecordingRenderer* recorder_ = nullptr;
   bool onBoard_ = false;
 };
@@ -304,43 +176,106 @@ double quantile(std::vector<double> v, double q) {
   return v[std::min(v.size() - 1, size_t(q * double(v.size() - 1) + 0.5))];
 }
 
-// Records what `work` asks of the renderer once, then alternates rounds of `work` through the
-// game and of its replay through each SDL back end. With `backBufferAge` 1 the game draws only
-// what changed on the screen it keeps, as the desktop window does; SDL draws every frame whole.
-void sideBySide(benchmark::State& state, const std::function<void()>& work, int backBufferAge = 0) {
+// The share of pixels that differ beyond kChannelTolerance, and their bounding box.
+struct Difference {
+  double share = 1;
+  int left = 0, top = 0, right = -1, bottom = -1;
+};
+Difference compare(const engine::Image& a, const engine::Image& b) {
+  Difference d;
+  if (a.width != b.width || a.height != b.height || a.pixels.size() != b.pixels.size()) return d;
+  d.left = a.width;
+  d.top = a.height;
+  uint64_t differing = 0;
+  for (int y = 0; y < a.height; ++y)
+    for (int x = 0; x < a.width; ++x) {
+      const size_t i = (size_t(y) * a.width + x) * 4;
+      bool same = true;
+      for (int c = 0; c < 3; ++c) same = same && std::abs(int(a.pixels[i + c]) - int(b.pixels[i + c])) <= kChannelTolerance;
+      if (same) continue;
+      ++differing;
+      d.left = std::min(d.left, x);
+      d.right = std::max(d.right, x);
+      d.top = std::min(d.top, y);
+      d.bottom = std::max(d.bottom, y);
+    }
+  d.share = double(differing) / (double(a.width) * a.height);
+  return d;
+}
+
+// With TRACEGAME_BENCH_PICTURES set, both pictures of each comparison go into that folder.
+void keepPictures(const std::string& name, const std::string& driver, const engine::Image& game,
+                  const engine::Image& sdl) {
+  const char* folder = std::getenv("TRACEGAME_BENCH_PICTURES");
+  if (!folder || !*folder) return;
+  const std::filesystem::path base = std::filesystem::path(folder) / name;
+  if (!engine::writePng(base.string() + "-game.png", game) ||
+      !engine::writePng(base.string() + "-sdl-" + driver + ".png", sdl))
+    std::fprintf(stderr, "bench_vs_sdl: cannot write the pictures into %s\n", folder);
+}
+
+// Records one frame of `work` drawn whole and keeps the game's picture of it; builds each SDL
+// back end's copy of the game's pictures and targets, has it draw that frame and compares;
+// then alternates rounds of `work` through the game (whole, or as the desktop runs it) and of
+// the recorded frame through each SDL back end, every frame presented.
+void sideBySide(benchmark::State& state, const std::string& name, const std::function<void()>& work,
+                bool asDesktop) {
   Session& session = Session::shared();
-  if (!session.ok()) return state.SkipWithError("no headless GL context or the game did not launch");
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return state.SkipWithError("SDL video (offscreen) did not start");
-  session.makeCurrent();
-  Director::shared().renderer().setSkipUnchangedFrames(false);
-  Director::shared().renderer().setBackBufferAge(backBufferAge);
+  if (!session.ok()) return state.SkipWithError("the game did not start in a window (run under xvfb-run)");
+  session.runAsDesktop(false);
   session.recorder().mark();
   work();
   session.recorder().stop();
   const std::vector<Recorded> calls = session.recorder().calls();
+  const std::optional<engine::Image> gamePicture = session.gl().readFrame();
+  session.present();
+  if (!gamePicture) return state.SkipWithError("the game's frame could not be read back");
 
-  std::vector<std::unique_ptr<SdlReplay>> sdl;
+  std::vector<std::unique_ptr<SdlFrameDrawer>> sdl;
   for (const char* driver : {"opengles2", "opengl"}) {
-    auto replay = std::make_unique<SdlReplay>(driver, session.recorder());
-    if (replay->ok()) sdl.push_back(std::move(replay));
-    else engine::log("bench: no SDL %s renderer here", driver);
+    auto drawer = std::make_unique<SdlFrameDrawer>(driver, kWidth, kHeight, session.recorder());
+    if (!drawer->ok()) {
+      engine::log("bench: no SDL %s renderer here", driver);
+      continue;
+    }
+    drawer->draw(calls);
+    const engine::Image sdlPicture = drawer->readWindow();
+    const Difference d = compare(*gamePicture, sdlPicture);
+    keepPictures(name, driver, *gamePicture, sdlPicture);
+    drawer->finishAndPresent();
+    state.counters[std::string("differ_") + driver] = d.share;
+    if (d.share > kTolerance) {
+      const std::string why = std::string("SDL ") + driver + " draws another picture: " +
+                              std::to_string(d.share * 100) + " % of the pixels differ, in x " +
+                              std::to_string(d.left) + ".." + std::to_string(d.right) + ", y " +
+                              std::to_string(d.top) + ".." + std::to_string(d.bottom);
+      picturesDiffered = true;
+      return state.SkipWithError(why.c_str());
+    }
+    sdl.push_back(std::move(drawer));
   }
   if (sdl.empty()) return state.SkipWithError("no SDL GL renderer");
-  for (auto& s : sdl) s->release();
 
-  auto& stats = static_cast<RecordingRenderer&>(Director::shared().renderer()).inner().stats();
+  const bool kept = session.runAsDesktop(asDesktop);
+  session.makeCurrent();
+  work();
+  session.present();
+  auto& stats = session.gl().stats();
   std::vector<Sample> game;
   std::vector<std::vector<Sample>> others(sdl.size());
-  uint64_t drawCalls = 0, pixels = 0, quads = 0;
+  uint64_t drawCalls = 0, pixels = 0, quads = 0, swaps = 0;
   for (auto _ : state) {
     for (int round = 0; round < kRounds; ++round) {
       const bool gameFirst = round % 2 == 0;
       auto runGame = [&] {
         session.makeCurrent();
+        session.raise();
         const auto before = stats;
         game.push_back(timeFrames([&] {
           work();
           syncGame();
+          swaps += Director::shared().frameDrawn();
+          session.present();
         }));
         drawCalls += stats.drawCalls - before.drawCalls;
         pixels += stats.pixelsFilled - before.pixelsFilled;
@@ -349,12 +284,11 @@ void sideBySide(benchmark::State& state, const std::function<void()>& work, int 
       if (gameFirst) runGame();
       for (size_t k = 0; k < sdl.size(); ++k) {
         const size_t i = gameFirst ? k : sdl.size() - 1 - k;
-        sdl[i]->makeCurrent();
+        sdl[i]->raise();
         others[i].push_back(timeFrames([&] {
-          sdl[i]->replay(calls);
-          sdl[i]->sync();
+          sdl[i]->draw(calls);
+          sdl[i]->finishAndPresent();
         }));
-        sdl[i]->release();
       }
       if (!gameFirst) runGame();
     }
@@ -371,6 +305,11 @@ void sideBySide(benchmark::State& state, const std::function<void()>& work, int 
   state.counters["drawCalls"] = double(drawCalls) / frames;
   state.counters["quads"] = double(quads) / frames;
   state.counters["screens"] = double(pixels) / frames / (kWidth * kHeight);
+  state.counters["swaps"] = double(swaps) / frames;
+  state.counters["kept_back_buffer"] = kept;
+  const auto& counts = sdl.front()->counts();
+  const double sdlFrames = double(counts.copies + counts.turnedCopies + counts.fills + counts.geometry);
+  if (sdlFrames > 0) state.counters["sdl_geometry_share"] = double(counts.geometry) / sdlFrames;
   for (size_t i = 0; i < sdl.size(); ++i) {
     const std::string name = sdl[i]->driver();
     state.counters[name + "_us"] = quantile(column(others[i], true), 0.5) * 1e6;
@@ -386,26 +325,26 @@ void sideBySide(benchmark::State& state, const std::function<void()>& work, int 
     }
   }
   sdl.clear();
-  Director::shared().renderer().setBackBufferAge(0);
+  session.runAsDesktop(false);
 }
 
-void BM_HomeFrame(benchmark::State& state) {
-  sideBySide(state, [] { engine::host::frame(1.0 / 60); });
+void homeFrames(benchmark::State& state, bool asDesktop) {
+  sideBySide(state, "home", [] { engine::host::frame(1.0 / 60); }, asDesktop);
 }
+void BM_HomeFrame(benchmark::State& state) { homeFrames(state, false); }
+// The pulsing button and the readout redrawn alone, the rest kept.
+void BM_HomeFrameAsItRuns(benchmark::State& state) { homeFrames(state, true); }
 
-// The same frames drawn only where the pulsing button and the readout change.
-void BM_HomeFrameRedrawingWhatMoved(benchmark::State& state) {
-  sideBySide(state, [] { engine::host::frame(1.0 / 60); }, 1);
-}
-
-void BM_StillTracingFrame(benchmark::State& state) {
+void stillBoard(benchmark::State& state, bool asDesktop) {
   if (Session::shared().ok()) Session::shared().toBoard();
-  sideBySide(state, [] { engine::host::frame(1.0 / 60); });
+  sideBySide(state, "still-board", [] { engine::host::frame(1.0 / 60); }, asDesktop);
 }
+void BM_StillTracingFrame(benchmark::State& state) { stillBoard(state, false); }
+void BM_StillTracingFrameAsItRuns(benchmark::State& state) { stillBoard(state, true); }
 
 // 100 design points of stroke in one move, back and forth across the board's upper right (no
 // checkpoint there), and the frame that shows it.
-void paintMoves(benchmark::State& state, int backBufferAge) {
+void paintMoves(benchmark::State& state, bool asDesktop) {
   Session& session = Session::shared();
   if (session.ok()) {
     session.toBoard();
@@ -413,38 +352,42 @@ void paintMoves(benchmark::State& state, int backBufferAge) {
     engine::host::touchesBegan({&t, 1});
   }
   bool right = true;
-  sideBySide(state, [&] {
+  sideBySide(state, "paint-move", [&] {
     const auto t = at(right ? 720.f : 620.f, 600);
     right = !right;
     engine::host::touchesMoved({&t, 1});
     engine::host::frame(1.0 / 60);
-  }, backBufferAge);
+  }, asDesktop);
   if (session.ok()) {
     const auto t = at(620, 600);
     engine::host::touchesEnded({&t, 1});
   }
 }
-
-void BM_PaintMove100Points(benchmark::State& state) { paintMoves(state, 0); }
-// The same, the frame drawn only where the new paint shows.
-void BM_PaintMove100PointsRedrawingWhatChanged(benchmark::State& state) { paintMoves(state, 1); }
+void BM_PaintMove100Points(benchmark::State& state) { paintMoves(state, false); }
+// The frame drawn only where the new paint shows.
+void BM_PaintMove100PointsAsItRuns(benchmark::State& state) { paintMoves(state, true); }
 
 BENCHMARK(BM_HomeFrame)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_HomeFrameRedrawingWhatMoved)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HomeFrameAsItRuns)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StillTracingFrame)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StillTracingFrameAsItRuns)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PaintMove100Points)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PaintMove100PointsRedrawingWhatChanged)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PaintMove100PointsAsItRuns)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace bench
 
 int main(int argc, char** argv) {
-  // No window system needed: SDL draws into offscreen EGL surfaces.
-  SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+  // Real windows: GLES through EGL, as the desktop window makes them.
+  SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+    std::fprintf(stderr, "bench_vs_sdl: no window system (%s); run it under xvfb-run\n", SDL_GetError());
+    return 1;
+  }
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   SDL_Quit();
-  return 0;
+  return bench::picturesDiffered ? 1 : 0;
 }

@@ -2,6 +2,7 @@
 // A renderer that passes everything to another and keeps what the game asked of it: the
 // pictures it uploaded, its render targets and, from a mark on, every frame, target and quad
 // in order. The side-by-side bench replays that through another renderer.
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <vector>
@@ -25,20 +26,27 @@ class RecordingRenderer final : public engine::Renderer {
  public:
   explicit RecordingRenderer(std::unique_ptr<engine::Renderer> inner) : inner_(std::move(inner)) {}
 
-  // What comes before the mark is set-up (pictures, targets and their paint); what comes
-  // between the mark and stop() is the work to replay.
-  void mark() { phase_ = Phase::Measured; }
-  void stop() { phase_ = Phase::Off; }
+  // What comes between mark() and stop() is the work to replay (each mark starts it afresh);
+  // the drawing into render targets that still exist, outside that work, is their set-up.
+  void mark() {
+    calls_.clear();
+    measuring_ = true;
+  }
+  void stop() { measuring_ = false; }
   const std::vector<Recorded>& calls() const { return calls_; }
-  // The target drawing before the mark, in order (frames left out).
+  // The set-up drawing into live targets, in order, each run of quads in its own begin/end.
   std::vector<Recorded> setUpTargetDrawing() const {
     std::vector<Recorded> out;
-    int open = 0;
-    for (const Recorded& r : setUp_) {
-      if (r.kind == Recorded::BeginTarget) ++open;
-      if (open > 0) out.push_back(r);
-      if (r.kind == Recorded::EndTarget) --open;
+    engine::RenderTargetId open = 0;
+    for (const Recorded& q : setUp_) {
+      if (q.target != open) {
+        if (open) out.push_back(marker(Recorded::EndTarget, open));
+        out.push_back(marker(Recorded::BeginTarget, q.target));
+        open = q.target;
+      }
+      out.push_back(q);
     }
+    if (open) out.push_back(marker(Recorded::EndTarget, open));
     return out;
   }
   const std::map<engine::TextureId, engine::Image>& images() const { return images_; }
@@ -55,6 +63,7 @@ class RecordingRenderer final : public engine::Renderer {
     if (id) images_[id] = image;
     return id;
   }
+  // Its picture is kept: a target may have been painted with it (the board's mask is).
   void destroyTexture(engine::TextureId id) override { inner_->destroyTexture(id); }
   engine::Size textureSize(engine::TextureId id) const override { return inner_->textureSize(id); }
   uint64_t textureBytes() const override { return inner_->textureBytes(); }
@@ -63,7 +72,12 @@ class RecordingRenderer final : public engine::Renderer {
     if (id) targets_[id] = {width, height, inner_->renderTargetTexture(id)};
     return id;
   }
-  void destroyRenderTarget(engine::RenderTargetId id) override { inner_->destroyRenderTarget(id); }
+  // Its paint goes with it: a later target may get the same id.
+  void destroyRenderTarget(engine::RenderTargetId id) override {
+    targets_.erase(id);
+    std::erase_if(setUp_, [id](const Recorded& q) { return q.target == id; });
+    inner_->destroyRenderTarget(id);
+  }
   engine::TextureId renderTargetTexture(engine::RenderTargetId id) const override {
     return inner_->renderTargetTexture(id);
   }
@@ -85,10 +99,12 @@ class RecordingRenderer final : public engine::Renderer {
     r.kind = Recorded::BeginTarget;
     r.target = id;
     record(r);
+    open_.push_back(id);
     inner_->beginTarget(id);
   }
   void endTarget() override {
     record(Recorded::EndTarget);
+    if (!open_.empty()) open_.pop_back();
     inner_->endTarget();
   }
   void drawQuad(engine::TextureId texture, engine::BlendFunc blend, const engine::Quad& quad) override {
@@ -97,7 +113,8 @@ class RecordingRenderer final : public engine::Renderer {
     r.texture = texture;
     r.blend = blend;
     r.quad = quad;
-    record(r);
+    if (measuring_) calls_.push_back(r);
+    else if (!open_.empty()) setUp_.push_back(withTarget(r, open_.back()));
     inner_->drawQuad(texture, blend, quad);
   }
   void flush() override { inner_->flush(); }
@@ -115,20 +132,26 @@ class RecordingRenderer final : public engine::Renderer {
   bool ownsCurrentContext() const override { return inner_->ownsCurrentContext(); }
 
  private:
-  enum class Phase { SetUp, Measured, Off };
-  void record(Recorded::Kind kind) {
+  static Recorded marker(Recorded::Kind kind, engine::RenderTargetId target) {
     Recorded r;
     r.kind = kind;
-    record(r);
+    r.target = target;
+    return r;
   }
+  static Recorded withTarget(Recorded r, engine::RenderTargetId target) {
+    r.target = target;
+    return r;
+  }
+  void record(Recorded::Kind kind) { record(marker(kind, 0)); }
   void record(const Recorded& r) {
-    if (phase_ == Phase::SetUp) setUp_.push_back(r);
-    if (phase_ == Phase::Measured) calls_.push_back(r);
+    if (measuring_) calls_.push_back(r);
   }
 
-  Phase phase_ = Phase::SetUp;
+  bool measuring_ = false;
   std::unique_ptr<engine::Renderer> inner_;
-  std::vector<Recorded> calls_, setUp_;
+  std::vector<Recorded> calls_;
+  std::vector<Recorded> setUp_;  // quads into targets, each with the target it went to
+  std::vector<engine::RenderTargetId> open_;
   std::map<engine::TextureId, engine::Image> images_;
   std::map<engine::RenderTargetId, Target> targets_;
 };

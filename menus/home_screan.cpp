@@ -31,6 +31,11 @@ constexpr float kLabelPictureScale = 1.9f;
 // The child button: the child's 192-pixel picture at about the parents' button's size.
 constexpr double kChildButtonScale = 0.5;
 
+// At 30 steps a second an edge of the breathing "More Apps" button moves about half a pixel a
+// step on a 1280-pixel-wide screen, a pixel on the widest: the eye cannot tell it from 60, and
+// the home screen draws and presents half as often.
+constexpr double kPulseStepsPerSecond = 30;
+
 engine::Sprite* categoryButton(engine::Node* parent, const shell::HomeButton& look, const menus::ButtonPlace& place) {
   engine::Sprite* button = engine::Sprite::create(look.picture);
   button->setFlipX(look.flipped);
@@ -115,10 +120,12 @@ bool HomeScrean::init() {
   addMoreAppsLabel(moreAppsButton, "Apps", 2.5f);
 
   const double sx = shell::layoutScaleX(), sy = shell::layoutScaleY();
-  moreAppsButton->runAction(engine::Repeat::create(
-      engine::Sequence::create(engine::ScaleTo::create(0.8, float(0.55 * sx), float(0.55 * sy)),
-                               engine::ScaleTo::create(0.8, float(0.65 * sx), float(0.65 * sy))),
-      engine::Repeat::kForever));
+  moreAppsButton->runAction(engine::Paced::create(
+      engine::Repeat::create(
+          engine::Sequence::create(engine::ScaleTo::create(0.8, float(0.55 * sx), float(0.55 * sy)),
+                                   engine::ScaleTo::create(0.8, float(0.65 * sx), float(0.65 * sy))),
+          engine::Repeat::kForever),
+      kPulseStepsPerSecond));
 
   parentsButton = engine::Sprite::create("Setting_menu.png");
   parentsButton->setOpacity(150);

@@ -94,4 +94,33 @@ double Repeat::step(double dt) {
   return 0;
 }
 
+Paced* Paced::create(Action* inner, double perSecond) {
+  return autoreleased(new Paced(inner, perSecond > 0 ? 1.0 / perSecond : 0));
+}
+
+void Paced::start(Node* target) {
+  Action::start(target);
+  pending_ = 0;
+  inner_->start(target);
+}
+
+// Frame times are sums of 1/60 s: the same slack as IntervalAction's keeps three frames of
+// 1/60 s from missing a step of 1/20 s.
+constexpr double kStepSlack = 1e-7;
+
+double Paced::step(double dt) {
+  if (dt < 0 || !(dt == dt)) dt = 0;
+  pending_ += dt;
+  if (pending_ < interval_ - kStepSlack) return 0;
+  const double due = pending_;
+  pending_ = 0;
+  return inner_->step(due);
+}
+
+std::optional<double> Paced::secondsUntilChange() const {
+  const std::optional<double> inner = inner_->secondsUntilChange();
+  if (!inner) return std::nullopt;
+  return std::max(*inner, std::max(0.0, interval_ - pending_));
+}
+
 }  // namespace engine

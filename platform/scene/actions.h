@@ -104,4 +104,22 @@ class Repeat : public Action {
   uint64_t done_ = 0;
 };
 
+// Steps its action only `perSecond` times a second, each step with all the time since the last:
+// the same movement sampled less often, for a slow one where the eye cannot tell, so that a
+// host drawing on request draws and presents that often.
+class Paced : public Action {
+ public:
+  static Paced* create(Action* inner, double perSecond);
+  void start(Node* target) override;
+  double step(double dt) override;
+  bool isDone() const override { return inner_->isDone(); }
+  std::optional<double> secondsUntilChange() const override;
+
+ private:
+  Paced(Action* inner, double interval) : inner_(inner), interval_(interval) {}
+  RefPtr<Action> inner_;
+  double interval_;
+  double pending_ = 0;  // time not yet given to the inner action
+};
+
 }  // namespace engine

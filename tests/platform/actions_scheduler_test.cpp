@@ -58,6 +58,37 @@ TEST_F(ActionsTest, SequenceRunsItsPartsInTurnAndRepeatForeverKeepsGoing) {
   EXPECT_TRUE(twice->isDone());
 }
 
+// A paced movement changes its node every third frame of 1/60 s at 20 steps a second, says
+// how long the node stays as it is, and arrives where and when the unpaced one does.
+TEST_F(ActionsTest, APacedActionStepsAtItsRateAndEndsOnTime) {
+  Node* node = runningNode();
+  Node* unpaced = Node::create();
+  node->getParent()->addChild(unpaced);
+  RefPtr<Paced> paced = Paced::create(ScaleTo::create(0.5, 2.f), 20);
+  node->runAction(paced.get());
+  unpaced->runAction(ScaleTo::create(0.5, 2.f));
+  int changes = 0;
+  float last = node->getScaleX();
+  for (int frame = 1; frame <= 30; ++frame) {
+    const std::optional<double> until = paced->secondsUntilChange();
+    ASSERT_TRUE(until.has_value());
+    frames(1);
+    const bool changed = node->getScaleX() != last;
+    last = node->getScaleX();
+    changes += changed;
+    EXPECT_EQ(changed, frame % 3 == 0) << "frame " << frame;
+    // Due within this frame exactly when it changed in it.
+    EXPECT_EQ(*until <= 1.0 / 60 + 1e-9, changed) << "frame " << frame << ": " << *until;
+    if (changed) {
+      EXPECT_FLOAT_EQ(node->getScaleX(), unpaced->getScaleX()) << "frame " << frame;
+    }
+  }
+  EXPECT_EQ(changes, 10);
+  EXPECT_FLOAT_EQ(node->getScaleX(), 2.f);
+  EXPECT_TRUE(paced->isDone());
+  EXPECT_EQ(node->numberOfRunningActions(), 0u);
+}
+
 TEST_F(ActionsTest, StopAllActionsStopsOnlyThatNode) {
   Node* a = runningNode();
   Node* b = Node::create();

@@ -183,5 +183,43 @@ TEST_F(PartialGlFrames, GiveThePixelsOfWholeFrames) {
   EXPECT_LT(renderer->stats().pixelsFilled, whole->stats().pixelsFilled);
 }
 
+// A move paints several brush stamps into the canvas in one pass, far apart when the finger
+// was fast: the frame after it must show every one of them, not only the last.
+TEST_F(PartialGlFrames, ShowEveryStampOfOnePassIntoTheCanvas) {
+  auto whole = makeGlRenderer(GlRendererOptions{.offscreenScreen = true});
+  ASSERT_TRUE(whole);
+  renderer->setBackBufferAge(1);
+  struct Board {
+    TextureId back;
+    RenderTargetId canvas;
+  };
+  auto load = [](Renderer& r) {
+    return Board{r.createTexture(solidImage(4, 4, {30, 60, 90, 255}), {}), r.createRenderTarget(100, 80)};
+  };
+  const Board a = load(*renderer), b = load(*whole);
+  auto frame = [](Renderer& r, const Board& board, int move) {
+    if (move > 0) {
+      r.beginTarget(board.canvas);
+      for (int stamp = 0; stamp < 4; ++stamp)
+        r.drawQuad(0, kNormal, rectQuad(float(5 + 22 * stamp), float(8 + 15 * ((stamp + move) % 4)), 6, 6,
+                                        {uint8_t(50 * move), 0, 160, 255}));
+      r.endTarget();
+    }
+    r.beginFrame(100, 80, {100, 80});
+    r.drawQuad(board.back, kNormal, rectQuad(0, 0, 100, 80));
+    r.drawQuad(r.renderTargetTexture(board.canvas), kNormal, rectQuad(0, 0, 100, 80));
+    r.endFrame();
+  };
+  for (int move = 0; move < 4; ++move) {
+    frame(*renderer, a, move);
+    frame(*whole, b, move);
+    auto kept = renderer->readFrame();
+    auto fresh = whole->readFrame();
+    ASSERT_TRUE(kept && fresh);
+    ASSERT_EQ(kept->pixels, fresh->pixels) << "move " << move;
+  }
+  EXPECT_GE(renderer->stats().framesPartial, 3u);
+}
+
 }  // namespace
 }  // namespace engine

@@ -2,6 +2,7 @@
 // its next frame, and that what a sleep ends with starts from its beginning.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -109,15 +110,30 @@ TEST(FramesOnRequest, ThePopupAfterASleepGrowsFromItsStart) {
   shell::setGameSettingsForTests({});
 }
 
-// Its buttons pulse for ever: the home screen asks for every frame.
-TEST(FramesOnRequest, TheHomeScreenAsksForEveryFrame) {
+// Its "More Apps" button breathes for ever in 30 steps a second: a host that draws on request
+// draws the home screen 30 times a second, never sleeps past a step, and every frame moves it.
+TEST(FramesOnRequest, TheHomeScreenAsksForEachStepOfItsPulse) {
   game_test::GameHarness game;
   game.launch();
-  ASSERT_NE(game.screen<HomeScrean>(), nullptr);
-  for (int i = 0; i < 10 * 60; ++i) {
-    ASSERT_EQ(next(), 0.0) << "frame " << i;
-    game.frame();
+  HomeScrean* home = game.screen<HomeScrean>();
+  ASSERT_NE(home, nullptr);
+  game.wait(1.0);  // past the launch
+  int frames = 0, moved = 0;
+  float scale = home->moreAppsButton->getScaleX();
+  for (double t = 0; t < 10;) {
+    const std::optional<double> due = next();
+    ASSERT_TRUE(due) << "at " << t;
+    ASSERT_LE(*due, 1.0 / 30) << "at " << t;
+    ASSERT_LT(frames, 1000) << "more frames than steps";
+    const double dt = std::max(*due, 1e-4);
+    game.frame(dt);
+    t += dt;
+    ++frames;
+    moved += home->moreAppsButton->getScaleX() != scale;
+    scale = home->moreAppsButton->getScaleX();
   }
+  EXPECT_NEAR(frames, 300, 3);
+  EXPECT_GE(moved, frames - 3);
 }
 
 // The other side of the same facts: whenever the game says nothing is due within the next

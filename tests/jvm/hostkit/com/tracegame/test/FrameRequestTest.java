@@ -10,7 +10,7 @@ import java.util.List;
 /**
  * The library behind a view that draws only when asked (GLSurfaceView's RENDERMODE_WHEN_DIRTY),
  * on a clock the test steps: every queued call asks for a frame, and nativeRender's answer asks
- * for the next one, at once or after a delay. The home screen asks for every frame; a still
+ * for the next one, at once or after a delay. The home screen asks for each step of its pulse; a still
  * board only for the frame-rate readout's figure twice a second until its idle hint is due,
  * and then for one at that time; a touch for frames while the finger is down.
  *
@@ -106,8 +106,10 @@ public final class FrameRequestTest {
         view.requestRender();
 
         int home = view.run(2.0);
-        expect("the home screen asks for every frame: " + home + " in 2 s", true, home >= 118 && home <= 121);
-        expect("each of them at once", true, view.answers.stream().allMatch(a -> a == 0));
+        expect("the home screen asks for each step of its pulse, 30 a second: " + home + " in 2 s", true,
+               home >= 59 && home <= 63);
+        // An answer is rounded up to the next nanosecond.
+        expect("none later than the next step", true, view.answers.stream().allMatch(a -> a >= 0 && a <= SECOND / 30 + 1));
 
         view.tapDesign(512, 534); // capital letters
         view.run(2.5);
