@@ -1,6 +1,5 @@
 #include "menus/parents_corner.h"
 
-#include "host/interstitial_pacing.h"
 #include "menus/grown_ups_backdrop.h"
 #include "menus/grown_ups_widgets.h"
 #include "menus/progress_report.h"
@@ -55,7 +54,7 @@ bool ParentsCorner::init() {
   if (!Layer::init()) return false;
   setTouchEnabled(true);
   setKeypadEnabled(true);
-  runInterstitialPacing();
+  // The grown-ups' screens neither count in the ad pacing nor show an ad.
 
   engine::Node* frame = addGrownUpsBackdrop(*this);
 
