@@ -19,7 +19,7 @@ import javax.imageio.ImageIO;
  * The parents' report on Android: A traced to three stars, then through the gate (read off the
  * screen) into the corner, where "Save a report" hands the app's PictureSink the PNG on the GL
  * thread. A sink that throws keeps nothing and the game goes on; an activity without a sink
- * gets the picture next to progress.db.
+ * gets the picture next to progress.db, and the process then exits cleanly.
  *
  *   JAR SOURCE_DIR
  */
@@ -119,8 +119,9 @@ public final class PictureSinkTest {
         GameLib.install(GameHost.builder().assets(reader).filesDir(files.toFile()).audio(new RecordingSink()).build());
         onGl(() -> GameLib.nativeInit(WIDTH, HEIGHT));
         frames(0.3);
+        // Saved in the tap itself; the app goes at once, with no frame after it: what the report
+        // made is still waiting to be let go when the process exits (main returns, exit status 0).
         tap(REPORT_BUTTON[0], REPORT_BUTTON[1]);
-        frames(0.3);
         List<Path> written = reports(files);
         expect("one report next to progress.db", 1, written.size());
         if (written.size() == 1) checkReport("the file's picture", Files.readAllBytes(written.get(0)));
