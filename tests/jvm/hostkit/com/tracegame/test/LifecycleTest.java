@@ -83,7 +83,7 @@ public final class LifecycleTest {
             GameLib.install(GameHost.builder().assets(reader).filesDir(files.toFile()).audio(sink)
                                     .onGameEnd(this::finish).build());
             onGl(() -> {
-                surface = GlSurface.create(1920, 1080); // room for the resize; the launch draws in its lower left
+                surface = GlSurface.create(1920, 1280); // room for the resizes; the launch draws in its lower left
                 GameLib.nativeInit(width, height);
             });
             expect(glThreadName + " has a GL context", true, surface != 0);
@@ -121,13 +121,20 @@ public final class LifecycleTest {
             onGl(() -> GameLib.nativeInit(w, h));
         }
 
-        /** A design point of the 1024 x 768 frame in view pixels, letterboxed 4:3 when resized. */
+        /** Where the frame is shown: the largest centred box of the launch window's shape. */
+        float[] box() {
+            double boxW = width, boxH = Math.floor((double) width * HEIGHT / WIDTH);
+            if ((double) width * HEIGHT > (double) height * WIDTH) {
+                boxH = height;
+                boxW = Math.min(width, Math.floor((double) height * WIDTH / HEIGHT));
+            }
+            return new float[] {(float) Math.floor((width - boxW) / 2), (float) Math.floor((height - boxH) / 2), (float) boxW, (float) boxH};
+        }
+
+        /** A design point of the 1024 x 768 frame in view pixels. */
         float[] view(float x, float y) {
-            if (width == WIDTH && height == HEIGHT) return new float[] {x * WIDTH / 1024f, (768f - y) * HEIGHT / 768f};
-            float boxW = Math.min(width, (float) Math.floor(height * 4f / 3f));
-            float boxH = Math.min(height, (float) Math.floor(width * 3f / 4f));
-            float left = (float) Math.floor((width - boxW) / 2), top = (float) Math.floor((height - boxH) / 2);
-            return new float[] {left + x * boxW / 1024f, top + (768f - y) * boxH / 768f};
+            float[] b = box();
+            return new float[] {b[0] + x * b[2] / 1024f, b[1] + (768f - y) * b[3] / 768f};
         }
 
         void tap(float x, float y) throws Exception {
@@ -222,24 +229,49 @@ public final class LifecycleTest {
         else GameLib.nativeTouchesEnd(0, p[0], p[1]);
     }
 
-    /** 1280 x 720 to 1920 x 1080: the launch's layout in a centred 4:3 box, the bands dead. */
+    /**
+     * The launch window's shape at any scale fills the surface; a pixel wider loses no more than
+     * that pixel; upright, the launch's layout sits in a centred 16:9 box whose bands are dead.
+     */
     private static void resized(Activity a) throws Exception {
         a.resize(1920, 1080);
         a.frames(0.2);
-        int[] band = {0}, sky = {0};
+        expect("1920 x 1080 is filled", List.of(0f, 0f, 1920f, 1080f), boxOf(a));
+        int[] edges = new int[3];
         a.onGl(() -> {
-            band[0] = GlSurface.pixel(100, 540);
-            sky[0] = GlSurface.pixel(960, 1070);
+            edges[0] = GlSurface.pixel(2, 540);
+            edges[1] = GlSurface.pixel(1917, 540);
+            edges[2] = GlSurface.pixel(960, 1077);
         });
-        expect("the left band is black", 0, band[0]);
-        expect("the box's top shows the sky: 0x" + Integer.toHexString(sky[0]), true, isSky(sky[0]));
-        float[] capital = a.view(512, 534);
-        expect("the capital button's new place", List.of(960f, 329f), List.of(capital[0], (float) Math.floor(capital[1])));
+        expect("the frame reaches the left and right edges: 0x" + Integer.toHexString(edges[0]) + ", 0x" + Integer.toHexString(edges[1]),
+               true, edges[0] != 0 && edges[1] != 0);
+        expect("the top edge shows the sky: 0x" + Integer.toHexString(edges[2]), true, isSky(edges[2]));
+
+        a.resize(1281, 720);
+        a.frames(0.2);
+        int[] right = {0};
+        a.onGl(() -> right[0] = GlSurface.pixel(1277, 360));
+        expect("1281 x 720 keeps at least 99 % of the width: 0x" + Integer.toHexString(right[0]), true,
+               boxOf(a).get(2) >= 0.99f * 1281 && right[0] != 0);
+
+        a.resize(720, 1280);
+        a.frames(0.2);
+        expect("upright: a centred 16:9 box", List.of(0f, 437f, 720f, 405f), boxOf(a));
+        int[] probe = new int[3];
         a.onGl(() -> {
-            GameLib.nativeTouchesBegin(0, 120, 540); // the left band
-            GameLib.nativeTouchesEnd(0, 120, 540);
-            GameLib.nativeTouchesBegin(0, 1800, 329); // the right band, at the button's height
-            GameLib.nativeTouchesEnd(0, 1800, 329);
+            probe[0] = GlSurface.pixel(360, 1280 - 100); // the top band (GL rows from the bottom)
+            probe[1] = GlSurface.pixel(360, 1280 - 1200); // the bottom band
+            probe[2] = GlSurface.pixel(360, 1280 - 445); // the box's top: the sky
+        });
+        expect("the bands are black", List.of(0, 0), List.of(probe[0], probe[1]));
+        expect("the box's top shows the sky: 0x" + Integer.toHexString(probe[2]), true, isSky(probe[2]));
+        float[] capital = a.view(512, 534);
+        expect("the capital button's new place", List.of(360f, 560f), List.of(capital[0], (float) Math.floor(capital[1])));
+        a.onGl(() -> {
+            GameLib.nativeTouchesBegin(0, 360, 200); // the top band, above the button
+            GameLib.nativeTouchesEnd(0, 360, 200);
+            GameLib.nativeTouchesBegin(0, 360, 1100); // the bottom band
+            GameLib.nativeTouchesEnd(0, 360, 1100);
         });
         a.frames(1.0);
         expect("a tap in a band does nothing", List.of(), a.sink.takePlayed());
@@ -251,6 +283,11 @@ public final class LifecycleTest {
         a.resize(WIDTH, HEIGHT); // back to the launch's size: the launch's view
         a.frames(0.2);
         a.sink.take();
+    }
+
+    private static List<Float> boxOf(Activity a) {
+        float[] b = a.box();
+        return List.of(b[0], b[1], b[2], b[3]);
     }
 
     /** The UI thread calls directly while the GL thread draws and a third thread renders too. */
