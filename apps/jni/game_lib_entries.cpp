@@ -73,10 +73,10 @@ std::unique_ptr<engine::Renderer> rendererForCurrentContext() {
   return renderer ? std::move(renderer) : engine::makeNullRenderer();
 }
 
-// The context current at the last nativeInit.
-EGLContext& lastContext() {
-  static EGLContext context = EGL_NO_CONTEXT;
-  return context;
+// Whether the renderer's GL objects live in the context current now: the renderer's own mark,
+// never the context's handle or an object's name, which a new context may reuse.
+bool rendererOwnsCurrentContext() {
+  return eglGetCurrentContext() != EGL_NO_CONTEXT && engine::Director::shared().renderer().ownsCurrentContext();
 }
 
 void init(int width, int height) {
@@ -88,24 +88,21 @@ void init(int width, int height) {
   }
   lastFrame().reset();
   static bool launched = false;
-  const EGLContext context = eglGetCurrentContext();
+  const bool contextKept = rendererOwnsCurrentContext();
+  // Objects of a context that has gone are forgotten, never deleted: their names may be the
+  // new context's.
+  if (launched && !contextKept) director.renderer().contextLost();
   if (!launched) {
     launched = true;
     director.setRenderer(rendererForCurrentContext());
   } else if (newGame) {
-    // A new game draws with a renderer of its own, in the context current now. The old one's GL
-    // objects are let go without a call when they lived in another context (a handle seen
-    // before may still be a new context, whose names are not yet in use).
-    if (context != lastContext()) director.renderer().contextLost();
+    // A new game draws with a renderer of its own, in the context current now.
     shell::clearEndedGame();
     director.setRenderer(rendererForCurrentContext());
   }
-  // GLSurfaceView calls again on every resize, with the context kept: nothing to reload then.
-  const bool contextKept = !newGame && director.view() && context != EGL_NO_CONTEXT && context == lastContext() &&
-                           director.renderer().ownsCurrentContext();
-  lastContext() = context;
   host_kit::takeOverInstall(newGame);
-  if (contextKept) shell::surfaceChanged(width, height);
+  // GLSurfaceView calls again on every resize, with the context kept: nothing to reload then.
+  if (contextKept && !newGame && director.view()) shell::surfaceChanged(width, height);
   else shell::nativeInit(width, height, host_kit::settings());
 }
 

@@ -149,8 +149,8 @@ void uninstall() {
   s.pending.reset();
   s.onGameEnd = engine::jni::GlobalRef();
   s.clock = engine::jni::GlobalRef();
+  // The source stays (what it loaded may be rebuilt through the next activity's reader).
   if (s.hostAssets) s.hostAssets->release();
-  s.hostAssets.reset();
   // No backend: the audio keeps its state for the next install and calls no sink.
   auto& audio = engine::Director::shared().audio();
   if (s.audio) audio.setBackend(nullptr, engine::Director::shared().assets());
@@ -181,8 +181,11 @@ void takeOverInstall(bool newGame) {
   if (s.pending) {
     Given given = std::move(*s.pending);
     s.pending.reset();
-    if (given.assets) {
-      if (s.hostAssets && s.hostAssets != given.assets) s.hostAssets->release();
+    if (given.assets && s.hostAssets) {
+      // One source for the process, the newest reader behind it: the pictures of a game that
+      // goes on load again through it in a new GL context.
+      s.hostAssets->takeReaderOf(*given.assets);
+    } else if (given.assets) {
       s.hostAssets = given.assets;
       director.setAssets(given.assets);
       s.assets = true;

@@ -79,13 +79,28 @@ public final class LifecycleTest {
 
         /** onCreate on the calling ("UI") thread, then a GL context and its surface on the GL thread. */
         Activity(String jar, Path files) throws Exception {
+            this(jar, files, null);
+        }
+
+        /**
+         * The same after `old`'s view has gone: its context is destroyed, and the new one made
+         * at once after it, with nothing in between that could take the freed memory, so the
+         * driver hands the new context the old one's handle.
+         */
+        Activity(String jar, Path files, Activity old) throws Exception {
             reader = new JarAssetReader(jar);
             GameLib.install(GameHost.builder().assets(reader).filesDir(files.toFile()).audio(sink)
                                     .onGameEnd(this::finish).build());
+            if (old != null) old.onGl(() -> GlSurface.release(old.surface));
             onGl(() -> {
-                surface = GlSurface.create(1920, 1280); // room for the resizes; the launch draws in its lower left
+                // Room for the resizes; the launch draws in its lower left.
+                surface = old != null ? GlSurface.replaceReusingHandle(old.surface, 1920, 1280) : GlSurface.create(1920, 1280);
                 GameLib.nativeInit(width, height);
             });
+            if (old != null) {
+                old.gl.shutdown();
+                old.gl.awaitTermination(10, TimeUnit.SECONDS);
+            }
             expect(glThreadName + " has a GL context", true, surface != 0);
         }
 
@@ -150,9 +165,22 @@ public final class LifecycleTest {
         /** onDestroy: the library lets go of this activity, its GL thread ends. */
         void destroy() throws Exception {
             GameLib.uninstall();
+            endGlThread();
+        }
+
+        /** The view goes: its context and every GL object in it, then its GL thread. */
+        void endGlThread() throws Exception {
             onGl(() -> GlSurface.destroy(surface));
             gl.shutdown();
             gl.awaitTermination(10, TimeUnit.SECONDS);
+        }
+
+        /** The share of the frame's pixels that are not black. */
+        double drawnShare() throws Exception {
+            int[][] shot = new int[1][];
+            onGl(() -> shot[0] = GlSurface.pixels(0, 0, WIDTH, HEIGHT));
+            long drawn = java.util.Arrays.stream(shot[0]).filter(p -> p != 0).count();
+            return (double) drawn / shot[0].length;
         }
 
         void expectOnlyGlThread(String what) { expect(what + ": the sink is called on the GL thread only", Set.of(glThreadName), sink.threads()); }
@@ -172,9 +200,10 @@ public final class LifecycleTest {
 
         cancelledTouches(first, sourceDir);
         resized(first);
-        wrongThreads(first, stormSeconds);
+        Activity recreated = recreated(first, jar, files, sourceDir);
+        wrongThreads(recreated, stormSeconds);
         // No local of this frame may keep the last activity from the collector.
-        teardown(relaunches(first, jar, files, relaunches));
+        teardown(relaunches(recreated, jar, files, relaunches));
         deleteTree(files);
     }
 
@@ -288,6 +317,61 @@ public final class LifecycleTest {
     private static List<Float> boxOf(Activity a) {
         float[] b = a.box();
         return List.of(b[0], b[1], b[2], b[3]);
+    }
+
+    /**
+     * A configuration change recreates the activity while the game runs: uninstall, install with
+     * a new host, a new GL thread with a new context, nativeInit. Once with the old context still
+     * there (a new handle), once with it destroyed first (the driver hands the new context the
+     * old one's handle). Each time the game's pictures come back in the new context.
+     */
+    private static Activity recreated(Activity a, String jar, Path files, Path sourceDir) throws Exception {
+        long oldHandle = GlSurface.context(a.surface);
+        a.onGl(GameLib::nativeOnPause); // onPause, queued to the GL thread before the view stops it
+        GameLib.uninstall();
+        Activity b = new Activity(jar, files); // the old view's context is still alive
+        a.endGlThread();
+        expect("recreated: a new handle", true, GlSurface.context(b.surface) != oldHandle);
+        b.onGl(GameLib::nativeOnResume);
+        b.frames(1.0);
+        expect("recreated: the new sink takes the music over", true, b.sink.take().contains("music LEVEL SCREEN.mp3 loop"));
+        double share = b.drawnShare();
+        expect("recreated (new handle): the home screen is drawn, " + share, true, share > 0.9);
+        int[] sky = {0};
+        b.onGl(() -> sky[0] = GlSurface.pixel(WIDTH / 2, HEIGHT - 10));
+        expect("recreated (new handle): the sky: 0x" + Integer.toHexString(sky[0]), true, isSky(sky[0]));
+        b.tap(512, 534);
+        b.frames(2.2);
+        expect("recreated (new handle): a tap opens the grid", List.of("effect Other button.mp3"), b.sink.takePlayed());
+        b.tap(135, 572);
+        b.frames(2.0);
+        expect("recreated (new handle): the board", List.of("effect Other button.mp3", "effect Alpha_vocal_1.mp3"), b.sink.takePlayed());
+        double board = b.drawnShare();
+
+        // The second way: destroyed first, then created; on the board, with the stroke guide's star running.
+        long boardHandle = GlSurface.context(b.surface);
+        b.onGl(GameLib::nativeOnPause);
+        GameLib.uninstall();
+        Activity c = new Activity(jar, files, b);
+        expect("recreated: the new context has the old one's handle", boardHandle, GlSurface.context(c.surface));
+        c.onGl(GameLib::nativeOnResume);
+        c.frames(0.5);
+        c.sink.take();
+        share = c.drawnShare();
+        expect("recreated (same handle): the board is drawn as before, " + share + " against " + board, true,
+               share > 0.9 && Math.abs(share - board) < 0.05);
+        List<float[]> strokes = HostKitTest.readStrokes(sourceDir, "capital", 1);
+        c.onGl(() -> {
+            for (float[] s : strokes) stroke(c, s, false);
+        });
+        c.frames(1.6);
+        expect("recreated (same handle): the canvas takes the glyph", true, c.sink.takePlayed().contains("effect App_vocal_1.mp3"));
+        c.back(); // the board -> the grid
+        c.frames(1.5);
+        c.back(); // the grid -> home
+        c.frames(1.5);
+        c.sink.take();
+        return c;
     }
 
     /** The UI thread calls directly while the GL thread draws and a third thread renders too. */
