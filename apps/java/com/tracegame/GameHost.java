@@ -17,6 +17,7 @@ public final class GameHost {
     final PictureSink pictures;
     final boolean cursiveLetters;
     final LongSupplier clock;
+    final Runnable frameRequester;
 
     private GameHost(Builder b) {
         assets = b.assets;
@@ -27,6 +28,7 @@ public final class GameHost {
         pictures = b.pictures;
         cursiveLetters = b.cursiveLetters;
         clock = b.clock;
+        frameRequester = b.frameRequester;
     }
 
     public static Builder builder() { return new Builder(); }
@@ -40,6 +42,7 @@ public final class GameHost {
         private PictureSink pictures;
         private boolean cursiveLetters = false;
         private LongSupplier clock;
+        private Runnable frameRequester;
 
         private Builder() {}
 
@@ -111,9 +114,22 @@ public final class GameHost {
             return this;
         }
 
+        /**
+         * Asks the view for a frame: on Android {@code view::requestRender}. The library calls it,
+         * on the calling thread, when a touch, back or lifecycle call comes from another thread
+         * than the GL thread and is queued for its next frame, so that a view drawing only on
+         * request (RENDERMODE_WHEN_DIRTY) draws that frame. Required: an app that draws
+         * continuously gives it too, as the call then costs nothing.
+         */
+        public Builder frameRequester(Runnable requestRender) {
+            frameRequester = requestRender;
+            return this;
+        }
+
         public GameHost build() {
-            if (assets == null || filesDir == null || audio == null || onGameEnd == null) {
-                throw new IllegalStateException("a game host needs an asset reader, a files directory and an audio sink");
+            if (assets == null || filesDir == null || audio == null || onGameEnd == null || frameRequester == null) {
+                throw new IllegalStateException(
+                        "a game host needs an asset reader, a files directory, an audio sink and a frame requester");
             }
             return new GameHost(this);
         }

@@ -21,7 +21,7 @@ public final class GameFlowTest {
         GameLib.load();
         File files = java.nio.file.Files.createTempDirectory("tracegame-flow-").toFile();
         JarAssetReader reader = new JarAssetReader(args[0]);
-        GameLib.install(GameHost.builder().assets(reader).filesDir(files).audio(new RecordingSink())
+        GameLib.install(GameHost.builder().frameRequester(() -> {}).assets(reader).filesDir(files).audio(new RecordingSink())
                                 .clock(() -> clockNanos).build());
         GameLib.nativeInit(WIDTH, HEIGHT);
         run(1.0);

@@ -202,7 +202,7 @@ public final class HostKitTest {
         RecordingSink sink = new RecordingSink();
         JarAssetReader reader = new JarAssetReader(jar);
         GameLib.load();
-        GameLib.install(GameHost.builder().assets(reader).filesDir(files.toFile()).audio(sink).strokeGuide(false)
+        GameLib.install(GameHost.builder().frameRequester(() -> {}).assets(reader).filesDir(files.toFile()).audio(sink).strokeGuide(false)
                 .cursiveLetters(true).build());
         GameLib.nativeInit(WIDTH, HEIGHT);
         run(1.0);
@@ -230,7 +230,7 @@ public final class HostKitTest {
     // ---- helpers -----------------------------------------------------------------------------
 
     private static GameHost host(JarAssetReader reader, Path files, RecordingSink sink, Runnable onEnd) {
-        return GameHost.builder().assets(reader).filesDir(files.toFile()).audio(sink).onGameEnd(onEnd).build();
+        return GameHost.builder().frameRequester(() -> {}).assets(reader).filesDir(files.toFile()).audio(sink).onGameEnd(onEnd).build();
     }
 
     /** One glyph's stroke centre lines in design points, from the asset generator's data. */

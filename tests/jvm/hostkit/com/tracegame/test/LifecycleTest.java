@@ -58,6 +58,9 @@ public final class LifecycleTest {
                run.lines.stream().filter(l -> l.equals("engine: GameLib.nativeRender after uninstall: ignored until the next install (and so are its later calls)")).count());
         expect("a resize in the same context loses no paint", List.of(),
                run.lines.stream().filter(l -> l.contains("its paint is lost")).toList());
+        expect("a flood merges moves and keeps the other calls", true, run.lines.contains(
+               "engine: GameLib: 4096 calls wait for the GL thread's next frame; later moves are merged (the latest per touch), other calls are all kept"));
+        expect("nothing queued is dropped", List.of(), run.lines.stream().filter(l -> l.contains("dropped")).toList());
         expectLine(run.lines, "lifecycle child passed");
     }
 
@@ -90,7 +93,7 @@ public final class LifecycleTest {
         Activity(String jar, Path files, Activity old) throws Exception {
             reader = new JarAssetReader(jar);
             GameLib.install(GameHost.builder().assets(reader).filesDir(files.toFile()).audio(sink)
-                                    .onGameEnd(this::finish).build());
+                                    .onGameEnd(this::finish).frameRequester(this::requestRender).build());
             if (old != null) old.onGl(() -> GlSurface.release(old.surface));
             onGl(() -> {
                 // Room for the resizes; the launch draws in its lower left.
@@ -105,6 +108,36 @@ public final class LifecycleTest {
         }
 
         void finish() { endsTold++; }
+
+        // A view that draws only on request (RENDERMODE_WHEN_DIRTY), while drawOnRequest is set:
+        // requestRender starts its frames on the GL thread, which go on as long as the game asks.
+        volatile boolean drawOnRequest;
+        final AtomicBoolean requested = new AtomicBoolean();
+        final AtomicBoolean drawing = new AtomicBoolean();
+        final AtomicInteger frameRequests = new AtomicInteger();
+
+        void requestRender() {
+            frameRequests.incrementAndGet();
+            requested.set(true);
+            if (drawOnRequest && drawing.compareAndSet(false, true)) {
+                try {
+                    gl.submit(this::framesOnRequest);
+                } catch (java.util.concurrent.RejectedExecutionException e) {
+                    drawing.set(false); // the view has gone
+                }
+            }
+        }
+
+        private void framesOnRequest() {
+            long answer;
+            do {
+                requested.set(false);
+                answer = GameLib.nativeRender();
+                if (answer >= 0) sleep(Math.max(16, Math.min(answer / 1_000_000, 500)));
+            } while (drawOnRequest && (answer >= 0 || requested.get()));
+            drawing.set(false);
+            if (requested.get() && drawOnRequest) requestRender();
+        }
 
         void onGl(Runnable call) throws Exception { gl.submit(call).get(30, TimeUnit.SECONDS); }
 
@@ -201,6 +234,7 @@ public final class LifecycleTest {
         cancelledTouches(first, sourceDir);
         resized(first);
         Activity recreated = recreated(first, jar, files, sourceDir);
+        wakesAndFloods(recreated);
         wrongThreads(recreated, stormSeconds);
         // No local of this frame may keep the last activity from the collector.
         teardown(relaunches(recreated, jar, files, relaunches));
@@ -372,6 +406,62 @@ public final class LifecycleTest {
         c.frames(1.5);
         c.sink.take();
         return c;
+    }
+
+    /**
+     * A view that draws only on request: a tap sent from the UI thread without queueEvent wakes
+     * it. Then a million moves from the UI thread while the view draws nothing, a back among the
+     * first half and a begin and an end among the second: all three arrive, the moves merged.
+     */
+    private static void wakesAndFloods(Activity a) throws Exception {
+        a.frames(0.5);
+        a.sink.take();
+        a.drawOnRequest = true;
+        long tapped = System.nanoTime();
+        float[] capital = a.view(512, 534);
+        GameLib.nativeTouchesBegin(0, capital[0], capital[1]);
+        GameLib.nativeTouchesEnd(0, capital[0], capital[1]);
+        boolean heard = false;
+        while (!heard && System.nanoTime() - tapped < 2_000_000_000L) {
+            sleep(5);
+            heard = a.sink.played().contains("effect Other button.mp3");
+        }
+        double took = (System.nanoTime() - tapped) / 1e9;
+        expect("a tap from the UI thread wakes a view that draws on request, within 0.5 s: " + took + " s", true, heard && took < 0.5);
+        sleep(2200); // the view draws the grid's way in on request
+        a.drawOnRequest = false;
+        a.onGl(() -> {}); // its last frame has run
+        a.sink.take();
+        a.tap(135, 572); // the grid is open: its first cell opens A
+        a.frames(2.0);
+        expect("the grid opened", List.of("effect Other button.mp3", "effect Alpha_vocal_1.mp3"), a.sink.takePlayed());
+        a.back();
+        a.frames(1.5);
+        a.sink.take();
+
+        // The view draws nothing meanwhile: the calls wait for its next frame.
+        int moves = 1_000_000;
+        long start = System.nanoTime();
+        int[] finger = {1};
+        for (int i = 0; i < moves; i++) {
+            if (i == moves / 4) GameLib.nativeKeyBack(); // the grid -> home
+            float x = 100 + (i % 500), y = 100 + (i % 300);
+            GameLib.nativeTouchesMove(finger, new float[] {x}, new float[] {y});
+        }
+        double seconds = (System.nanoTime() - start) / 1e9;
+        System.out.println("a million moves from the UI thread in " + seconds + " s");
+        a.frames(1.5);
+        expect("the back among the moves arrived: the home screen's greeting", true, a.sink.takePlayed().contains("effect StartVocalMain.mp3"));
+        for (int i = 0; i < moves; i++) {
+            if (i == moves / 4) GameLib.nativeTouchesBegin(0, capital[0], capital[1]);
+            if (i == moves / 2) GameLib.nativeTouchesEnd(0, capital[0], capital[1]);
+            GameLib.nativeTouchesMove(finger, new float[] {100 + (i % 500)}, new float[] {100});
+        }
+        a.frames(2.2);
+        expect("the begin and end among the moves arrived: a tap on the capital button", List.of("effect Other button.mp3"), a.sink.takePlayed());
+        a.back(); // the grid -> home
+        a.frames(1.5);
+        a.sink.take();
     }
 
     /** The UI thread calls directly while the GL thread draws and a third thread renders too. */

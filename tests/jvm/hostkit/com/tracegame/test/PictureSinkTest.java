@@ -65,7 +65,7 @@ public final class PictureSinkTest {
         PictureSink sink = (name, png) -> kept.add(new Kept(name, png, Thread.currentThread().getName()));
         JarAssetReader reader = new JarAssetReader(jar);
         GameLib.load();
-        GameLib.install(GameHost.builder().assets(reader).filesDir(files.toFile()).audio(new RecordingSink())
+        GameLib.install(GameHost.builder().frameRequester(() -> {}).assets(reader).filesDir(files.toFile()).audio(new RecordingSink())
                                 .pictures(sink).build());
         long[] surface = {0};
         onGl(() -> {
@@ -106,7 +106,7 @@ public final class PictureSinkTest {
         expect("nothing written to the files directory while the app has a sink", List.of(), reports(files));
 
         // A sink that fails: nothing kept, the game plays on.
-        GameLib.install(GameHost.builder().assets(reader).filesDir(files.toFile()).audio(new RecordingSink())
+        GameLib.install(GameHost.builder().frameRequester(() -> {}).assets(reader).filesDir(files.toFile()).audio(new RecordingSink())
                                 .pictures((name, png) -> { throw new IllegalStateException("no room to share " + name); })
                                 .build());
         onGl(() -> GameLib.nativeInit(WIDTH, HEIGHT));
@@ -116,7 +116,7 @@ public final class PictureSinkTest {
         expect("a throwing sink leaves no file", List.of(), reports(files));
 
         // An activity without a sink: the picture lands next to progress.db.
-        GameLib.install(GameHost.builder().assets(reader).filesDir(files.toFile()).audio(new RecordingSink()).build());
+        GameLib.install(GameHost.builder().frameRequester(() -> {}).assets(reader).filesDir(files.toFile()).audio(new RecordingSink()).build());
         onGl(() -> GameLib.nativeInit(WIDTH, HEIGHT));
         frames(0.3);
         // Saved in the tap itself; the app goes at once, with no frame after it: what the report
