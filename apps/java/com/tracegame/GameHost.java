@@ -14,6 +14,8 @@ public final class GameHost {
     final AudioSink audio;
     final Runnable onGameEnd;
     final boolean strokeGuide;
+    final boolean music;
+    final boolean sounds;
     final PictureSink pictures;
     final boolean cursiveLetters;
     final LongSupplier clock;
@@ -25,6 +27,8 @@ public final class GameHost {
         audio = b.audio;
         onGameEnd = b.onGameEnd;
         strokeGuide = b.strokeGuide;
+        music = b.music;
+        sounds = b.sounds;
         pictures = b.pictures;
         cursiveLetters = b.cursiveLetters;
         clock = b.clock;
@@ -39,6 +43,8 @@ public final class GameHost {
         private AudioSink audio;
         private Runnable onGameEnd = () -> {};
         private boolean strokeGuide = true;
+        private boolean music = true;
+        private boolean sounds = true;
         private PictureSink pictures;
         private boolean cursiveLetters = false;
         private LongSupplier clock;
@@ -74,10 +80,29 @@ public final class GameHost {
          * Whether the board shows how each glyph is written (a star runs along its strokes when
          * the board opens, and again after 5 s without a touch). On by default; off gives the
          * plain board, where a parent wants it. Taken when the game launches: the first launch in the
-         * process, or a new game after the end.
+         * process, or a new game after the end. The parents' choice in their corner wins over it.
          */
         public Builder strokeGuide(boolean show) {
             strokeGuide = show;
+            return this;
+        }
+
+        /**
+         * Whether the background music plays. On by default. Like the other options it is a
+         * default only: once the parents have chosen in their corner, their choice wins, in
+         * this run and every later one. Taken when the game launches.
+         */
+        public Builder music(boolean on) {
+            music = on;
+            return this;
+        }
+
+        /**
+         * Whether the voice lines and sounds play. On by default; the parents' choice in their
+         * corner wins over it, as for {@link #music}.
+         */
+        public Builder sounds(boolean on) {
+            sounds = on;
             return this;
         }
 
@@ -94,7 +119,8 @@ public final class GameHost {
         /**
          * Whether the home screen's letter buttons open the cursive capital and small letters
          * in place of the print ones (the numbers stay as they are); each keeps its own stars
-         * and locks. Print by default. Taken at the game's first launch in the process.
+         * and locks. Print by default. Taken at the game's first launch in the process. The
+         * parents' choice in their corner wins over it.
          */
         public Builder cursiveLetters(boolean cursive) {
             cursiveLetters = cursive;
