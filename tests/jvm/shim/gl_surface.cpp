@@ -83,7 +83,8 @@ JNIEXPORT void JNICALL Java_com_tracegame_test_GlSurface_destroy(JNIEnv*, jclass
 
 // On a new GL thread: `old` (current nowhere) is destroyed and a new surface made whose
 // context has the old one's handle, as a driver that reuses freed memory hands out. Contexts
-// made meanwhile with another handle are destroyed again; 0 when the handle never came back.
+// made meanwhile with another handle are destroyed again; 0 (and `old` gone) when the handle
+// never came back.
 JNIEXPORT jlong JNICALL Java_com_tracegame_test_GlSurface_replaceReusingHandle(JNIEnv* env, jclass cls, jlong old,
                                                                              jint width, jint height) {
   auto* previous = reinterpret_cast<Surface*>(old);

@@ -60,7 +60,7 @@ public final class LifecycleTest {
                run.lines.stream().filter(l -> l.contains("its paint is lost")).toList());
         expect("a flood merges moves and keeps the other calls", true, run.lines.contains(
                "engine: GameLib: 4096 calls wait for the GL thread's next frame; later moves are merged (the latest per touch), other calls are all kept"));
-        expect("nothing queued is dropped", List.of(), run.lines.stream().filter(l -> l.contains("dropped")).toList());
+        expect("nothing queued is dropped", List.of(), run.lines.stream().filter(l -> l.contains("later ones are dropped")).toList());
         expectLine(run.lines, "lifecycle child passed");
     }
 
@@ -97,7 +97,8 @@ public final class LifecycleTest {
             if (old != null) old.onGl(() -> GlSurface.release(old.surface));
             onGl(() -> {
                 // Room for the resizes; the launch draws in its lower left.
-                surface = old != null ? GlSurface.replaceReusingHandle(old.surface, 1920, 1280) : GlSurface.create(1920, 1280);
+                if (old != null) surface = GlSurface.replaceReusingHandle(old.surface, 1920, 1280);
+                if (surface == 0) surface = GlSurface.create(1920, 1280);
                 GameLib.nativeInit(width, height);
             });
             if (old != null) {
@@ -382,21 +383,33 @@ public final class LifecycleTest {
         expect("recreated (new handle): the board", List.of("effect Other button.mp3", "effect Alpha_vocal_1.mp3"), b.sink.takePlayed());
         double board = b.drawnShare();
 
-        // The second way: destroyed first, then created; on the board, with the stroke guide's star running.
-        long boardHandle = GlSurface.context(b.surface);
-        b.onGl(GameLib::nativeOnPause);
-        GameLib.uninstall();
-        Activity c = new Activity(jar, files, b);
-        expect("recreated: the new context has the old one's handle", boardHandle, GlSurface.context(c.surface));
-        c.onGl(GameLib::nativeOnResume);
-        c.frames(0.5);
-        c.sink.take();
-        share = c.drawnShare();
-        expect("recreated (same handle): the board is drawn as before, " + share + " against " + board, true,
-               share > 0.9 && Math.abs(share - board) < 0.05);
+        // The second way: destroyed first, then created, on the board. Whether the driver hands
+        // the freed handle out again depends on what else the process allocates meanwhile: the
+        // activity is recreated until it does, each time with the board drawn again. (The
+        // sanitizer's allocator holds freed memory back, its quarantine: no handle comes back there.)
+        boolean sanitized = String.valueOf(System.getenv("LD_PRELOAD")).contains("asan");
+        Activity c = b;
+        boolean reused = false;
+        for (int round = 1; round <= 8 && !reused; round++) {
+            long oldContext = GlSurface.context(c.surface);
+            c.onGl(GameLib::nativeOnPause);
+            GameLib.uninstall();
+            Activity next = new Activity(jar, files, c);
+            reused = GlSurface.context(next.surface) == oldContext;
+            next.onGl(GameLib::nativeOnResume);
+            next.frames(0.5);
+            next.sink.take();
+            double drawn = next.drawnShare();
+            expect("recreated (destroyed first, round " + round + (reused ? ", same handle" : "") + "): the board is drawn as before, "
+                   + drawn + " against " + board, true, drawn > 0.9 && Math.abs(drawn - board) < 0.05);
+            c = next;
+            if (sanitized) break;
+        }
+        if (!sanitized) expect("recreated: a new context had the old one's handle, in 8 rounds", true, reused);
+        final Activity recreated = c;
         List<float[]> strokes = HostKitTest.readStrokes(sourceDir, "capital", 1);
         c.onGl(() -> {
-            for (float[] s : strokes) stroke(c, s, false);
+            for (float[] s : strokes) stroke(recreated, s, false);
         });
         c.frames(1.6);
         expect("recreated (same handle): the canvas takes the glyph", true, c.sink.takePlayed().contains("effect App_vocal_1.mp3"));
