@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "host/interstitial_pacing.h"
 #include "grownups/grown_ups_backdrop.h"
 #include "grownups/grown_ups_widgets.h"
 #include "platform/scene/director.h"
@@ -41,7 +40,7 @@ bool ChildrenCorner::init() {
   if (!Layer::init()) return false;
   setTouchEnabled(true);
   setKeypadEnabled(true);
-  runInterstitialPacing();
+  // The grown-ups' screens neither count in the ad pacing nor show an ad.
 
   frame_ = addGrownUpsBackdrop(*this);
   backButton = engine::Sprite::create("Setting_prev.png");

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "host/interstitial_pacing.h"
 #include "grownups/grown_ups_backdrop.h"
 #include "grownups/grown_ups_layout.h"
 #include "grownups/grown_ups_widgets.h"
@@ -59,7 +58,7 @@ bool ParentsCorner::init() {
   if (!Layer::init()) return false;
   setTouchEnabled(true);
   setKeypadEnabled(true);
-  runInterstitialPacing();
+  // The grown-ups' screens neither count in the ad pacing nor show an ad.
 
   engine::Node* frame = addGrownUpsBackdrop(*this);
 

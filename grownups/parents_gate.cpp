@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <numeric>
 
-#include "host/interstitial_pacing.h"
 #include "grownups/grown_ups_backdrop.h"
 #include "platform/audio/audio.h"
 #include "platform/base/trace.h"
@@ -46,7 +45,7 @@ bool ParentsGate::init() {
   if (!Layer::init()) return false;
   setTouchEnabled(true);
   setKeypadEnabled(true);
-  runInterstitialPacing();
+  // The grown-ups' screens neither count in the ad pacing nor show an ad.
 
   engine::Node* frame = addGrownUpsBackdrop(*this);
   engine::LayerColor* panel = engine::LayerColor::create({255, 255, 255, 215}, 900, 600);

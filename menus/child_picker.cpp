@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "host/interstitial_pacing.h"
 #include "platform/base/log.h"
 #include "platform/scene/director.h"
 #include "platform/store/key_value_store.h"
@@ -27,7 +26,8 @@ bool ChildPicker::init() {
   if (!Layer::init()) return false;
   setTouchEnabled(true);
   setKeypadEnabled(true);
-  runInterstitialPacing();
+  // Not one of the paced screens: choosing who plays neither counts in the ad pacing nor shows
+  // an ad, so a family of several children sees the ads of one child's play.
 
   backgroundSprite = engine::Sprite::create("bg_img_1.jpg");
   shell::setDesignScale(backgroundSprite, 1.0, isiPhone5 ? 1.19 : 1.0);

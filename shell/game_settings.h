@@ -10,6 +10,9 @@ namespace shell {
 struct GameSettings {
   // The board shows how each glyph is written when it opens, and again when the child stops.
   bool strokeGuide = true;
+  // The background music, and the voice lines and sounds, until the parents choose otherwise.
+  bool music = true;
+  bool sounds = true;
   // The parents' gate shuffles its digits and its answer afresh each time it opens; a
   // scripted run (the headless player's --gate-seed) fixes the shuffle instead.
   unsigned gateSeed = 0;

@@ -43,8 +43,8 @@ void nativeInit(int width, int height, const GameSettings& settings) {
 
 void surfaceChanged(int width, int height) {
   // The profile and the layout stay the launch's; a surface of another size shows them in a
-  // box of the profile's shape.
-  engine::GLView::shared().setSurfaceSize(float(width), float(height), screenSize.width / screenSize.height);
+  // box of the launch window's shape.
+  engine::GLView::shared().setSurfaceSize(float(width), float(height));
   engine::Director::shared().notificationCenter().post("event_come_to_foreground");
 }
 

@@ -26,8 +26,10 @@ bool defaultOf(ParentSetting setting) {
   switch (setting) {
     case ParentSetting::StrokeGuide: return gameSettings().strokeGuide;
     case ParentSetting::CursiveLetters: return gameSettings().letters == GameSettings::Letters::Cursive;
-    default: return true;
+    case ParentSetting::Music: return gameSettings().music;
+    case ParentSetting::Sounds: return gameSettings().sounds;
   }
+  return true;
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
 #pragma once
 // The parents' corner's settings, kept in the store ("Parents_<name>" = "1" or "0"). A setting
-// the parents never chose reads as its default: music and sounds on, the stroke guide as the
-// host's flag says, the letters as the host's choice of print or cursive. What the parents
-// chose wins over the host.
+// the parents never chose reads as its default: music, sounds and the stroke guide as the
+// host's flags say (on when it gave none), the letters as the host's choice of print or
+// cursive. What the parents chose wins over the host.
 #include <span>
 #include <string_view>
 

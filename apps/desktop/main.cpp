@@ -101,7 +101,8 @@ int main(int argc, char** argv) {
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
   SDL_Window* window = SDL_CreateWindow("Trace the Letters", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                        options->width, options->height, SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN);
+                                        options->width, options->height,
+                                        SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE);
   if (!window) {
     std::cerr << "tracegame: cannot create the window: " << SDL_GetError() << "\n";
     return 1;
@@ -177,8 +178,9 @@ int main(int argc, char** argv) {
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:
         case SDL_FINGERUP: {
-          const host::TouchInput t{int(e.tfinger.fingerId % 1000000) + 1, e.tfinger.x * options->width,
-                                   e.tfinger.y * options->height};
+          int w = options->width, h = options->height;
+          SDL_GetWindowSize(window, &w, &h);
+          const host::TouchInput t{int(e.tfinger.fingerId % 1000000) + 1, e.tfinger.x * float(w), e.tfinger.y * float(h)};
           if (e.type == SDL_FINGERDOWN) host::touchesBegan({&t, 1});
           if (e.type == SDL_FINGERMOTION) host::touchesMoved({&t, 1});
           if (e.type == SDL_FINGERUP) host::touchesEnded({&t, 1});
@@ -194,6 +196,8 @@ int main(int argc, char** argv) {
           if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_RESTORED ||
               e.window.event == SDL_WINDOWEVENT_SHOWN || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
             director.renderer().invalidateFrame();
+          // The launch's layout in the largest box of the launch window's shape, as on a phone.
+          if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) shell::surfaceChanged(e.window.data1, e.window.data2);
           if (e.window.event == SDL_WINDOWEVENT_MINIMIZED && !minimised) {
             minimised = true;
             host::enterBackground();

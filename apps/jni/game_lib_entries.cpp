@@ -73,10 +73,10 @@ std::unique_ptr<engine::Renderer> rendererForCurrentContext() {
   return renderer ? std::move(renderer) : engine::makeNullRenderer();
 }
 
-// The context current at the last nativeInit.
-EGLContext& lastContext() {
-  static EGLContext context = EGL_NO_CONTEXT;
-  return context;
+// Whether the renderer's GL objects live in the context current now: the renderer's own mark,
+// never the context's handle or an object's name, which a new context may reuse.
+bool rendererOwnsCurrentContext() {
+  return eglGetCurrentContext() != EGL_NO_CONTEXT && engine::Director::shared().renderer().ownsCurrentContext();
 }
 
 void init(int width, int height) {
@@ -88,37 +88,45 @@ void init(int width, int height) {
   }
   lastFrame().reset();
   static bool launched = false;
-  const EGLContext context = eglGetCurrentContext();
+  const bool contextKept = rendererOwnsCurrentContext();
+  // Objects of a context that has gone are forgotten, never deleted: their names may be the
+  // new context's.
+  if (launched && !contextKept) director.renderer().contextLost();
   if (!launched) {
     launched = true;
     director.setRenderer(rendererForCurrentContext());
   } else if (newGame) {
-    // A new game draws with a renderer of its own, in the context current now. The old one's GL
-    // objects are let go without a call when they lived in another context (a handle seen
-    // before may still be a new context, whose names are not yet in use).
-    if (context != lastContext()) director.renderer().contextLost();
+    // A new game draws with a renderer of its own, in the context current now.
     shell::clearEndedGame();
     director.setRenderer(rendererForCurrentContext());
   }
-  // GLSurfaceView calls again on every resize, with the context kept: nothing to reload then.
-  const bool contextKept = !newGame && director.view() && context != EGL_NO_CONTEXT && context == lastContext() &&
-                           director.renderer().ownsCurrentContext();
-  lastContext() = context;
   host_kit::takeOverInstall(newGame);
-  if (contextKept) shell::surfaceChanged(width, height);
+  // GLSurfaceView calls again on every resize, with the context kept: nothing to reload then.
+  if (contextKept && !newGame && director.view()) shell::surfaceChanged(width, height);
   else shell::nativeInit(width, height, host_kit::settings());
+}
+
+// What every input or lifecycle call does on the GL thread around its own work. After a sleep
+// the game catches up first: what came due meanwhile happens before the input.
+template <typename Work>
+void onGlThreadDo(JNIEnv* glEnv, Work& work) {
+  engine::Director::shared().catchUp(secondsSinceLastFrame(glEnv));
+  work();
+  host_kit::reportEnd(glEnv);
+}
+
+// A call queued for the GL thread asks the host's view for the frame that runs it.
+void wakeIfFirst(JNIEnv* env, gl_thread::Queued queued) {
+  if (queued == gl_thread::Queued::FirstOne) host_kit::requestFrame(env);
 }
 
 // An input or lifecycle call: at once on the GL thread, else at its next frame.
 template <typename Call>
 void onGlThread(JNIEnv* env, const char* name, Call call) {
   if (host_kit::ignoredAfterUninstall(name)) return;
-  gl_thread::runOrQueue(env, name, [call = std::move(call)](JNIEnv* glEnv) {
-    // After a sleep, the game catches up first: what came due meanwhile happens before the input.
-    engine::Director::shared().catchUp(secondsSinceLastFrame(glEnv));
-    call();
-    host_kit::reportEnd(glEnv);
-  });
+  wakeIfFirst(env, gl_thread::runOrQueue(env, name, [call = std::move(call)](JNIEnv* glEnv) mutable {
+                onGlThreadDo(glEnv, call);
+              }));
 }
 
 void touches(JNIEnv* env, const char* name, Touches list, void (*deliver)(std::span<const TouchInput>)) {
@@ -171,6 +179,8 @@ JNIEXPORT jdouble JNICALL Java_com_tracegame_GameLib_nativeFrameInterval(JNIEnv*
 
 JNIEXPORT void JNICALL Java_com_tracegame_GameLib_nativeInit(JNIEnv* env, jclass, jint width, jint height) {
   if (host_kit::ignoredAfterUninstall("nativeInit")) return;
+  // A wrong thread is refused before the lock, which a slow frame on the GL thread may hold.
+  if (gl_thread::isOther() && !gl_thread::check(env, "nativeInit")) return;
   auto lock = gl_thread::lockEntries();
   if (!gl_thread::adopt(env, "nativeInit")) return;
   init(int(width), int(height));
@@ -180,8 +190,11 @@ JNIEXPORT void JNICALL Java_com_tracegame_GameLib_nativeInit(JNIEnv* env, jclass
 
 JNIEXPORT jlong JNICALL Java_com_tracegame_GameLib_nativeRender(JNIEnv* env, jclass) {
   if (host_kit::ignoredAfterUninstall("nativeRender")) return kNoFrameNeeded;
-  auto lock = gl_thread::lockEntries();
+  // Refused before the lock, which a slow host callback on the GL thread may hold for long.
   if (!gl_thread::check(env, "nativeRender")) return kNoFrameNeeded;
+  auto lock = gl_thread::lockEntries();
+  // An install in between: no GL thread until the next nativeInit.
+  if (!gl_thread::isCurrent()) return kNoFrameNeeded;
   gl_thread::runQueued(env);
   engine::host::frame(secondsSinceLastFrame(env));
   host_kit::reportEnd(env);
@@ -194,8 +207,13 @@ JNIEXPORT void JNICALL Java_com_tracegame_GameLib_nativeTouchesBegin(JNIEnv* env
 
 JNIEXPORT void JNICALL Java_com_tracegame_GameLib_nativeTouchesMove(JNIEnv* env, jclass, jintArray ids,
                                                                     jfloatArray xs, jfloatArray ys) {
-  if (auto list = touchArrays(env, ids, xs, ys, "touches moved"))
-    touches(env, "nativeTouchesMove", std::move(*list), engine::host::touchesMoved);
+  if (host_kit::ignoredAfterUninstall("nativeTouchesMove")) return;
+  auto list = touchArrays(env, ids, xs, ys, "touches moved");
+  if (!list) return;
+  wakeIfFirst(env, gl_thread::runOrQueueMove(env, std::move(*list), [](JNIEnv* glEnv, std::span<const TouchInput> moved) {
+                auto deliver = [moved] { engine::host::touchesMoved(moved); };
+                onGlThreadDo(glEnv, deliver);
+              }));
 }
 
 JNIEXPORT void JNICALL Java_com_tracegame_GameLib_nativeTouchesEnd(JNIEnv* env, jclass, jint id, jfloat x, jfloat y) {

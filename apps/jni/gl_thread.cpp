@@ -1,5 +1,6 @@
 #include "apps/jni/gl_thread.h"
 
+#include <algorithm>
 #include <atomic>
 #include <deque>
 #include <string>
@@ -12,22 +13,38 @@
 namespace host_kit::gl_thread {
 namespace {
 
-// More than a few seconds of input with no frame is a host that stopped drawing.
-constexpr size_t kMaxQueued = 4096;
-
-struct Queued {
+// One queued call; a move keeps its touches as data, so that a full queue can merge moves.
+struct Entry {
   const char* name;
   Call call;
+  Touches moves;
+  MoveCall moveCall;
+
+  bool isMove() const { return bool(moveCall); }
+  void run(JNIEnv* env) const {
+    if (moveCall) moveCall(env, moves);
+    else call(env);
+  }
 };
+
+// The later move's positions over the earlier one's, per touch id.
+void mergeMoves(Touches& into, const Touches& later) {
+  for (const auto& t : later) {
+    auto same = std::find_if(into.begin(), into.end(), [&](const auto& u) { return u.id == t.id; });
+    if (same != into.end()) *same = t;
+    else into.push_back(t);
+  }
+}
 
 struct Gate {
   // Recursive: a host callback (the end-of-game action) may call install or uninstall.
   std::recursive_mutex entries;
   std::atomic<std::thread::id> glThread{};
-  std::string glThreadName;  // under `entries`
+  std::mutex nameMutex;  // a refusal reads the name without the entry lock
+  std::string glThreadName;
 
   std::mutex queueMutex;
-  std::deque<Queued> queue;
+  std::deque<Entry> queue;
   std::atomic<bool> anyQueued{false};
   std::unordered_set<std::thread::id> toldAbout;  // threads whose queued calls were logged
   bool overflowTold = false;
@@ -61,7 +78,11 @@ std::string threadName(JNIEnv* env) {
 }
 
 void refuse(JNIEnv* env, const char* call) {
-  const std::string gl = gate().glThreadName;
+  std::string gl;
+  {
+    std::lock_guard lock(gate().nameMutex);
+    gl = gate().glThreadName;
+  }
   engine::log("GameLib.%s refused on thread \"%s\": the GL thread is \"%s\"", call, threadName(env).c_str(),
               gl.empty() ? "not known before nativeInit" : gl.c_str());
 }
@@ -74,8 +95,10 @@ bool adopt(JNIEnv* env, const char* call) {
   Gate& g = gate();
   const std::thread::id self = std::this_thread::get_id();
   if (g.glThread.load() == std::thread::id()) {
+    std::string name = threadName(env);
+    std::lock_guard lock(g.nameMutex);
     g.glThread = self;
-    g.glThreadName = threadName(env);
+    g.glThreadName = std::move(name);
     return true;
   }
   if (g.glThread.load() == self) return true;
@@ -91,10 +114,18 @@ bool check(JNIEnv* env, const char* call) {
 
 bool isCurrent() { return gate().glThread.load() == std::this_thread::get_id(); }
 
+bool isOther() {
+  const std::thread::id gl = gate().glThread.load();
+  return gl != std::thread::id() && gl != std::this_thread::get_id();
+}
+
 void forget() {
   Gate& g = gate();
-  g.glThread = std::thread::id();
-  g.glThreadName.clear();
+  {
+    std::lock_guard lock(g.nameMutex);
+    g.glThread = std::thread::id();
+    g.glThreadName.clear();
+  }
   std::lock_guard lock(g.queueMutex);
   g.queue.clear();
   g.anyQueued = false;
@@ -102,45 +133,62 @@ void forget() {
   g.overflowTold = false;
 }
 
-void runOrQueue(JNIEnv* env, const char* name, Call call) {
+namespace {
+
+Queued runOrQueueEntry(JNIEnv* env, Entry entry) {
   Gate& g = gate();
+  const char* name = entry.name;
   if (isCurrent()) {
     auto lock = lockEntries();
     // An install may have come in between: then this is no longer the GL thread.
     if (isCurrent()) {
       runQueued(env);
-      call(env);
-      return;
+      entry.run(env);
+      return Queued::No;
     }
   }
-  bool tell = false, overflow = false;
+  bool tell = false, full = false;
+  Queued queued = Queued::Yes;
   {
     std::lock_guard lock(g.queueMutex);
-    if (g.queue.size() >= kMaxQueued) {
-      overflow = !std::exchange(g.overflowTold, true);
+    if (g.queue.empty()) queued = Queued::FirstOne;
+    if (entry.isMove() && g.queue.size() >= kMaxQueued && g.queue.back().isMove()) {
+      mergeMoves(g.queue.back().moves, entry.moves);
+      full = !std::exchange(g.overflowTold, true);
     } else {
-      g.queue.push_back({name, std::move(call)});
+      g.queue.push_back(std::move(entry));
       g.anyQueued = true;
-      tell = g.toldAbout.insert(std::this_thread::get_id()).second;
     }
+    tell = g.toldAbout.insert(std::this_thread::get_id()).second;
   }
-  if (overflow) engine::log("GameLib: %zu calls wait for a GL thread that draws no frame; later ones are dropped", kMaxQueued);
+  if (full)
+    engine::log("GameLib: %zu calls wait for the GL thread's next frame; later moves are merged (the latest per touch), "
+                "other calls are all kept", kMaxQueued);
   if (tell)
     engine::log("GameLib.%s on thread \"%s\", not the GL thread: queued for its next frame (and so are its later calls)",
                 name, threadName(env).c_str());
+  return queued;
+}
+
+}  // namespace
+
+Queued runOrQueue(JNIEnv* env, const char* name, Call call) { return runOrQueueEntry(env, {name, std::move(call), {}, {}}); }
+
+Queued runOrQueueMove(JNIEnv* env, Touches touches, MoveCall call) {
+  return runOrQueueEntry(env, {"nativeTouchesMove", {}, std::move(touches), std::move(call)});
 }
 
 void runQueued(JNIEnv* env) {
   Gate& g = gate();
   if (!g.anyQueued.load()) return;
-  std::deque<Queued> calls;
+  std::deque<Entry> calls;
   {
     std::lock_guard lock(g.queueMutex);
     calls.swap(g.queue);
     g.anyQueued = false;
     g.overflowTold = false;
   }
-  for (Queued& q : calls) q.call(env);
+  for (const Entry& e : calls) e.run(env);
 }
 
 }  // namespace host_kit::gl_thread

@@ -7,6 +7,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 
 #include "platform/base/log.h"
 #include "platform/jni/jni_asset_source.h"
@@ -49,6 +50,18 @@ struct State {
 State& state() {
   static State s;
   return s;
+}
+
+// The view's requestRender, called from any thread: under a lock of its own, never the entry
+// lock, which the GL thread may hold through a long frame.
+struct FrameRequester {
+  std::mutex mutex;
+  engine::jni::GlobalRef run;
+  bool failureTold = false;
+};
+FrameRequester& frameRequester() {
+  static FrameRequester r;
+  return r;
 }
 
 std::atomic<bool>& uninstalled() {
@@ -136,8 +149,18 @@ void install(JNIEnv* env, jobject host) {
   given.clock = engine::jni::GlobalRef(env, clock);
   if (clock) env->DeleteLocalRef(clock);
 
+  jobject requester = objectField(env, host, "frameRequester", "Ljava/lang/Runnable;");
+  {
+    std::lock_guard lock(frameRequester().mutex);
+    frameRequester().run = engine::jni::GlobalRef(env, requester);
+    frameRequester().failureTold = false;
+  }
+  if (requester) env->DeleteLocalRef(requester);
+
   given.settings = state().settings;
   given.settings.strokeGuide = booleanField(env, host, "strokeGuide", given.settings.strokeGuide);
+  given.settings.music = booleanField(env, host, "music", given.settings.music);
+  given.settings.sounds = booleanField(env, host, "sounds", given.settings.sounds);
   given.settings.letters = booleanField(env, host, "cursiveLetters", false) ? shell::GameSettings::Letters::Cursive
                                                                               : shell::GameSettings::Letters::Print;
   state().pending = std::move(given);
@@ -149,8 +172,12 @@ void uninstall() {
   s.pending.reset();
   s.onGameEnd = engine::jni::GlobalRef();
   s.clock = engine::jni::GlobalRef();
+  {
+    std::lock_guard lock(frameRequester().mutex);
+    frameRequester().run = engine::jni::GlobalRef();
+  }
+  // The source stays (what it loaded may be rebuilt through the next activity's reader).
   if (s.hostAssets) s.hostAssets->release();
-  s.hostAssets.reset();
   // No backend: the audio keeps its state for the next install and calls no sink.
   auto& audio = engine::Director::shared().audio();
   if (s.audio) audio.setBackend(nullptr, engine::Director::shared().assets());
@@ -181,8 +208,11 @@ void takeOverInstall(bool newGame) {
   if (s.pending) {
     Given given = std::move(*s.pending);
     s.pending.reset();
-    if (given.assets) {
-      if (s.hostAssets && s.hostAssets != given.assets) s.hostAssets->release();
+    if (given.assets && s.hostAssets) {
+      // One source for the process, the newest reader behind it: the pictures of a game that
+      // goes on load again through it in a new GL context.
+      s.hostAssets->takeReaderOf(*given.assets);
+    } else if (given.assets) {
       s.hostAssets = given.assets;
       director.setAssets(given.assets);
       s.assets = true;
@@ -241,6 +271,26 @@ std::optional<int64_t> hostClockNanos(JNIEnv* env) {
   engine::log("host: the clock given to GameHost failed; the library's own clock from now on");
   s.clock = engine::jni::GlobalRef();
   return std::nullopt;
+}
+
+void requestFrame(JNIEnv* env) {
+  jobject run = nullptr;
+  {
+    std::lock_guard lock(frameRequester().mutex);
+    if (frameRequester().run) run = env->NewLocalRef(frameRequester().run.get());
+  }
+  if (!run) return;
+  jmethodID method = engine::jni::methodOf(env, run, "run", "()V");
+  if (method) env->CallVoidMethod(run, method);
+  const bool failed = !method || engine::jni::clearPendingException(env);
+  env->DeleteLocalRef(run);
+  if (!failed) return;
+  bool tell = false;
+  {
+    std::lock_guard lock(frameRequester().mutex);
+    tell = !std::exchange(frameRequester().failureTold, true);
+  }
+  if (tell) engine::log("host: the frame requester failed; queued calls wait for a frame the view draws anyway");
 }
 
 void forgetMissingAssets() {

@@ -35,6 +35,10 @@ void reportEnd(JNIEnv* env);
 // The host's clock (GameHost.Builder.clock) in nanoseconds, or none when it gave none or it
 // failed (then never again until the next install), on the GL thread.
 std::optional<int64_t> hostClockNanos(JNIEnv* env);
+// A call from another thread was queued for the GL thread: the host's frame requester
+// (GameHost.Builder.frameRequester, the view's requestRender) is asked for the frame that runs
+// it. Any thread, without the entry lock.
+void requestFrame(JNIEnv* env);
 // Low memory: assets found missing may be asked for again.
 void forgetMissingAssets();
 

@@ -56,7 +56,6 @@ struct PageState {
   bool started = false;
   bool contextLost = false;
   bool hidden = false;
-  bool ourLoss = false;  // a resize asked for the context to be recreated
   bool testHook = false;  // the page asked for engine events and frame times
   double lastFrameMs = 0;
 };
@@ -68,24 +67,32 @@ PageState& page() {
 
 double nowMs() { return emscripten_get_now(); }
 
-// Sizes the canvas to the window (or, in a portrait window, to a landscape band across its
-// width) in device pixels. Returns true when the pixel size changed.
+// Sizes the canvas to the window in device pixels. Returns true when the pixel size changed.
 bool layoutCanvas() {
-  const double windowW = EM_ASM_DOUBLE({ return window.innerWidth; });
-  const double windowH = EM_ASM_DOUBLE({ return window.innerHeight; });
+  const double windowW = std::max(1.0, EM_ASM_DOUBLE({ return window.innerWidth; }));
+  const double windowH = std::max(1.0, EM_ASM_DOUBLE({ return window.innerHeight; }));
   const double dpr = emscripten_get_device_pixel_ratio();
-  const double cssW = std::max(1.0, windowW);
-  // The same box as a resized Android surface gets; the page centres it.
-  const Rect band = letterbox(Size(float(cssW), float(windowH)), float(1.0 / kLandscapeAspect));
-  const double cssH = std::max(1.0, windowH >= windowW ? double(band.size.height) : windowH);
-  emscripten_set_element_css_size(kCanvas, cssW, cssH);
-  const int w = std::max(1, int(std::lround(cssW * dpr)));
-  const int h = std::max(1, int(std::lround(cssH * dpr)));
+  emscripten_set_element_css_size(kCanvas, windowW, windowH);
+  const int w = std::max(1, int(std::lround(windowW * dpr)));
+  const int h = std::max(1, int(std::lround(windowH * dpr)));
   if (w == page().width && h == page().height) return false;
   page().width = w;
   page().height = h;
   emscripten_set_canvas_element_size(kCanvas, w, h);
   return true;
+}
+
+// A launch takes the window's shape, or, in a portrait window, a landscape band across its
+// width; the canvas around it shows the bands, where the page asks for the phone to be turned.
+void launchOnCanvas(const shell::GameSettings* settings) {
+  PageState& p = page();
+  const Size window(float(p.width), float(p.height));
+  const Rect frame = p.height >= p.width ? letterbox(window, float(1.0 / kLandscapeAspect)) : Rect{0, 0, window.width, window.height};
+  const int w = std::max(1, int(frame.size.width)), h = std::max(1, int(frame.size.height));
+  GLView::shared().setFrameSize(float(w), float(h));
+  if (settings) shell::nativeInit(w, h, *settings);
+  else shell::nativeInit(w, h);
+  GLView::shared().setSurfaceSize(window.width, window.height);
 }
 
 void frame() {
@@ -138,19 +145,15 @@ EM_BOOL onContextLost(int, const void*, void*) {
   PageState& p = page();
   p.contextLost = true;
   Director::shared().renderer().contextLost();
-  // A lost context offers no extensions: the one that took it is kept from before.
-  if (p.ourLoss) EM_ASM({ const ext = Module.tgLoseContext; setTimeout(function() { ext.restoreContext(); }, 0); });
   return EM_TRUE;  // lets the browser restore it
 }
 
 EM_BOOL onContextRestored(int, const void*, void*) {
   PageState& p = page();
   p.contextLost = false;
-  p.ourLoss = false;
   emscripten_webgl_make_context_current(p.context);
   // The same path as a recreated surface on a device: graphics reloaded, paint restored.
   if (p.started) {
-    GLView::shared().setFrameSize(float(p.width), float(p.height));
     shell::nativeInit(p.width, p.height);
   } else {
     Director::shared().reloadGraphics();
@@ -163,18 +166,9 @@ EM_BOOL onContextRestored(int, const void*, void*) {
 EM_BOOL onResize(int, const EmscriptenUiEvent*, void*) {
   PageState& p = page();
   if (!layoutCanvas() || !p.started) return EM_FALSE;
-  GLView::shared().setFrameSize(float(p.width), float(p.height));
-  // A new surface size is a recreated surface: the context goes and comes back, and the game
-  // takes the native-initialisation path. Without the extension only the viewport follows.
-  if (!p.contextLost) {
-    const int asked = EM_ASM_INT({ const gl = GL.currentContext && GL.currentContext.GLctx;
-                                   const ext = gl && gl.getExtension("WEBGL_lose_context");
-                                   if (!ext) return 0;
-                                   Module.tgLoseContext = ext;
-                                   ext.loseContext();
-                                   return 1; });
-    p.ourLoss = asked != 0;
-  }
+  // As a resized surface on a phone: the launch's layout in the largest box of its shape.
+  shell::surfaceChanged(p.width, p.height);
+  Director::shared().renderer().invalidateFrame();
   return EM_FALSE;
 }
 
@@ -198,10 +192,9 @@ EMSCRIPTEN_KEEPALIVE void tracegame_start(int cursive) {
   PageState& p = page();
   if (p.started || p.contextLost) return;
   p.started = true;
-  GLView::shared().setFrameSize(float(p.width), float(p.height));
   shell::GameSettings settings;
   if (cursive) settings.letters = shell::GameSettings::Letters::Cursive;
-  shell::nativeInit(p.width, p.height, settings);
+  launchOnCanvas(&settings);
   p.lastFrameMs = nowMs();
   emscripten_set_main_loop(frame, 0, 0);
 }
@@ -214,8 +207,7 @@ EMSCRIPTEN_KEEPALIVE void tracegame_restart() {
   if (!p.started || !director.hasEnded() || p.contextLost) return;
   // The same new game as an Android app's relaunch after the end.
   shell::clearEndedGame();
-  GLView::shared().setFrameSize(float(p.width), float(p.height));
-  shell::nativeInit(p.width, p.height);
+  launchOnCanvas(nullptr);
   p.lastFrameMs = nowMs();
   emscripten_set_main_loop(frame, 0, 0);
 }

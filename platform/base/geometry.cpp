@@ -44,4 +44,18 @@ Rect letterbox(Size outer, float aspect) {
   return {std::floor((outer.width - width) / 2), std::floor((outer.height - height) / 2), width, height};
 }
 
+Rect letterbox(Size outer, Size shape) {
+  if (!(shape.width > 0) || !(shape.height > 0) || !std::isfinite(shape.width) || !std::isfinite(shape.height) ||
+      !(outer.width > 0) || !(outer.height > 0))
+    return {0, 0, outer.width, outer.height};
+  // Cross products in double: no rounded ratio decides which side limits the box.
+  const double ow = outer.width, oh = outer.height, sw = shape.width, sh = shape.height;
+  double width = ow, height = std::floor(ow * sh / sw);
+  if (ow * sh > oh * sw) {
+    height = oh;
+    width = std::min(ow, std::floor(oh * sw / sh));
+  }
+  return {float(std::floor((ow - width) / 2)), float(std::floor((oh - height) / 2)), float(width), float(height)};
+}
+
 }  // namespace engine

@@ -74,5 +74,7 @@ struct AffineTransform {
 // The largest box of the given shape (width / height) inside `outer`, in whole units, centred:
 // how a frame is letterboxed on a surface of another shape.
 Rect letterbox(Size outer, float aspect);
+// The same for the shape of `shape` itself, exact for whole sizes (1280 x 720 in 1920 x 1080 fills it).
+Rect letterbox(Size outer, Size shape);
 
 }  // namespace engine

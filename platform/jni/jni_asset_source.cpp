@@ -14,6 +14,14 @@ void HostAssetSource::release() const {
   known_.clear();
 }
 
+void HostAssetSource::takeReaderOf(const HostAssetSource& newer) const {
+  if (&newer == this) return;
+  reader_ = std::move(newer.reader_);
+  read_ = newer.read_;
+  known_.clear();
+  newer.release();
+}
+
 std::optional<AssetBytes> HostAssetSource::readBytes(const std::string& name) const {
   if (auto it = known_.find(name); it != known_.end() && !it->second) return std::nullopt;
   std::optional<AssetBytes> bytes = fetch(name, true);

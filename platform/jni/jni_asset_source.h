@@ -22,6 +22,9 @@ class HostAssetSource final : public AssetSource {
   void forgetMissing() const;
   // Lets go of the host's reader (the activity is gone): every read answers nothing.
   void release() const;
+  // A new activity's reader takes the place of this one's: what was loaded through this source
+  // (a texture rebuilt in a new GL context) reads through the new reader from now on.
+  void takeReaderOf(const HostAssetSource& newer) const;
 
  protected:
   std::optional<AssetBytes> readBytes(const std::string& name) const override;
@@ -31,7 +34,7 @@ class HostAssetSource final : public AssetSource {
   std::optional<AssetBytes> fetch(const std::string& name, bool logMissing) const;
 
   mutable GlobalRef reader_;
-  jmethodID read_;
+  mutable jmethodID read_;
   // Name -> whether it is there; a name answered as missing or failed stays false.
   mutable std::unordered_map<std::string, bool> known_;
 };

@@ -9,6 +9,7 @@
 
 #include "platform/base/log.h"
 #include "platform/render/batching_renderer.h"
+#include "platform/render/gl_context_mark.h"
 
 namespace engine {
 namespace {
@@ -181,10 +182,10 @@ class GlRenderer final : public BatchingRenderer {
     screenFboWidth_ = screenFboHeight_ = 0;
     for (auto& [id, name] : gpuTextures_) name = 0;
     for (auto& [id, target] : gpuTargets_) target.fbo = 0;
+    mark_.forget();
   }
 
-  // A new context has none of our names: the program is the probe.
-  bool ownsCurrentContext() const override { return textured_.name && glIsProgram(textured_.name) == GL_TRUE; }
+  bool ownsCurrentContext() const override { return mark_.isInCurrentContext(); }
 
   void contextRestored() override {
     GLint bound = 0;
@@ -423,6 +424,7 @@ class GlRenderer final : public BatchingRenderer {
                  indices.data(), GL_STATIC_DRAW);
     glGenBuffers(1, &vertexBuffer_);
     glGenBuffers(1, &unitBuffer_);
+    mark_.make();
     return true;
   }
 
@@ -548,6 +550,7 @@ class GlRenderer final : public BatchingRenderer {
     if (textured_.name) glDeleteProgram(textured_.name);
     if (solid_.name) glDeleteProgram(solid_.name);
     if (units_.name) glDeleteProgram(units_.name);
+    mark_.release();
   }
 
   GlRendererOptions options_;
@@ -574,6 +577,7 @@ class GlRenderer final : public BatchingRenderer {
   int boundX_ = 0, boundY_ = 0;  // where the bound destination's frame starts on its surface
   std::map<TextureId, GLuint> gpuTextures_;
   std::map<RenderTargetId, GpuTarget> gpuTargets_;
+  GlContextMark mark_;  // whether all of the above live in the current context
 };
 
 }  // namespace

@@ -29,7 +29,14 @@ constexpr double kStatsRefresh = 0.5;
 Director::Director()
     : input_([this](Point view) { return view_ ? view_->viewToGL(view) : view; },
              [this](Point view) { return view_ ? view_->clampToFrame(view, kTouchMargin) : view; },
-             [this](Point view) { return !view_ || view_->showsFrameAt(view); }) {}
+             [this](Point view) { return !view_ || view_->showsFrameAt(view); }) {
+  // Statics die in the reverse order of their making: what the director's end still uses (the
+  // release pool it drains, the view, the trace its parts log to) is made before it, so that it
+  // outlives the director at exit.
+  ReleasePool::shared();
+  GLView::shared();
+  traceEnabled();
+}
 
 Director::~Director() {
   transition_.reset();

@@ -22,13 +22,13 @@ void GLView::setFrameSize(float width, float height) {
   box_ = {0, 0, width, height};
 }
 
-void GLView::setSurfaceSize(float width, float height, float aspect) {
+void GLView::setSurfaceSize(float width, float height) {
   if (!std::isfinite(width) || !std::isfinite(height) || width < 1 || height < 1) {
     log("view: surface size %.0f x %.0f is unusable; ignored", double(width), double(height));
     return;
   }
   surface_ = {width, height};
-  box_ = width == frame_.width && height == frame_.height ? Rect{0, 0, width, height} : letterbox(surface_, aspect);
+  box_ = letterbox(surface_, frame_);
   if (box_.size.width < 1 || box_.size.height < 1) box_ = {0, 0, width, height};
 }
 

@@ -2,7 +2,7 @@
 // The GL view: the window's frame size in pixels and the design resolution that the scene is
 // laid out in. The exact-fit policy stretches each axis independently. When the surface
 // changes size after launch, the frame keeps its size (the layout was made for it) and is shown
-// letterboxed on the new surface.
+// letterboxed on the new surface, in a box of its own shape.
 #include "platform/base/geometry.h"
 
 namespace engine {
@@ -17,10 +17,10 @@ class GLView {
   // is the frame.
   void setFrameSize(float width, float height);
   Size getFrameSize() const { return frame_; }
-  // The surface is now width x height pixels: the frame is shown in the largest box of
-  // `aspect` (width / height) that fits, centred; the bands around it stay black and take no
-  // touches. A surface of the frame's own size shows the frame as at launch.
-  void setSurfaceSize(float width, float height, float aspect);
+  // The surface is now width x height pixels: the frame keeps the launch window's own shape.
+  // A surface of that shape (any scale) is filled; another shows the frame in the largest
+  // centred box of that shape, and the bands around it stay black and take no touches.
+  void setSurfaceSize(float width, float height);
   Size getSurfaceSize() const { return surface_; }
   // Where the frame is shown, in surface pixels with the origin at the top left.
   Rect frameBox() const { return box_; }

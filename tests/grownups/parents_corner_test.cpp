@@ -5,6 +5,7 @@
 #include <regex>
 
 #include "grownups/grown_ups_layout.h"
+#include "host/interstitial_pacing.h"
 #include "menus/home_screan.h"
 #include "grownups/parents_corner.h"
 #include "grownups/parents_gate.h"
@@ -73,6 +74,23 @@ TEST(ParentsGate, TheWrittenAnswerOpensTheCorner) {
   answer(game, gate);
   game.wait(1.2);
   EXPECT_EQ(game.scenes().back(), "ParentsCorner");
+}
+
+TEST(ParentsGate, TheGrownUpsScreensAreNotPacedForAds) {
+  GameHarness game;
+  ParentsGate* gate = openGate(game);
+  ASSERT_NE(gate, nullptr);
+  EXPECT_EQ(InterstitialAd, 1);  // the home screen's entry alone
+  answer(game, gate);
+  game.wait(1.2);
+  ASSERT_EQ(game.scenes().back(), "ParentsCorner");
+  EXPECT_EQ(InterstitialAd, 1);
+  EXPECT_FALSE(LevelScreenAd);
+  game.back();
+  game.wait(1.2);
+  // Home again is the second paced entry: the first request.
+  EXPECT_EQ(game.scenes().back(), "HomeScrean");
+  EXPECT_EQ(game.hostCalls(), (std::vector<std::string>{"com/social/Google/GoogleSocial.showAd"}));
 }
 
 TEST(ParentsGate, AWrongDigitATouchOffTheDigitsTheBackKeyAndHomeReturnHome) {

@@ -2,6 +2,7 @@
 // the home screen's child button back to it, and what each leaves in the store.
 #include <gtest/gtest.h>
 
+#include "host/interstitial_pacing.h"
 #include "menus/child_picker.h"
 #include "menus/home_screan.h"
 #include "platform/scene/director.h"
@@ -28,6 +29,24 @@ std::unique_ptr<engine::KeyValueStore> storeWith(const std::vector<std::string>&
   for (const auto& [key, value] : setUp.store().all()) copy->setString(key, value);
   copy->flush();
   return copy;
+}
+
+// Choosing who plays is not one of the paced screens: the home screen after it is paced as a
+// launch's first screen, and going back to the picker counts for nothing.
+TEST(ChildPicker, IsNotPacedForAds) {
+  GameHarness game(storeWith({"Ann", "Ben"}));
+  game.launch();
+  game.wait(0.6);
+  ASSERT_EQ(game.scenes(), (std::vector<std::string>{"ChildPicker"}));
+  EXPECT_EQ(InterstitialAd, 0);
+  game.tapNode(game.screen<ChildPicker>()->cards[0].picture);
+  game.wait(1.8);
+  ASSERT_EQ(game.scenes().back(), "HomeScrean");
+  EXPECT_EQ(InterstitialAd, 1);
+  game.tapNode(game.screen<HomeScrean>()->childButton);
+  game.wait(1.8);
+  ASSERT_EQ(game.scenes().back(), "ChildPicker");
+  EXPECT_EQ(InterstitialAd, 1);
 }
 
 TEST(ChildPicker, OneChildStartsHomeWithNoChildButton) {

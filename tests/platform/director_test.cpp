@@ -208,33 +208,35 @@ TEST_F(DirectorTest, AResizedSurfaceShowsTheFrameLetterboxedAndItsBandsTakeNoTou
   GLView::shared().setFrameSize(1280, 720);
   GLView::shared().setDesignResolutionSize(1024, 768, ResolutionPolicy::ExactFit);
   struct Case {
-    float surfaceW, surfaceH, aspect;
+    float surfaceW, surfaceH;
     Rect box;
   };
-  // The box keeps the given shape, as large as fits, centred; the launch's own size is the launch's view.
-  for (const Case& c : {Case{1920, 1080, 4.f / 3, {240, 0, 1440, 1080}}, Case{1280, 1440, 4.f / 3, {0, 240, 1280, 960}},
-                        Case{1280, 720, 4.f / 3, {0, 0, 1280, 720}}, Case{1001, 1000, 1.f, {0, 0, 1000, 1000}}}) {
+  // The box keeps the launch window's shape, as large as fits, centred: the same shape at any
+  // scale fills the surface; a pixel more in width loses no more than that pixel.
+  for (const Case& c : {Case{1920, 1080, {0, 0, 1920, 1080}}, Case{1281, 720, {0, 0, 1280, 720}},
+                        Case{720, 1280, {0, 437, 720, 405}}, Case{1280, 720, {0, 0, 1280, 720}},
+                        Case{2560, 1080, {320, 0, 1920, 1080}}, Case{640, 360, {0, 0, 640, 360}}}) {
     GLView::shared().setFrameSize(1280, 720);
-    GLView::shared().setSurfaceSize(c.surfaceW, c.surfaceH, c.aspect);
+    GLView::shared().setSurfaceSize(c.surfaceW, c.surfaceH);
     const Rect box = GLView::shared().frameBox();
     EXPECT_EQ(box.origin, c.box.origin) << c.surfaceW << " x " << c.surfaceH;
     EXPECT_EQ(box.size, c.box.size) << c.surfaceW << " x " << c.surfaceH;
   }
 
   GLView::shared().setFrameSize(1280, 720);
-  GLView::shared().setSurfaceSize(1920, 1080, 4.f / 3);
+  GLView::shared().setSurfaceSize(2560, 1080);  // 320-pixel bands either side of a 1920 x 1080 box
   Scene* s = nullptr;
   NamedLayer* layer = makeScreen("S", &s);
   std::vector<Point> began;
   layer->onBegan = [&](const Touch& t) { began.push_back(t.getLocation()); };
   Director::shared().runWithScene(s);
   frames(1);
-  touch(host::touchesBegan, 240 + 720, 540);  // the middle of the box is the middle of the design frame
-  touch(host::touchesEnded, 240 + 720, 540);
+  touch(host::touchesBegan, 320 + 960, 540);  // the middle of the box is the middle of the design frame
+  touch(host::touchesEnded, 320 + 960, 540);
   touch(host::touchesBegan, 100, 540, 1);  // the left band
   touch(host::touchesEnded, 100, 540, 1);
-  touch(host::touchesBegan, 1700, 10, 2);  // the right band
-  touch(host::touchesEnded, 1700, 10, 2);
+  touch(host::touchesBegan, 2300, 10, 2);  // the right band
+  touch(host::touchesEnded, 2300, 10, 2);
   ASSERT_EQ(began.size(), 1u);
   EXPECT_EQ(began[0], (Point{512, 384}));
 }

@@ -153,26 +153,41 @@ TEST_F(HeadlessPlayer, TheBackKeyOnTheHomeScreenEndsTheRun) {
   EXPECT_EQ(r.events.back().find(R"("kind":"exit")") != std::string::npos, true) << r.events.back();
 }
 
-// The window grows to 1920 x 1080 after a 1280 x 720 launch: the launch's layout in a centred
-// 4:3 box, black bands, and the capital button where the box puts it.
-TEST_F(HeadlessPlayer, AResizedSurfaceLetterboxesTheLaunchLayout) {
-  const PlayerRun r = play("wait 1\nresize 1920 1080\nwait 0.2\nshot wide.png\ndown 100 329\nup 100 329\nwait 1\n"
-                           "down 960 329\nup 960 329\nwait 2.2\n");
+// After a 1280 x 720 launch the window grows to 1920 x 1080, the same shape: the frame fills
+// it. Then it stands upright: the launch's layout in a centred 16:9 box, black bands above and
+// below that take no touch, and the capital button where the box puts it.
+TEST_F(HeadlessPlayer, AResizedSurfaceKeepsTheLaunchWindowsShape) {
+  const PlayerRun r = play("wait 1\nresize 1920 1080\nwait 0.2\nshot wide.png\nresize 720 1280\nwait 0.2\n"
+                           "shot upright.png\ndown 360 200\nup 360 200\nwait 1\ndown 360 560\nup 360 560\nwait 2.2\n");
   ASSERT_EQ(r.status, 0) << r.output;
   EXPECT_EQ(countEvents(r, R"("kind":"scene")"), 2u);
   EXPECT_EQ(countEvents(r, R"("kind":"sound","file":"Other button.mp3")"), 1u);
   EXPECT_TRUE(hasEvent(r, R"("kind":"scene","name":"LevelScreen")"));
-  const auto shot = engine::loadImageFile(dir / "shots" / "wide.png");
-  ASSERT_TRUE(shot);
-  ASSERT_EQ(shot->width, 1920);
-  ASSERT_EQ(shot->height, 1080);
-  auto rgb = [&](int x, int y) {
-    const uint8_t* p = &shot->pixels[(size_t(y) * 1920 + size_t(x)) * 4];
-    return int(p[0]) + p[1] + p[2];
+  struct Probe {
+    int x, y;
+    bool black;
   };
-  EXPECT_EQ(rgb(100, 540), 0);   // the left band
-  EXPECT_EQ(rgb(1820, 540), 0);  // the right band
-  EXPECT_GT(rgb(960, 100), 200); // the sky inside the box
+  const struct {
+    const char* file;
+    int width, height;
+    std::vector<Probe> probes;
+  } shots[] = {
+      {"wide.png", 1920, 1080, {{3, 540, false}, {1916, 540, false}, {960, 3, false}}},  // filled to every edge
+      {"upright.png", 720, 1280, {{360, 100, true}, {360, 1200, true}, {360, 445, false}}},
+  };
+  for (const auto& s : shots) {
+    SCOPED_TRACE(s.file);
+    const auto shot = engine::loadImageFile(dir / "shots" / s.file);
+    ASSERT_TRUE(shot);
+    ASSERT_EQ(shot->width, s.width);
+    ASSERT_EQ(shot->height, s.height);
+    for (const Probe& p : s.probes) {
+      const uint8_t* px = &shot->pixels[(size_t(p.y) * size_t(s.width) + size_t(p.x)) * 4];
+      const int sum = int(px[0]) + px[1] + px[2];
+      if (p.black) EXPECT_EQ(sum, 0) << p.x << "," << p.y;
+      else EXPECT_GT(sum, 100) << p.x << "," << p.y;
+    }
+  }
 }
 
 TEST_F(HeadlessPlayer, BackgroundMutesAndForegroundRestoresAndContextLossKeepsGoing) {

@@ -40,13 +40,24 @@ TEST(ParentSettings, UnchosenReadAsDefaultsAndTheParentsChoiceBeatsTheHostFlag) 
     const char* stored;  // nullptr: never chosen
     bool hostFlag, expected;
   };
-  for (const Case c : {Case{nullptr, true, true}, Case{nullptr, false, false}, Case{"1", false, true},
-                       Case{"0", true, false}, Case{"yes", false, false}}) {
-    SCOPED_TRACE(testing::Message() << (c.stored ? c.stored : "none") << " host " << c.hostFlag);
-    auto store = engine::MemoryStore::create();
-    if (c.stored) store->setString("Parents_StrokeGuide", c.stored);
-    shell::setGameSettingsForTests({.strokeGuide = c.hostFlag});
-    EXPECT_EQ(shell::parentSettingOn(*store, ParentSetting::StrokeGuide), c.expected);
+  struct Flag {
+    ParentSetting setting;
+    const char* key;
+    bool shell::GameSettings::*field;
+  };
+  for (const Flag f : {Flag{ParentSetting::StrokeGuide, "Parents_StrokeGuide", &shell::GameSettings::strokeGuide},
+                       Flag{ParentSetting::Music, "Parents_Music", &shell::GameSettings::music},
+                       Flag{ParentSetting::Sounds, "Parents_Sounds", &shell::GameSettings::sounds}}) {
+    for (const Case c : {Case{nullptr, true, true}, Case{nullptr, false, false}, Case{"1", false, true},
+                         Case{"0", true, false}, Case{"yes", false, false}}) {
+      SCOPED_TRACE(testing::Message() << f.key << " " << (c.stored ? c.stored : "none") << " host " << c.hostFlag);
+      auto store = engine::MemoryStore::create();
+      if (c.stored) store->setString(f.key, c.stored);
+      shell::GameSettings host;
+      host.*f.field = c.hostFlag;
+      shell::setGameSettingsForTests(host);
+      EXPECT_EQ(shell::parentSettingOn(*store, f.setting), c.expected);
+    }
   }
   shell::setGameSettingsForTests({});
   auto empty = engine::MemoryStore::create();

@@ -108,13 +108,16 @@ export async function storedValue(page, key) {
 
 // The layout-scale rule for the window classes these tests use: design points (1024 x 768,
 // origin bottom left) to page pixels (origin top left).
+// Where the game is shown on the page: a box of width x height CSS pixels at (left, top).
 export class Geometry {
-  constructor(width, height) {
+  constructor(width, height, left = 0, top = 0) {
     this.width = width;
     this.height = height;
+    this.left = left;
+    this.top = top;
   }
   view(x, y) {
-    return [(x * this.width) / 1024, this.height - (y * this.height) / 768];
+    return [this.left + (x * this.width) / 1024, this.top + this.height - (y * this.height) / 768];
   }
 }
 

@@ -6,6 +6,7 @@
 #include <GLES2/gl2.h>
 #include <jni.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -31,20 +32,29 @@ EGLDisplay surfacelessDisplay() {
 extern "C" {
 
 JNIEXPORT jlong JNICALL Java_com_tracegame_test_GlSurface_create(JNIEnv*, jclass, jint width, jint height) {
+  // The display and its config once: a context made after another's end is the first thing
+  // allocated, so a driver that reuses freed handles shows it.
+  static EGLDisplay display = EGL_NO_DISPLAY;
+  static EGLConfig config = nullptr;
   Surface s;
-  s.display = surfacelessDisplay();
-  EGLint major = 0, minor = 0;
-  if (s.display == EGL_NO_DISPLAY || !eglInitialize(s.display, &major, &minor) || !eglBindAPI(EGL_OPENGL_ES_API)) {
-    std::fprintf(stderr, "GlSurface: no EGL display\n");
-    return 0;
+  if (display == EGL_NO_DISPLAY) {
+    s.display = surfacelessDisplay();
+    EGLint major = 0, minor = 0;
+    if (s.display == EGL_NO_DISPLAY || !eglInitialize(s.display, &major, &minor) || !eglBindAPI(EGL_OPENGL_ES_API)) {
+      std::fprintf(stderr, "GlSurface: no EGL display\n");
+      return 0;
+    }
+    const EGLint configAttributes[] = {EGL_RENDERABLE_TYPE, EGL_OPENGL_ES2_BIT, EGL_SURFACE_TYPE, EGL_PBUFFER_BIT,
+                                       EGL_RED_SIZE, 8, EGL_GREEN_SIZE, 8, EGL_BLUE_SIZE, 8, EGL_NONE};
+    EGLint count = 0;
+    if (!eglChooseConfig(s.display, configAttributes, &config, 1, &count) || count == 0) config = nullptr;
+    display = s.display;
   }
-  const EGLint configAttributes[] = {EGL_RENDERABLE_TYPE, EGL_OPENGL_ES2_BIT, EGL_SURFACE_TYPE, EGL_PBUFFER_BIT,
-                                     EGL_RED_SIZE, 8, EGL_GREEN_SIZE, 8, EGL_BLUE_SIZE, 8, EGL_NONE};
-  EGLConfig config = nullptr;
-  EGLint count = 0;
+  s.display = display;
+  eglBindAPI(EGL_OPENGL_ES_API);  // per thread
   const EGLint contextAttributes[] = {EGL_CONTEXT_CLIENT_VERSION, 2, EGL_NONE};
   const EGLint surfaceAttributes[] = {EGL_WIDTH, width, EGL_HEIGHT, height, EGL_NONE};
-  if (eglChooseConfig(s.display, configAttributes, &config, 1, &count) && count > 0) {
+  if (config) {
     s.context = eglCreateContext(s.display, config, EGL_NO_CONTEXT, contextAttributes);
     s.surface = eglCreatePbufferSurface(s.display, config, surfaceAttributes);
   }
@@ -56,6 +66,11 @@ JNIEXPORT jlong JNICALL Java_com_tracegame_test_GlSurface_create(JNIEnv*, jclass
   return reinterpret_cast<jlong>(new Surface(s));
 }
 
+// On the thread it is current on: it is current nowhere after this.
+JNIEXPORT void JNICALL Java_com_tracegame_test_GlSurface_release(JNIEnv*, jclass, jlong handle) {
+  if (auto* s = reinterpret_cast<Surface*>(handle)) eglMakeCurrent(s->display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+}
+
 // On the thread it is current on: the context and every GL object in it go.
 JNIEXPORT void JNICALL Java_com_tracegame_test_GlSurface_destroy(JNIEnv*, jclass, jlong handle) {
   auto* s = reinterpret_cast<Surface*>(handle);
@@ -64,6 +79,31 @@ JNIEXPORT void JNICALL Java_com_tracegame_test_GlSurface_destroy(JNIEnv*, jclass
   eglDestroySurface(s->display, s->surface);
   eglDestroyContext(s->display, s->context);
   delete s;
+}
+
+// On a new GL thread: `old` (current nowhere) is destroyed and a new surface made whose
+// context has the old one's handle, as a driver that reuses freed memory hands out. Contexts
+// made meanwhile with another handle are destroyed again; 0 (and `old` gone) when the handle
+// never came back.
+JNIEXPORT jlong JNICALL Java_com_tracegame_test_GlSurface_replaceReusingHandle(JNIEnv* env, jclass cls, jlong old,
+                                                                             jint width, jint height) {
+  auto* previous = reinterpret_cast<Surface*>(old);
+  if (!previous) return 0;
+  const EGLContext wanted = previous->context;
+  Java_com_tracegame_test_GlSurface_destroy(env, cls, old);
+  for (int attempt = 0; attempt < 64; ++attempt) {
+    const jlong made = Java_com_tracegame_test_GlSurface_create(env, cls, width, height);
+    auto* s = reinterpret_cast<Surface*>(made);
+    if (!s || s->context == wanted) return made;
+    Java_com_tracegame_test_GlSurface_destroy(env, cls, made);
+  }
+  return 0;
+}
+
+// The EGL context's handle, to tell whether a new context reuses an old one's.
+JNIEXPORT jlong JNICALL Java_com_tracegame_test_GlSurface_context(JNIEnv*, jclass, jlong handle) {
+  auto* s = reinterpret_cast<Surface*>(handle);
+  return s ? jlong(reinterpret_cast<intptr_t>(s->context)) : 0;
 }
 
 // The colour at (x, y) of the surface's last frame, origin bottom left, as 0xRRGGBB.

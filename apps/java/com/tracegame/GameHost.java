@@ -14,9 +14,12 @@ public final class GameHost {
     final AudioSink audio;
     final Runnable onGameEnd;
     final boolean strokeGuide;
+    final boolean music;
+    final boolean sounds;
     final PictureSink pictures;
     final boolean cursiveLetters;
     final LongSupplier clock;
+    final Runnable frameRequester;
 
     private GameHost(Builder b) {
         assets = b.assets;
@@ -24,9 +27,12 @@ public final class GameHost {
         audio = b.audio;
         onGameEnd = b.onGameEnd;
         strokeGuide = b.strokeGuide;
+        music = b.music;
+        sounds = b.sounds;
         pictures = b.pictures;
         cursiveLetters = b.cursiveLetters;
         clock = b.clock;
+        frameRequester = b.frameRequester;
     }
 
     public static Builder builder() { return new Builder(); }
@@ -37,9 +43,12 @@ public final class GameHost {
         private AudioSink audio;
         private Runnable onGameEnd = () -> {};
         private boolean strokeGuide = true;
+        private boolean music = true;
+        private boolean sounds = true;
         private PictureSink pictures;
         private boolean cursiveLetters = false;
         private LongSupplier clock;
+        private Runnable frameRequester;
 
         private Builder() {}
 
@@ -71,10 +80,29 @@ public final class GameHost {
          * Whether the board shows how each glyph is written (a star runs along its strokes when
          * the board opens, and again after 5 s without a touch). On by default; off gives the
          * plain board, where a parent wants it. Taken when the game launches: the first launch in the
-         * process, or a new game after the end.
+         * process, or a new game after the end. The parents' choice in their corner wins over it.
          */
         public Builder strokeGuide(boolean show) {
             strokeGuide = show;
+            return this;
+        }
+
+        /**
+         * Whether the background music plays. On by default. Like the other options it is a
+         * default only: once the parents have chosen in their corner, their choice wins, in
+         * this run and every later one. Taken when the game launches.
+         */
+        public Builder music(boolean on) {
+            music = on;
+            return this;
+        }
+
+        /**
+         * Whether the voice lines and sounds play. On by default; the parents' choice in their
+         * corner wins over it, as for {@link #music}.
+         */
+        public Builder sounds(boolean on) {
+            sounds = on;
             return this;
         }
 
@@ -91,7 +119,8 @@ public final class GameHost {
         /**
          * Whether the home screen's letter buttons open the cursive capital and small letters
          * in place of the print ones (the numbers stay as they are); each keeps its own stars
-         * and locks. Print by default. Taken at the game's first launch in the process.
+         * and locks. Print by default. Taken at the game's first launch in the process. The
+         * parents' choice in their corner wins over it.
          */
         public Builder cursiveLetters(boolean cursive) {
             cursiveLetters = cursive;
@@ -111,9 +140,22 @@ public final class GameHost {
             return this;
         }
 
+        /**
+         * Asks the view for a frame: on Android {@code view::requestRender}. The library calls it,
+         * on the calling thread, when a touch, back or lifecycle call comes from another thread
+         * than the GL thread and is queued for its next frame, so that a view drawing only on
+         * request (RENDERMODE_WHEN_DIRTY) draws that frame. Required: an app that draws
+         * continuously gives it too, as the call then costs nothing.
+         */
+        public Builder frameRequester(Runnable requestRender) {
+            frameRequester = requestRender;
+            return this;
+        }
+
         public GameHost build() {
-            if (assets == null || filesDir == null || audio == null || onGameEnd == null) {
-                throw new IllegalStateException("a game host needs an asset reader, a files directory and an audio sink");
+            if (assets == null || filesDir == null || audio == null || onGameEnd == null || frameRequester == null) {
+                throw new IllegalStateException(
+                        "a game host needs an asset reader, a files directory, an audio sink and a frame requester");
             }
             return new GameHost(this);
         }

@@ -10,8 +10,11 @@ package com.tracegame;
  * a log line naming the call and the thread, and do nothing. The input and lifecycle calls
  * (touches, back, pause, resume, low memory) belong on the GL thread too (GLSurfaceView's
  * queueEvent); one that comes from another thread is queued and runs on the GL thread at the
- * start of its next nativeRender, in the order the calls came. A queued pause therefore takes
- * effect only when the GL thread draws again: queue it before the view pauses its thread.
+ * start of its next nativeRender, in the order the calls came, and the host's frame requester
+ * ({@link GameHost.Builder#frameRequester}) is asked for that frame. A queued pause therefore
+ * takes effect only when the GL thread draws again: queue it before the view pauses its thread.
+ * Nothing queued is dropped: once 4,096 calls wait, a move is merged into the move queued last
+ * (the latest position of each touch id), and every other call is kept.
  *
  * <p>Frames. {@link #nativeRender} answers when the game next needs a frame, so that a
  * GLSurfaceView may run RENDERMODE_WHEN_DIRTY: at once (something moves: an action, a fade, a

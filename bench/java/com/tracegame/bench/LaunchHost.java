@@ -17,7 +17,7 @@ public final class LaunchHost {
     public static void open(String jar) throws IOException { reader = new JarAssetReader(jar); }
 
     public static void launch(String filesDir) {
-        GameLib.install(GameHost.builder().assets(reader).filesDir(new File(filesDir)).audio(new Silent()).build());
+        GameLib.install(GameHost.builder().frameRequester(() -> {}).assets(reader).filesDir(new File(filesDir)).audio(new Silent()).build());
         GameLib.nativeInit(1280, 720);
         GameLib.nativeRender();
     }

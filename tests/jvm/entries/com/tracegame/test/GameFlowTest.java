@@ -21,7 +21,8 @@ public final class GameFlowTest {
         GameLib.load();
         File files = java.nio.file.Files.createTempDirectory("tracegame-flow-").toFile();
         JarAssetReader reader = new JarAssetReader(args[0]);
-        GameLib.install(GameHost.builder().assets(reader).filesDir(files).audio(new RecordingSink()).build());
+        GameLib.install(GameHost.builder().frameRequester(() -> {}).assets(reader).filesDir(files).audio(new RecordingSink())
+                                .clock(() -> clockNanos).build());
         GameLib.nativeInit(WIDTH, HEIGHT);
         run(1.0);
         expect("launch", List.of(), Recorder.take());
@@ -71,6 +72,12 @@ public final class GameFlowTest {
         run(2.0);
         expect("the board after low memory", true, reader.asked().contains("Coman_Board.png"));
         Recorder.take();
+        GameLib.nativeKeyBack(); // entry 12
+        run(1.5);
+        GameLib.nativeKeyBack(); // entry 13, home
+        run(1.5);
+        expect("entries 12 and 13", List.of(), Recorder.take());
+        gateRounds(13);
 
         for (File f : files.listFiles()) f.delete();
         files.delete();
@@ -81,6 +88,25 @@ public final class GameFlowTest {
         System.out.println("game flow through the library entries passed");
     }
 
+    /**
+     * Home, the grown-ups' gate and back, 20 times: the gate neither asks for an ad nor counts,
+     * so only the home screen's entries are paced, as if the visits had not happened.
+     */
+    private static void gateRounds(int entriesSoFar) {
+        int counter = 0; // since the request at entry 9 (entries 10 to 13 made it 4)
+        for (int e = 10; e <= entriesSoFar; e++) counter++;
+        for (int round = 1; round <= 20; round++) {
+            tapDesign(984, 728); // the parents' button: the gate
+            run(1.6);
+            expect("round " + round + ": the gate asks for no ad", List.of(), Recorder.take());
+            GameLib.nativeKeyBack(); // the gate -> home, a paced entry
+            run(1.6);
+            boolean paced = ++counter > 6;
+            if (paced) counter = 0;
+            expect("round " + round + ": home's pacing", paced ? List.of("GoogleSocial.showAd()") : List.of(), Recorder.take());
+        }
+    }
+
     /** A tap at a point of the 1024 x 768 design frame, in view pixels as a host sends it. */
     private static void tapDesign(float x, float y) {
         float vx = x * WIDTH / 1024f;
@@ -89,12 +115,14 @@ public final class GameFlowTest {
         GameLib.nativeTouchesEnd(0, vx, vy);
     }
 
-    /** Frames for about `seconds` of real time, as the host's render loop would draw them. */
-    private static void run(double seconds) throws InterruptedException {
-        long end = System.nanoTime() + (long) (seconds * 1e9);
-        while (System.nanoTime() < end) {
+    /** The game's time, stepped by the frames: the flow takes no wall-clock waiting. */
+    private static volatile long clockNanos;
+
+    /** Frames at 60 a second for `seconds` of the game's time, as the host's render loop would draw them. */
+    private static void run(double seconds) {
+        for (long frame = 0, n = Math.round(seconds * 60); frame < n; frame++) {
+            clockNanos += 16_666_667L;
             GameLib.nativeRender();
-            Thread.sleep(10);
         }
     }
 

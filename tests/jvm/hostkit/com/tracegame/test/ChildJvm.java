@@ -29,7 +29,12 @@ final class ChildJvm {
             if (option.startsWith("-Xms") || option.startsWith("-Xmx") || option.startsWith("-XX:")) command.add(option);
         command.add(main.getName());
         command.addAll(List.of(args));
-        Process process = new ProcessBuilder(command).redirectErrorStream(true).start();
+        ProcessBuilder builder = new ProcessBuilder(command).redirectErrorStream(true);
+        // One malloc arena and no per-thread cache: memory one GL thread frees can be handed to
+        // the next, as a reused context handle needs.
+        builder.environment().put("MALLOC_ARENA_MAX", "1");
+        builder.environment().put("GLIBC_TUNABLES", "glibc.malloc.tcache_count=0");
+        Process process = builder.start();
         List<String> lines = new ArrayList<>();
         try (BufferedReader in = new BufferedReader(new InputStreamReader(process.getInputStream(), StandardCharsets.UTF_8))) {
             for (String line; (line = in.readLine()) != null; ) {

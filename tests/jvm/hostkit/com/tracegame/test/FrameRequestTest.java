@@ -97,7 +97,7 @@ public final class FrameRequestTest {
         DirtyView view = new DirtyView();
         RecordingSink sink = new RecordingSink();
         GameLib.load();
-        GameLib.install(GameHost.builder().assets(new JarAssetReader(args[0])).filesDir(files.toFile()).audio(sink)
+        GameLib.install(GameHost.builder().frameRequester(view::requestRender).assets(new JarAssetReader(args[0])).filesDir(files.toFile()).audio(sink)
                                 .strokeGuide(guide).clock(view::read).build());
         long surface = GlSurface.create(WIDTH, HEIGHT);
         expect("a GL context", true, surface != 0);

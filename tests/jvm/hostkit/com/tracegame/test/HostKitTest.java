@@ -197,16 +197,21 @@ public final class HostKitTest {
         expect("a failing picture is asked for once", 1, java.util.Collections.frequency(reader.asked(), "Star_1.png"));
     }
 
-    /** The host turns the stroke guide off and chooses the cursive letters: cursive A's board opens, without the guide. */
+    /**
+     * The host turns the stroke guide and the music off and chooses the cursive letters: no
+     * music at launch, and cursive A's board opens, without the guide.
+     */
     private static void plain(Path files, String jar) throws Exception {
         RecordingSink sink = new RecordingSink();
         JarAssetReader reader = new JarAssetReader(jar);
         GameLib.load();
-        GameLib.install(GameHost.builder().assets(reader).filesDir(files.toFile()).audio(sink).strokeGuide(false)
-                .cursiveLetters(true).build());
+        GameLib.install(GameHost.builder().frameRequester(() -> {}).assets(reader).filesDir(files.toFile()).audio(sink).strokeGuide(false)
+                .cursiveLetters(true).music(false).build());
         GameLib.nativeInit(WIDTH, HEIGHT);
         run(1.0);
-        sink.take();
+        List<String> launch = sink.take();
+        expect("no music at launch: " + launch, false, launch.stream().anyMatch(l -> l.startsWith("music ")));
+        expect("the greeting still speaks", true, launch.contains("effect StartVocalMain.mp3"));
         tapDesign(512, 534);
         run(2.2);
         tapDesign(135, 572);
@@ -230,7 +235,7 @@ public final class HostKitTest {
     // ---- helpers -----------------------------------------------------------------------------
 
     private static GameHost host(JarAssetReader reader, Path files, RecordingSink sink, Runnable onEnd) {
-        return GameHost.builder().assets(reader).filesDir(files.toFile()).audio(sink).onGameEnd(onEnd).build();
+        return GameHost.builder().frameRequester(() -> {}).assets(reader).filesDir(files.toFile()).audio(sink).onGameEnd(onEnd).build();
     }
 
     /** One glyph's stroke centre lines in design points, from the asset generator's data. */

@@ -58,6 +58,9 @@ public final class LifecycleTest {
                run.lines.stream().filter(l -> l.equals("engine: GameLib.nativeRender after uninstall: ignored until the next install (and so are its later calls)")).count());
         expect("a resize in the same context loses no paint", List.of(),
                run.lines.stream().filter(l -> l.contains("its paint is lost")).toList());
+        expect("a flood merges moves and keeps the other calls", true, run.lines.contains(
+               "engine: GameLib: 4096 calls wait for the GL thread's next frame; later moves are merged (the latest per touch), other calls are all kept"));
+        expect("nothing queued is dropped", List.of(), run.lines.stream().filter(l -> l.contains("later ones are dropped")).toList());
         expectLine(run.lines, "lifecycle child passed");
     }
 
@@ -79,17 +82,63 @@ public final class LifecycleTest {
 
         /** onCreate on the calling ("UI") thread, then a GL context and its surface on the GL thread. */
         Activity(String jar, Path files) throws Exception {
+            this(jar, files, null);
+        }
+
+        /**
+         * The same after `old`'s view has gone: its context is destroyed, and the new one made
+         * at once after it, with nothing in between that could take the freed memory, so the
+         * driver hands the new context the old one's handle.
+         */
+        Activity(String jar, Path files, Activity old) throws Exception {
             reader = new JarAssetReader(jar);
             GameLib.install(GameHost.builder().assets(reader).filesDir(files.toFile()).audio(sink)
-                                    .onGameEnd(this::finish).build());
+                                    .onGameEnd(this::finish).frameRequester(this::requestRender).build());
+            if (old != null) old.onGl(() -> GlSurface.release(old.surface));
             onGl(() -> {
-                surface = GlSurface.create(1920, 1080); // room for the resize; the launch draws in its lower left
+                // Room for the resizes; the launch draws in its lower left.
+                if (old != null) surface = GlSurface.replaceReusingHandle(old.surface, 1920, 1280);
+                if (surface == 0) surface = GlSurface.create(1920, 1280);
                 GameLib.nativeInit(width, height);
             });
+            if (old != null) {
+                old.gl.shutdown();
+                old.gl.awaitTermination(10, TimeUnit.SECONDS);
+            }
             expect(glThreadName + " has a GL context", true, surface != 0);
         }
 
         void finish() { endsTold++; }
+
+        // A view that draws only on request (RENDERMODE_WHEN_DIRTY), while drawOnRequest is set:
+        // requestRender starts its frames on the GL thread, which go on as long as the game asks.
+        volatile boolean drawOnRequest;
+        final AtomicBoolean requested = new AtomicBoolean();
+        final AtomicBoolean drawing = new AtomicBoolean();
+        final AtomicInteger frameRequests = new AtomicInteger();
+
+        void requestRender() {
+            frameRequests.incrementAndGet();
+            requested.set(true);
+            if (drawOnRequest && drawing.compareAndSet(false, true)) {
+                try {
+                    gl.submit(this::framesOnRequest);
+                } catch (java.util.concurrent.RejectedExecutionException e) {
+                    drawing.set(false); // the view has gone
+                }
+            }
+        }
+
+        private void framesOnRequest() {
+            long answer;
+            do {
+                requested.set(false);
+                answer = GameLib.nativeRender();
+                if (answer >= 0) sleep(Math.max(16, Math.min(answer / 1_000_000, 500)));
+            } while (drawOnRequest && (answer >= 0 || requested.get()));
+            drawing.set(false);
+            if (requested.get() && drawOnRequest) requestRender();
+        }
 
         void onGl(Runnable call) throws Exception { gl.submit(call).get(30, TimeUnit.SECONDS); }
 
@@ -121,13 +170,20 @@ public final class LifecycleTest {
             onGl(() -> GameLib.nativeInit(w, h));
         }
 
-        /** A design point of the 1024 x 768 frame in view pixels, letterboxed 4:3 when resized. */
+        /** Where the frame is shown: the largest centred box of the launch window's shape. */
+        float[] box() {
+            double boxW = width, boxH = Math.floor((double) width * HEIGHT / WIDTH);
+            if ((double) width * HEIGHT > (double) height * WIDTH) {
+                boxH = height;
+                boxW = Math.min(width, Math.floor((double) height * WIDTH / HEIGHT));
+            }
+            return new float[] {(float) Math.floor((width - boxW) / 2), (float) Math.floor((height - boxH) / 2), (float) boxW, (float) boxH};
+        }
+
+        /** A design point of the 1024 x 768 frame in view pixels. */
         float[] view(float x, float y) {
-            if (width == WIDTH && height == HEIGHT) return new float[] {x * WIDTH / 1024f, (768f - y) * HEIGHT / 768f};
-            float boxW = Math.min(width, (float) Math.floor(height * 4f / 3f));
-            float boxH = Math.min(height, (float) Math.floor(width * 3f / 4f));
-            float left = (float) Math.floor((width - boxW) / 2), top = (float) Math.floor((height - boxH) / 2);
-            return new float[] {left + x * boxW / 1024f, top + (768f - y) * boxH / 768f};
+            float[] b = box();
+            return new float[] {b[0] + x * b[2] / 1024f, b[1] + (768f - y) * b[3] / 768f};
         }
 
         void tap(float x, float y) throws Exception {
@@ -143,9 +199,22 @@ public final class LifecycleTest {
         /** onDestroy: the library lets go of this activity, its GL thread ends. */
         void destroy() throws Exception {
             GameLib.uninstall();
+            endGlThread();
+        }
+
+        /** The view goes: its context and every GL object in it, then its GL thread. */
+        void endGlThread() throws Exception {
             onGl(() -> GlSurface.destroy(surface));
             gl.shutdown();
             gl.awaitTermination(10, TimeUnit.SECONDS);
+        }
+
+        /** The share of the frame's pixels that are not black. */
+        double drawnShare() throws Exception {
+            int[][] shot = new int[1][];
+            onGl(() -> shot[0] = GlSurface.pixels(0, 0, WIDTH, HEIGHT));
+            long drawn = java.util.Arrays.stream(shot[0]).filter(p -> p != 0).count();
+            return (double) drawn / shot[0].length;
         }
 
         void expectOnlyGlThread(String what) { expect(what + ": the sink is called on the GL thread only", Set.of(glThreadName), sink.threads()); }
@@ -165,9 +234,11 @@ public final class LifecycleTest {
 
         cancelledTouches(first, sourceDir);
         resized(first);
-        wrongThreads(first, stormSeconds);
+        Activity recreated = recreated(first, jar, files, sourceDir);
+        wakesAndFloods(recreated);
+        wrongThreads(recreated, stormSeconds);
         // No local of this frame may keep the last activity from the collector.
-        teardown(relaunches(first, jar, files, relaunches));
+        teardown(relaunches(recreated, jar, files, relaunches));
         deleteTree(files);
     }
 
@@ -222,24 +293,49 @@ public final class LifecycleTest {
         else GameLib.nativeTouchesEnd(0, p[0], p[1]);
     }
 
-    /** 1280 x 720 to 1920 x 1080: the launch's layout in a centred 4:3 box, the bands dead. */
+    /**
+     * The launch window's shape at any scale fills the surface; a pixel wider loses no more than
+     * that pixel; upright, the launch's layout sits in a centred 16:9 box whose bands are dead.
+     */
     private static void resized(Activity a) throws Exception {
         a.resize(1920, 1080);
         a.frames(0.2);
-        int[] band = {0}, sky = {0};
+        expect("1920 x 1080 is filled", List.of(0f, 0f, 1920f, 1080f), boxOf(a));
+        int[] edges = new int[3];
         a.onGl(() -> {
-            band[0] = GlSurface.pixel(100, 540);
-            sky[0] = GlSurface.pixel(960, 1070);
+            edges[0] = GlSurface.pixel(2, 540);
+            edges[1] = GlSurface.pixel(1917, 540);
+            edges[2] = GlSurface.pixel(960, 1077);
         });
-        expect("the left band is black", 0, band[0]);
-        expect("the box's top shows the sky: 0x" + Integer.toHexString(sky[0]), true, isSky(sky[0]));
-        float[] capital = a.view(512, 534);
-        expect("the capital button's new place", List.of(960f, 329f), List.of(capital[0], (float) Math.floor(capital[1])));
+        expect("the frame reaches the left and right edges: 0x" + Integer.toHexString(edges[0]) + ", 0x" + Integer.toHexString(edges[1]),
+               true, edges[0] != 0 && edges[1] != 0);
+        expect("the top edge shows the sky: 0x" + Integer.toHexString(edges[2]), true, isSky(edges[2]));
+
+        a.resize(1281, 720);
+        a.frames(0.2);
+        int[] right = {0};
+        a.onGl(() -> right[0] = GlSurface.pixel(1277, 360));
+        expect("1281 x 720 keeps at least 99 % of the width: 0x" + Integer.toHexString(right[0]), true,
+               boxOf(a).get(2) >= 0.99f * 1281 && right[0] != 0);
+
+        a.resize(720, 1280);
+        a.frames(0.2);
+        expect("upright: a centred 16:9 box", List.of(0f, 437f, 720f, 405f), boxOf(a));
+        int[] probe = new int[3];
         a.onGl(() -> {
-            GameLib.nativeTouchesBegin(0, 120, 540); // the left band
-            GameLib.nativeTouchesEnd(0, 120, 540);
-            GameLib.nativeTouchesBegin(0, 1800, 329); // the right band, at the button's height
-            GameLib.nativeTouchesEnd(0, 1800, 329);
+            probe[0] = GlSurface.pixel(360, 1280 - 100); // the top band (GL rows from the bottom)
+            probe[1] = GlSurface.pixel(360, 1280 - 1200); // the bottom band
+            probe[2] = GlSurface.pixel(360, 1280 - 445); // the box's top: the sky
+        });
+        expect("the bands are black", List.of(0, 0), List.of(probe[0], probe[1]));
+        expect("the box's top shows the sky: 0x" + Integer.toHexString(probe[2]), true, isSky(probe[2]));
+        float[] capital = a.view(512, 534);
+        expect("the capital button's new place", List.of(360f, 560f), List.of(capital[0], (float) Math.floor(capital[1])));
+        a.onGl(() -> {
+            GameLib.nativeTouchesBegin(0, 360, 200); // the top band, above the button
+            GameLib.nativeTouchesEnd(0, 360, 200);
+            GameLib.nativeTouchesBegin(0, 360, 1100); // the bottom band
+            GameLib.nativeTouchesEnd(0, 360, 1100);
         });
         a.frames(1.0);
         expect("a tap in a band does nothing", List.of(), a.sink.takePlayed());
@@ -250,6 +346,134 @@ public final class LifecycleTest {
         a.frames(1.5);
         a.resize(WIDTH, HEIGHT); // back to the launch's size: the launch's view
         a.frames(0.2);
+        a.sink.take();
+    }
+
+    private static List<Float> boxOf(Activity a) {
+        float[] b = a.box();
+        return List.of(b[0], b[1], b[2], b[3]);
+    }
+
+    /**
+     * A configuration change recreates the activity while the game runs: uninstall, install with
+     * a new host, a new GL thread with a new context, nativeInit. Once with the old context still
+     * there (a new handle), once with it destroyed first (the driver hands the new context the
+     * old one's handle). Each time the game's pictures come back in the new context.
+     */
+    private static Activity recreated(Activity a, String jar, Path files, Path sourceDir) throws Exception {
+        long oldHandle = GlSurface.context(a.surface);
+        a.onGl(GameLib::nativeOnPause); // onPause, queued to the GL thread before the view stops it
+        GameLib.uninstall();
+        Activity b = new Activity(jar, files); // the old view's context is still alive
+        a.endGlThread();
+        expect("recreated: a new handle", true, GlSurface.context(b.surface) != oldHandle);
+        b.onGl(GameLib::nativeOnResume);
+        b.frames(1.0);
+        expect("recreated: the new sink takes the music over", true, b.sink.take().contains("music LEVEL SCREEN.mp3 loop"));
+        double share = b.drawnShare();
+        expect("recreated (new handle): the home screen is drawn, " + share, true, share > 0.9);
+        int[] sky = {0};
+        b.onGl(() -> sky[0] = GlSurface.pixel(WIDTH / 2, HEIGHT - 10));
+        expect("recreated (new handle): the sky: 0x" + Integer.toHexString(sky[0]), true, isSky(sky[0]));
+        b.tap(512, 534);
+        b.frames(2.2);
+        expect("recreated (new handle): a tap opens the grid", List.of("effect Other button.mp3"), b.sink.takePlayed());
+        b.tap(135, 572);
+        b.frames(2.0);
+        expect("recreated (new handle): the board", List.of("effect Other button.mp3", "effect Alpha_vocal_1.mp3"), b.sink.takePlayed());
+        double board = b.drawnShare();
+
+        // The second way: destroyed first, then created, on the board. Whether the driver hands
+        // the freed handle out again depends on what else the process allocates meanwhile: the
+        // activity is recreated until it does, each time with the board drawn again. (The
+        // sanitizer's allocator holds freed memory back, its quarantine: no handle comes back there.)
+        boolean sanitized = String.valueOf(System.getenv("LD_PRELOAD")).contains("asan");
+        Activity c = b;
+        boolean reused = false;
+        for (int round = 1; round <= 8 && !reused; round++) {
+            long oldContext = GlSurface.context(c.surface);
+            c.onGl(GameLib::nativeOnPause);
+            GameLib.uninstall();
+            Activity next = new Activity(jar, files, c);
+            reused = GlSurface.context(next.surface) == oldContext;
+            next.onGl(GameLib::nativeOnResume);
+            next.frames(0.5);
+            next.sink.take();
+            double drawn = next.drawnShare();
+            expect("recreated (destroyed first, round " + round + (reused ? ", same handle" : "") + "): the board is drawn as before, "
+                   + drawn + " against " + board, true, drawn > 0.9 && Math.abs(drawn - board) < 0.05);
+            c = next;
+            if (sanitized) break;
+        }
+        if (!sanitized) expect("recreated: a new context had the old one's handle, in 8 rounds", true, reused);
+        final Activity recreated = c;
+        List<float[]> strokes = HostKitTest.readStrokes(sourceDir, "capital", 1);
+        c.onGl(() -> {
+            for (float[] s : strokes) stroke(recreated, s, false);
+        });
+        c.frames(1.6);
+        expect("recreated (same handle): the canvas takes the glyph", true, c.sink.takePlayed().contains("effect App_vocal_1.mp3"));
+        c.back(); // the board -> the grid
+        c.frames(1.5);
+        c.back(); // the grid -> home
+        c.frames(1.5);
+        c.sink.take();
+        return c;
+    }
+
+    /**
+     * A view that draws only on request: a tap sent from the UI thread without queueEvent wakes
+     * it. Then a million moves from the UI thread while the view draws nothing, a back among the
+     * first half and a begin and an end among the second: all three arrive, the moves merged.
+     */
+    private static void wakesAndFloods(Activity a) throws Exception {
+        a.frames(0.5);
+        a.sink.take();
+        a.drawOnRequest = true;
+        long tapped = System.nanoTime();
+        float[] capital = a.view(512, 534);
+        GameLib.nativeTouchesBegin(0, capital[0], capital[1]);
+        GameLib.nativeTouchesEnd(0, capital[0], capital[1]);
+        boolean heard = false;
+        while (!heard && System.nanoTime() - tapped < 2_000_000_000L) {
+            sleep(5);
+            heard = a.sink.played().contains("effect Other button.mp3");
+        }
+        double took = (System.nanoTime() - tapped) / 1e9;
+        expect("a tap from the UI thread wakes a view that draws on request, within 0.5 s: " + took + " s", true, heard && took < 0.5);
+        sleep(2200); // the view draws the grid's way in on request
+        a.drawOnRequest = false;
+        a.onGl(() -> {}); // its last frame has run
+        a.sink.take();
+        a.tap(135, 572); // the grid is open: its first cell opens A
+        a.frames(2.0);
+        expect("the grid opened", List.of("effect Other button.mp3", "effect Alpha_vocal_1.mp3"), a.sink.takePlayed());
+        a.back();
+        a.frames(1.5);
+        a.sink.take();
+
+        // The view draws nothing meanwhile: the calls wait for its next frame.
+        int moves = 1_000_000;
+        long start = System.nanoTime();
+        int[] finger = {1};
+        for (int i = 0; i < moves; i++) {
+            if (i == moves / 4) GameLib.nativeKeyBack(); // the grid -> home
+            float x = 100 + (i % 500), y = 100 + (i % 300);
+            GameLib.nativeTouchesMove(finger, new float[] {x}, new float[] {y});
+        }
+        double seconds = (System.nanoTime() - start) / 1e9;
+        System.out.println("a million moves from the UI thread in " + seconds + " s");
+        a.frames(1.5);
+        expect("the back among the moves arrived: the home screen's greeting", true, a.sink.takePlayed().contains("effect StartVocalMain.mp3"));
+        for (int i = 0; i < moves; i++) {
+            if (i == moves / 4) GameLib.nativeTouchesBegin(0, capital[0], capital[1]);
+            if (i == moves / 2) GameLib.nativeTouchesEnd(0, capital[0], capital[1]);
+            GameLib.nativeTouchesMove(finger, new float[] {100 + (i % 500)}, new float[] {100});
+        }
+        a.frames(2.2);
+        expect("the begin and end among the moves arrived: a tap on the capital button", List.of("effect Other button.mp3"), a.sink.takePlayed());
+        a.back(); // the grid -> home
+        a.frames(1.5);
         a.sink.take();
     }
 

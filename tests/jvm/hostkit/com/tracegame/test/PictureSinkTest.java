@@ -19,7 +19,7 @@ import javax.imageio.ImageIO;
  * The parents' report on Android: A traced to three stars, then through the gate (read off the
  * screen) into the corner, where "Save a report" hands the app's PictureSink the PNG on the GL
  * thread. A sink that throws keeps nothing and the game goes on; an activity without a sink
- * gets the picture next to progress.db.
+ * gets the picture next to progress.db, and the process then exits cleanly.
  *
  *   JAR SOURCE_DIR
  */
@@ -66,7 +66,7 @@ public final class PictureSinkTest {
         PictureSink sink = (name, png) -> kept.add(new Kept(name, png, Thread.currentThread().getName()));
         JarAssetReader reader = new JarAssetReader(jar);
         GameLib.load();
-        GameLib.install(GameHost.builder().assets(reader).filesDir(files.toFile()).audio(new RecordingSink())
+        GameLib.install(GameHost.builder().frameRequester(() -> {}).assets(reader).filesDir(files.toFile()).audio(new RecordingSink())
                                 .pictures(sink).build());
         long[] surface = {0};
         onGl(() -> {
@@ -107,7 +107,7 @@ public final class PictureSinkTest {
         expect("nothing written to the files directory while the app has a sink", List.of(), reports(files));
 
         // A sink that fails: nothing kept, the game plays on.
-        GameLib.install(GameHost.builder().assets(reader).filesDir(files.toFile()).audio(new RecordingSink())
+        GameLib.install(GameHost.builder().frameRequester(() -> {}).assets(reader).filesDir(files.toFile()).audio(new RecordingSink())
                                 .pictures((name, png) -> { throw new IllegalStateException("no room to share " + name); })
                                 .build());
         onGl(() -> GameLib.nativeInit(WIDTH, HEIGHT));
@@ -117,11 +117,12 @@ public final class PictureSinkTest {
         expect("a throwing sink leaves no file", List.of(), reports(files));
 
         // An activity without a sink: the picture lands next to progress.db.
-        GameLib.install(GameHost.builder().assets(reader).filesDir(files.toFile()).audio(new RecordingSink()).build());
+        GameLib.install(GameHost.builder().frameRequester(() -> {}).assets(reader).filesDir(files.toFile()).audio(new RecordingSink()).build());
         onGl(() -> GameLib.nativeInit(WIDTH, HEIGHT));
         frames(0.3);
+        // Saved in the tap itself; the app goes at once, with no frame after it: what the report
+        // made is still waiting to be let go when the process exits (main returns, exit status 0).
         tap(REPORT_BUTTON[0], REPORT_BUTTON[1]);
-        frames(0.3);
         List<Path> written = reports(files);
         expect("one report next to progress.db", 1, written.size());
         if (written.size() == 1) checkReport("the file's picture", Files.readAllBytes(written.get(0)));

@@ -48,6 +48,13 @@ public final class RecordingSink implements AudioSink {
         }
     }
 
+    /** Every call since the last take, kept for it. */
+    public List<String> played() {
+        synchronized (calls) {
+            return List.copyOf(calls);
+        }
+    }
+
     /** Only what plays: effects and music. */
     public List<String> takePlayed() {
         List<String> out = new ArrayList<>();
