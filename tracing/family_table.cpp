@@ -113,7 +113,7 @@ std::vector<FamilyDescription> table() {
        .lockKeys = {"CapitalLetter_Lock_Cursive_", ""},
        .cellLabels = kCapitalCursiveLabels,
        .gridScrolls = true,
-       .homeButton = {"Select_A.png", "A", {512, 534}, false, "ph2_Label_alphabet_Cursive_1.png"},
+       .homeButton = {"Select_A.png", "B", {512, 534}, false, "ph2_Label_alphabet_Cursive_2.png"},
        .letters = GameSettings::Letters::Cursive,
        .cellPictures = {"ph2_Label_alphabet_Cursive_", ".png"},
        .boardClass = "DrawCursiveCapitalA",
