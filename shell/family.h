@@ -80,7 +80,9 @@ struct FamilyDescription {
   const char* displayName;  // "capital letters"
   int category;             // its WhichCatagory value; 0 when the home screen does not offer it
   int glyphCount;           // alphabetCNT runs from 1 to glyphCount
-  int seedingStep;          // the launch's seeding step that writes its keys: 1 or 2
+  // The store flag of the seeding step that writes its keys: the families that share it are
+  // seeded together, once per store.
+  const char* seedingFlag;
   NamePattern ratingKeys;   // with the 0-based glyph index
   NamePattern lockKeys;
   std::span<const char* const> cellLabels;  // the level screen's label of each glyph

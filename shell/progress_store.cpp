@@ -1,6 +1,7 @@
 #include "shell/progress_store.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "platform/store/key_value_store.h"
 
@@ -10,20 +11,23 @@ namespace {
 
 // Glyph by glyph across the step's families (a shorter family drops out once it is done),
 // each glyph's rating then its lock; then the first glyph of each family unlocked.
-void seedStep(engine::KeyValueStore& store, std::string_view flag, int step) {
+// Each step is one transaction, its flag included: a kill part-way leaves the step out
+// entirely (and the next launch runs it again), never a flag without its keys.
+void seedStep(engine::KeyValueStore& store, std::span<const FamilyDescription> table, std::string_view flag) {
   if (store.getBool(flag)) return;
+  auto inStep = [flag](const FamilyDescription& f) { return f.seedingFlag == flag; };
   store.setBool(flag, true);
   int longest = 0;
-  for (const FamilyDescription& f : families())
-    if (f.seedingStep == step) longest = std::max(longest, f.glyphCount);
+  for (const FamilyDescription& f : table)
+    if (inStep(f)) longest = std::max(longest, f.glyphCount);
   for (int i = 0; i < longest; ++i)
-    for (const FamilyDescription& f : families()) {
-      if (f.seedingStep != step || i >= f.glyphCount) continue;
+    for (const FamilyDescription& f : table) {
+      if (!inStep(f) || i >= f.glyphCount) continue;
       store.setString(f.ratingKey(i), "0");
       store.setString(f.lockKey(i), "0");
     }
-  for (const FamilyDescription& f : families())
-    if (f.seedingStep == step && f.glyphCount > 0) store.setString(f.lockKey(0), kUnlocked);
+  for (const FamilyDescription& f : table)
+    if (inStep(f) && f.glyphCount > 0) store.setString(f.lockKey(0), kUnlocked);
   store.flush();
 }
 
@@ -40,14 +44,13 @@ int filledStars(std::string_view rating) {
   return 0;
 }
 
-// Each step is one transaction, its flag included: a kill part-way leaves the step out
-// entirely (and the next launch runs it again), never a flag without its keys.
-void seedFirstRun(engine::KeyValueStore& store) { seedStep(store, kFirstRunFlag, 1); }
-void seedSecondRun(engine::KeyValueStore& store) { seedStep(store, kSecondRunFlag, 2); }
-
-void seedProgress(engine::KeyValueStore& store) {
-  seedFirstRun(store);
-  seedSecondRun(store);
+void seedProgress(engine::KeyValueStore& store, std::span<const FamilyDescription> table) {
+  std::vector<std::string_view> seen;
+  for (const FamilyDescription& f : table) {
+    if (std::find(seen.begin(), seen.end(), f.seedingFlag) != seen.end()) continue;
+    seen.push_back(f.seedingFlag);
+    seedStep(store, table, f.seedingFlag);
+  }
 }
 
 }  // namespace shell

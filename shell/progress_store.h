@@ -1,7 +1,8 @@
 #pragma once
 // The progress store's key scheme (a rating and a lock per glyph of every family, the key
-// texts in the family table) and the seeding that the launch runs on the first runs. Every
-// write is followed by a flush; a seeding step's writes share one.
+// texts in the family table) and the seeding that every launch runs. Every write is followed
+// by a flush; a seeding step's writes share one.
+#include <span>
 #include <string_view>
 
 #include "shell/family.h"
@@ -12,8 +13,6 @@ class KeyValueStore;
 
 namespace shell {
 
-inline constexpr std::string_view kFirstRunFlag = "FirstTimeRunApp";
-inline constexpr std::string_view kSecondRunFlag = "SecondTimeRunApp";
 inline constexpr std::string_view kUnlocked = "1";
 
 // Only "1" unlocks; anything else, the empty value of a missing key included, is locked.
@@ -22,9 +21,11 @@ bool isUnlocked(const engine::KeyValueStore& store, const FamilyDescription& fam
 // The stars a stored rating fills: 1 to 3 for "1" to "3", none for anything else.
 int filledStars(std::string_view rating);
 
-// The two seeding steps; each runs only while its flag reads false, as one transaction.
-void seedFirstRun(engine::KeyValueStore& store);
-void seedSecondRun(engine::KeyValueStore& store);
-void seedProgress(engine::KeyValueStore& store);
+// Every seeding step of the family table, in the order of their first families: a step runs
+// only while its flag reads false, as one transaction. The first two are the steps of the
+// first and second runs; a family added later has a step of its own, so a store seeded before
+// it existed gets it on the first launch that knows it. A fresh key set (a new store, or one
+// child's keys) is seeded whole by the same call.
+void seedProgress(engine::KeyValueStore& store, std::span<const FamilyDescription> table = families());
 
 }  // namespace shell

@@ -180,6 +180,65 @@ TEST(Seeding, StoreWithOnlyTheFirstFlagGetsOnlyTheCursiveStep) {
   EXPECT_EQ(game.store().getString("StarRating_CapitalLetter_3"), "2");
 }
 
+// The family table with a family added after the five: three shapes on a step of their own.
+std::vector<shell::FamilyDescription> tableWithANewcomer() {
+  std::vector<shell::FamilyDescription> table(shell::families().begin(), shell::families().end());
+  shell::FamilyDescription shapes = game_test::family("number");
+  shapes.id = "shapes";
+  shapes.glyphCount = 3;
+  shapes.seedingFlag = "Seeded_shapes";
+  shapes.ratingKeys = {"StarRating_Shape_", ""};
+  shapes.lockKeys = {"Shape_Lock_", ""};
+  table.push_back(shapes);
+  return table;
+}
+
+Writes newcomerWrites() {
+  Writes w{{"Seeded_shapes", "true"}};
+  for (const char* n : {"0", "1", "2"}) {
+    w.push_back({std::string("StarRating_Shape_") + n, "0"});
+    w.push_back({std::string("Shape_Lock_") + n, "0"});
+  }
+  w.push_back({"Shape_Lock_0", "1"});
+  return w;
+}
+
+// A store seeded before the newcomer existed gets the newcomer's step alone, once; a fresh
+// store gets the two first-run steps exactly as before, then the newcomer's.
+TEST(Seeding, AFamilyAddedLaterIsSeededOnEveryStoreByItsOwnStep) {
+  const auto table = tableWithANewcomer();
+  Writes fresh = firstRunWrites();
+  for (const Writes& more : {secondRunWrites(), newcomerWrites()}) fresh.insert(fresh.end(), more.begin(), more.end());
+  struct Case {
+    const char* name;
+    bool seededBefore;
+    Writes expected;
+    std::vector<size_t> steps;
+  };
+  const Case cases[] = {
+      {"a store seeded before it", true, newcomerWrites(), {newcomerWrites().size()}},
+      {"a fresh store", false, fresh, {firstRunWrites().size(), secondRunWrites().size(), newcomerWrites().size()}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto store = engine::MemoryStore::create();
+    if (c.seededBefore) {
+      shell::seedProgress(*store);
+      store->setString("StarRating_CapitalLetter_0", "3");
+      store->setString("CapitalLetter_Lock_1", "1");
+      store->flush();
+    }
+    GameHarness game(std::move(store));
+    shell::seedProgress(game.store(), table);
+    EXPECT_EQ(game.storeWrites(), c.expected);
+    expectEachStepFlushedWhole(game, c.steps);
+    EXPECT_EQ(game.store().getString("StarRating_CapitalLetter_0"), c.seededBefore ? "3" : "0");
+    game.events.clear();
+    shell::seedProgress(game.store(), table);
+    EXPECT_TRUE(game.storeWrites().empty());
+  }
+}
+
 // The process dies at one of the seeding writes: each step is in the store whole or not at
 // all, and the next launch completes what is missing.
 TEST(Seeding, AKillDuringSeedingLeavesEachStepWholeOrAbsent) {

@@ -6,11 +6,25 @@ written from it (game_tables.py).
 """
 import json
 import os
+import re
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 # The board classes that have a class of their own; any other board name plays on the shared
 # board class, under that name.
 OWN_BOARD_CLASSES = ("DrawCapitalA", "DrawSmallA", "Draw1")
+# The seeding steps that shipped before families were data, with the families they write. A
+# store that has run one never runs it again, so a family added to it would stay unseeded on
+# every existing device: a later family takes a step of its own.
+SHIPPED_STEPS = {
+    "FirstTimeRunApp": ("capital", "small", "number"),
+    "SecondTimeRunApp": ("capital-cursive", "small-cursive"),
+}
+FLAG = re.compile(r"[A-Za-z][A-Za-z0-9_]*$")
+
+
+def seeding_flag(family):
+    """The store flag of the seeding step that writes the family's keys."""
+    return family.get("seeding", "Seeded_" + family["id"].replace("-", "_"))
 
 
 def read_families(path=os.path.join(HERE, "families.json")):
@@ -23,7 +37,10 @@ def read_families(path=os.path.join(HERE, "families.json")):
     for f in families:
         labels = f["labels"]
         assert len(labels) == f["glyphs"], f"{f['id']}: one label per glyph"
-        assert f["seeding"] in (1, 2), f["id"]
+        flag = seeding_flag(f)
+        assert FLAG.match(flag), f"{f['id']}: seeding flag {flag!r} is not a plain key"
+        assert f["id"] in SHIPPED_STEPS.get(flag, (f["id"],)), \
+            f"{f['id']}: the step {flag} has shipped; leave seeding out for a step of its own"
         assert f.get("letters") in (None, "print", "cursive"), f["id"]
         if f["category"]:
             assert f.get("board") and "homeButton" in f, f"{f['id']}: offered without a board or button"
@@ -88,7 +105,7 @@ def family_table_source(families):
             f".displayName = {_str(f['name'])}",
             f".category = {f['category']}",
             f".glyphCount = {f['glyphs']}",
-            f".seedingStep = {f['seeding']}",
+            f".seedingFlag = {_str(seeding_flag(f))}",
             f".ratingKeys = {pattern(f['ratingKey'])}",
             f".lockKeys = {pattern(f['lockKey'])}",
             f".cellLabels = {labels}",

@@ -23,7 +23,7 @@ def seeding_span(events):
     """The log lines from the first store write to the flush that ends the seeding."""
     first = next(i for i, e in enumerate(events) if e.get("kind") == "store")
     last_unlock = max(i for i, e in enumerate(events)
-                      if e.get("kind") == "store" and e.get("key") == sa.SECOND_STEP[1][-1][1] % 0)
+                      if e.get("kind") == "store" and e.get("key") == sa.STEPS[-1][1][-1][1] % 0)
     end = next(i for i in range(last_unlock, len(events)) if events[i].get("kind") == "flush")
     return first, end
 

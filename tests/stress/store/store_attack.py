@@ -6,24 +6,25 @@ import shutil
 import signal
 import sqlite3
 import subprocess
+import sys
 import tempfile
 import time
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", ".."))
 
 
-def _seeding_steps():
+def seeding_steps(families_file=os.path.join(ROOT, "tools", "assetgen", "families.json")):
     """Each seeding step's flag with the (rating key, lock key, glyph count) of its families,
-    from the family list the game's table is written from."""
-    with open(os.path.join(ROOT, "tools", "assetgen", "families.json")) as f:
-        families = json.load(f)["families"]
-    return tuple((flag, [(fam["ratingKey"], fam["lockKey"], fam["glyphs"])
-                         for fam in families if fam["seeding"] == step])
-                 for step, flag in ((1, "FirstTimeRunApp"), (2, "SecondTimeRunApp")))
+    in the order the game runs them, from the family list the game's table is written from."""
+    sys.path.insert(0, os.path.join(ROOT, "tools", "assetgen"))
+    import families as fam  # noqa: E402
+    steps = {}
+    for f in fam.read_families(families_file):
+        steps.setdefault(fam.seeding_flag(f), []).append((f["ratingKey"], f["lockKey"], f["glyphs"]))
+    return tuple(steps.items())
 
 
-STEPS = _seeding_steps()
-FIRST_STEP, SECOND_STEP = STEPS
+STEPS = seeding_steps()
 # Tracing scripts for a 1024 x 768 view: capital A, in order and reversed; small b; number 0.
 SCRIPTS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "scripts")
 STORE_TROUBLE = ("moved it to", "kept in memory", "cannot use", "could not")
