@@ -1,8 +1,8 @@
 """The game's compiled-in data, written from the generator's data files: the family table
 (tracing/family_table.cpp, from families.json) and per family one file
 (tracing/<source>.cpp) with each glyph's checkpoints, gates and rating rule (checkpoints.txt)
-and its strokes' centre lines (glyphs.txt), or both derived from cursive.txt for the cursive
-letters, the same lines to the hundredth as strokes.txt,
+and its strokes' centre lines (glyphs.txt), or both derived from a family's shapes file (the
+cursive letters, the print models), the same lines to the hundredth as strokes.txt,
 so that the board's checkpoints and stroke guide can never disagree with the pictures.
 
 Usage: game_tables.py [DATA_DIR [OUT_DIR]]  (default: this folder, and tracing/)
@@ -10,9 +10,9 @@ Usage: game_tables.py [DATA_DIR [OUT_DIR]]  (default: this folder, and tracing/)
 import os
 import sys
 
-import cursive_glyphs
 import families as fam
 import glyph_geometry as geo
+import line_glyphs
 
 POINTS_PER_LINE = 5
 TRACING = os.path.join(geo.HERE, "..", "..", "tracing")
@@ -116,13 +116,11 @@ def sources(families, glyphs):
 
 
 def read(data_dir=geo.HERE):
-    """The families and every glyph they draw: the print ones and the cursive letters (from
-    the generator's own cursive.txt when the data folder has none)."""
+    """The families and every glyph they draw: the print ones and those drawn from shapes
+    files (the generator's own where the data folder has none)."""
     families = fam.read_families(os.path.join(data_dir, "families.json"))
     glyphs = geo.read_glyphs(os.path.join(data_dir, "glyphs.txt"))
-    shapes = os.path.join(data_dir, "cursive.txt")
-    cursive = cursive_glyphs.read_glyphs(shapes if os.path.exists(shapes) else os.path.join(geo.HERE, "cursive.txt"))
-    return families, glyphs + cursive
+    return families, glyphs + line_glyphs.read_glyphs(families, data_dir)
 
 
 def write_all(families, glyphs, out_dir=TRACING):
