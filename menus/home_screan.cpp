@@ -91,17 +91,14 @@ bool HomeScrean::init() {
   badgeStar->setPosition(centreOf(starBadge));
   starBadge->addChild(badgeStar);
 
-  const shell::GameSettings::Letters letters = shell::lettersInUse(engine::Director::shared().store());
-  for (const shell::FamilyDescription& family : shell::families()) {
-    if (family.category <= 0 || !family.offeredWith(letters)) continue;
-    categoryButtons.push_back({categoryButton(this, family.homeButton), family.category});
-  }
-  // The capital and small letters' buttons: the print ones or, when the run or the parents
-  // have chosen them, the cursive ones in their place.
-  const bool cursive = letters == shell::GameSettings::Letters::Cursive;
-  capitalButton = buttonOf(cursive ? 4 : 1);
-  smallButton = buttonOf(cursive ? 5 : 2);
-  numberButton = buttonOf(3);
+  // The families of the handwriting model in use, each button in its family's place: the
+  // capital and small letters of print, of cursive or of another model, and its numbers.
+  const shell::HandwritingModel& letters = shell::lettersInUse(engine::Director::shared().store());
+  for (const shell::FamilyDescription* family : shell::familiesOffered(letters.id))
+    categoryButtons.push_back({categoryButton(this, family->homeButton), family->category});
+  capitalButton = buttonInPlaceOf(1);
+  smallButton = buttonInPlaceOf(2);
+  numberButton = buttonInPlaceOf(3);
 
   moreAppsButton = engine::Sprite::create("btn5.png");
   moreAppsButton->setFlipX(true);
@@ -162,9 +159,14 @@ void HomeScrean::onTouchesBegan(const engine::TouchSet& touches) {
     shell::leaveByButton(this, parentsButton, shell::designBounce(0.45, 0.45, 0.55, 0.55), &HomeScrean::replaceParentsGate);
 }
 
-engine::Sprite* HomeScrean::buttonOf(int category) const {
-  for (const CategoryButton& choice : categoryButtons)
-    if (choice.category == category) return choice.button;
+engine::Sprite* HomeScrean::buttonInPlaceOf(int category) const {
+  const shell::FamilyDescription* own = shell::familyOfCategory(category);
+  if (!own) return nullptr;
+  for (const CategoryButton& choice : categoryButtons) {
+    const shell::FamilyDescription* family = shell::familyOfCategory(choice.category);
+    if (family && family->homeButton.at.x == own->homeButton.at.x && family->homeButton.at.y == own->homeButton.at.y)
+      return choice.button;
+  }
   return nullptr;
 }
 

@@ -32,9 +32,9 @@ class HomeScrean : public engine::Layer {
     engine::Sprite* button;
     int category;  // the WhichCatagory value it sets
   };
-  // In the family table's order, which is also the order of the hit test.
+  // In the order of their places, which is also the order of the hit test (none overlap).
   std::vector<CategoryButton> categoryButtons;
-  // The first three families' buttons.
+  // The buttons in the places of the first three families' (whichever model's they are).
   engine::Sprite* capitalButton = nullptr;
   engine::Sprite* smallButton = nullptr;
   engine::Sprite* numberButton = nullptr;
@@ -45,5 +45,5 @@ class HomeScrean : public engine::Layer {
  private:
   void storeTouch(const engine::TouchSet& touches);
   void chooseCategory(engine::Sprite* button, int category);
-  engine::Sprite* buttonOf(int category) const;
+  engine::Sprite* buttonInPlaceOf(int category) const;
 };

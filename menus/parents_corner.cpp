@@ -72,8 +72,8 @@ bool ParentsCorner::init() {
   page = box(frame, 12, 100, kPageW, kPageH, {255, 255, 255, 240});
   if (smallScreen()) cellText = CellText::Brief;
 
-  // The settings and the report button share one row across the frame.
-  const size_t buttons = shell::parentSettingList().size() + 1;
+  // The settings, the handwriting model and the report button share one row across the frame.
+  const size_t buttons = shell::parentSettingList().size() + 2;
   const float step = 1000.0f / float(buttons), width = step - 8;
   const float buttonText = smallScreen() ? 26 : 18;
   float toggleX = 12;
@@ -83,6 +83,10 @@ bool ParentsCorner::init() {
     refreshToggle(toggles.back());
     toggleX += step;
   }
+  lettersButton = box(frame, toggleX, 10, width, 66, kButtonColor);
+  lettersLabel = text(lettersButton, "", buttonText, width / 2, 33);
+  refreshLetters();
+  toggleX += step;
   reportButton = box(frame, toggleX, 10, width, 66, {255, 240, 170, 240});
   text(reportButton, smallScreen() ? "Save report" : "Save a report", buttonText, width / 2, 33);
   reportLine = text(frame, "", smallScreen() ? 22 : 17, 512, 88);
@@ -95,15 +99,9 @@ bool ParentsCorner::init() {
 void ParentsCorner::buildTabs() {
   for (const FamilyTab& tab : tabs) tab.button->removeFromParent();
   tabs.clear();
-  // The families the home screen offers in this run (the print or the cursive letters), the
-  // letters before the numbers as on the home screen.
-  const shell::GameSettings::Letters letters = shell::lettersInUse(engine::Director::shared().store());
-  std::vector<const shell::FamilyDescription*> offered;
-  for (bool lettersFirst : {true, false})
-    for (const shell::FamilyDescription& family : shell::families())
-      if (family.category > 0 && family.hasBoard() && family.offeredWith(letters) &&
-          family.letters.has_value() == lettersFirst)
-        offered.push_back(&family);
+  // The families the home screen offers with the handwriting model in use, letters first.
+  const std::vector<const shell::FamilyDescription*> offered =
+      shell::familiesOffered(shell::lettersInUse(engine::Director::shared().store()).id);
   float tabX = 640;
   for (const shell::FamilyDescription* f : offered) {
     const shell::FamilyDescription& family = *f;
@@ -184,6 +182,12 @@ void ParentsCorner::refreshToggle(const SettingToggle& toggle) {
   fitWidth(toggle.label, toggle.button->getContentSize().width - 8);
 }
 
+void ParentsCorner::refreshLetters() {
+  const shell::HandwritingModel& model = shell::lettersInUse(engine::Director::shared().store());
+  lettersLabel->setString(smallScreen() ? model.shortLabel : std::string("Letters: ") + model.label);
+  fitWidth(lettersLabel, lettersButton->getContentSize().width - 8);
+}
+
 void ParentsCorner::onTouchesBegan(const engine::TouchSet& touches) {
   const engine::Touch* touch = touches.any();
   if (!touch) return;
@@ -210,12 +214,16 @@ void ParentsCorner::onTouchesBegan(const engine::TouchSet& touches) {
       shell::chooseParentSetting(store, toggle.setting, !shell::parentSettingOn(store, toggle.setting));
       tapSound();
       refreshToggle(toggle);
-      if (toggle.setting == shell::ParentSetting::CursiveLetters) {
-        buildTabs();
-        showFamily(0);
-      }
       return;
     }
+  if (hit(lettersButton, *local)) {
+    auto& store = engine::Director::shared().store();
+    shell::chooseLetters(store, shell::nextHandwritingModel(shell::lettersInUse(store)));
+    tapSound();
+    refreshLetters();
+    buildTabs();
+    return showFamily(0);
+  }
   if (hit(reportButton, *local)) {
     tapSound();
     return saveReport();

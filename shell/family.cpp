@@ -1,5 +1,7 @@
 #include "shell/family.h"
 
+#include <algorithm>
+
 namespace shell {
 
 std::optional<int> StarRule::ratingFor(int inOrderCount) const {
@@ -21,6 +23,17 @@ const FamilyDescription* familyNamed(std::string_view id) {
   for (const FamilyDescription& family : families())
     if (id == family.id) return &family;
   return nullptr;
+}
+
+std::vector<const FamilyDescription*> familiesOffered(std::string_view model) {
+  std::vector<const FamilyDescription*> offered;
+  for (const FamilyDescription& family : families())
+    if (family.category > 0 && family.hasBoard() && family.offeredWith(model)) offered.push_back(&family);
+  std::stable_sort(offered.begin(), offered.end(), [](const FamilyDescription* a, const FamilyDescription* b) {
+    const engine::Point p = a->homeButton.at, q = b->homeButton.at;
+    return p.y != q.y ? p.y > q.y : p.x < q.x;
+  });
+  return offered;
 }
 
 }  // namespace shell

@@ -32,23 +32,34 @@ namespace shell {
 namespace {
 
 constexpr const char* kCapitalLabels[] = {"A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K", "L", "M", "N", "O", "P", "Q", "R", "S", "T", "U", "V", "W", "X", "Y", "Z"};
+constexpr const char* kCapitalModels[] = {"print"};
 constexpr const char* kSmallLabels[] = {"a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l", "m", "n", "o", "p", "q", "r", "s", "t", "u", "v", "w", "x", "y", "z"};
+constexpr const char* kSmallModels[] = {"print"};
 constexpr const char* kNumberLabels[] = {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "10"};
+constexpr const char* kNumberModels[] = {"print", "cursive"};
 constexpr const char* kCapitalCursiveLabels[] = {"A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K", "L", "M", "N", "O", "P", "Q", "R", "S", "T", "U", "V", "W", "X", "Y", "Z"};
+constexpr const char* kCapitalCursiveModels[] = {"cursive"};
 engine::Scene* board3() { return FamilyBoard::sceneFor(families()[3]); }
 constexpr const char* kSmallCursiveLabels[] = {"a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l", "m", "n", "o", "p", "q", "r", "s", "t", "u", "v", "w", "x", "y", "z"};
+constexpr const char* kSmallCursiveModels[] = {"cursive"};
 engine::Scene* board4() { return FamilyBoard::sceneFor(families()[4]); }
 constexpr const char* kCapitalSlantedLabels[] = {"A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K", "L", "M", "N", "O", "P", "Q", "R", "S", "T", "U", "V", "W", "X", "Y", "Z"};
+constexpr const char* kCapitalSlantedModels[] = {"slanted-print"};
 engine::Scene* board5() { return FamilyBoard::sceneFor(families()[5]); }
 constexpr const char* kSmallSlantedLabels[] = {"a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l", "m", "n", "o", "p", "q", "r", "s", "t", "u", "v", "w", "x", "y", "z"};
+constexpr const char* kSmallSlantedModels[] = {"slanted-print"};
 engine::Scene* board6() { return FamilyBoard::sceneFor(families()[6]); }
 constexpr const char* kNumberSlantedLabels[] = {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "10"};
+constexpr const char* kNumberSlantedModels[] = {"slanted-print"};
 engine::Scene* board7() { return FamilyBoard::sceneFor(families()[7]); }
 constexpr const char* kCapitalExitLabels[] = {"A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K", "L", "M", "N", "O", "P", "Q", "R", "S", "T", "U", "V", "W", "X", "Y", "Z"};
+constexpr const char* kCapitalExitModels[] = {"exit-print"};
 engine::Scene* board8() { return FamilyBoard::sceneFor(families()[8]); }
 constexpr const char* kSmallExitLabels[] = {"a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l", "m", "n", "o", "p", "q", "r", "s", "t", "u", "v", "w", "x", "y", "z"};
+constexpr const char* kSmallExitModels[] = {"exit-print"};
 engine::Scene* board9() { return FamilyBoard::sceneFor(families()[9]); }
 constexpr const char* kNumberExitLabels[] = {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "10"};
+constexpr const char* kNumberExitModels[] = {"exit-print"};
 engine::Scene* board10() { return FamilyBoard::sceneFor(families()[10]); }
 
 std::vector<FamilyDescription> table() {
@@ -63,7 +74,7 @@ std::vector<FamilyDescription> table() {
        .cellLabels = kCapitalLabels,
        .gridScrolls = true,
        .homeButton = {"Select_A.png", "A", {512, 534}, false, ""},
-       .letters = GameSettings::Letters::Print,
+       .models = kCapitalModels,
        .cellPictures = {},
        .boardClass = "DrawCapitalA",
        .boardScene = &::DrawCapitalA::scene,
@@ -88,7 +99,7 @@ std::vector<FamilyDescription> table() {
        .cellLabels = kSmallLabels,
        .gridScrolls = true,
        .homeButton = {"Select_B.png", "a", {262, 234}, false, ""},
-       .letters = GameSettings::Letters::Print,
+       .models = kSmallModels,
        .cellPictures = {},
        .boardClass = "DrawSmallA",
        .boardScene = &::DrawSmallA::scene,
@@ -113,7 +124,7 @@ std::vector<FamilyDescription> table() {
        .cellLabels = kNumberLabels,
        .gridScrolls = false,
        .homeButton = {"Select_B.png", "1", {762, 234}, true, ""},
-       .letters = std::nullopt,
+       .models = kNumberModels,
        .cellPictures = {},
        .boardClass = "Draw1",
        .boardScene = &::Draw1::scene,
@@ -138,7 +149,7 @@ std::vector<FamilyDescription> table() {
        .cellLabels = kCapitalCursiveLabels,
        .gridScrolls = true,
        .homeButton = {"Select_A.png", "B", {512, 534}, false, "ph2_Label_alphabet_Cursive_2.png"},
-       .letters = GameSettings::Letters::Cursive,
+       .models = kCapitalCursiveModels,
        .cellPictures = {"ph2_Label_alphabet_Cursive_", ".png"},
        .boardClass = "DrawCursiveCapitalA",
        .boardScene = &board3,
@@ -163,7 +174,7 @@ std::vector<FamilyDescription> table() {
        .cellLabels = kSmallCursiveLabels,
        .gridScrolls = true,
        .homeButton = {"Select_B.png", "a", {262, 234}, false, "ph2_Label_alphabet_Small_Cursive_1.png"},
-       .letters = GameSettings::Letters::Cursive,
+       .models = kSmallCursiveModels,
        .cellPictures = {"ph2_Label_alphabet_Small_Cursive_", ".png"},
        .boardClass = "DrawCursiveSmallA",
        .boardScene = &board4,
@@ -180,15 +191,15 @@ std::vector<FamilyDescription> table() {
        .centreLines = tracing::cursiveSmallLettersCentreLines()},
       {.id = "capital-slanted",
        .displayName = "capital letters, slanted print",
-       .category = 0,
+       .category = 6,
        .glyphCount = 26,
        .seedingFlag = "Seeded_PrintModels",
        .ratingKeys = {"StarRating_CapitalLetter_Slanted_", ""},
        .lockKeys = {"CapitalLetter_Lock_Slanted_", ""},
        .cellLabels = kCapitalSlantedLabels,
        .gridScrolls = true,
-       .homeButton = {},
-       .letters = std::nullopt,
+       .homeButton = {"Select_A.png", "A", {512, 534}, false, "ph2_Label_alphabet_Slanted_1.png"},
+       .models = kCapitalSlantedModels,
        .cellPictures = {"ph2_Label_alphabet_Slanted_", ".png"},
        .boardClass = "DrawSlantedCapitalA",
        .boardScene = &board5,
@@ -205,15 +216,15 @@ std::vector<FamilyDescription> table() {
        .centreLines = tracing::slantedCapitalLettersCentreLines()},
       {.id = "small-slanted",
        .displayName = "small letters, slanted print",
-       .category = 0,
+       .category = 7,
        .glyphCount = 26,
        .seedingFlag = "Seeded_PrintModels",
        .ratingKeys = {"StarRating_SmallLetter_Slanted_", ""},
        .lockKeys = {"SmallLetter_Lock_Slanted_", ""},
        .cellLabels = kSmallSlantedLabels,
        .gridScrolls = true,
-       .homeButton = {},
-       .letters = std::nullopt,
+       .homeButton = {"Select_B.png", "a", {262, 234}, false, "ph2_Label_alphabet_Small_Slanted_1.png"},
+       .models = kSmallSlantedModels,
        .cellPictures = {"ph2_Label_alphabet_Small_Slanted_", ".png"},
        .boardClass = "DrawSlantedSmallA",
        .boardScene = &board6,
@@ -230,15 +241,15 @@ std::vector<FamilyDescription> table() {
        .centreLines = tracing::slantedSmallLettersCentreLines()},
       {.id = "number-slanted",
        .displayName = "numbers, slanted print",
-       .category = 0,
+       .category = 8,
        .glyphCount = 11,
        .seedingFlag = "Seeded_PrintModels",
        .ratingKeys = {"StarRating_NumberLetter_Slanted_", ""},
        .lockKeys = {"NumberLetter_Lock_Slanted_", ""},
        .cellLabels = kNumberSlantedLabels,
        .gridScrolls = false,
-       .homeButton = {},
-       .letters = std::nullopt,
+       .homeButton = {"Select_B.png", "1", {762, 234}, true, "ph2_Label_number_Slanted_2.png"},
+       .models = kNumberSlantedModels,
        .cellPictures = {"ph2_Label_number_Slanted_", ".png"},
        .boardClass = "DrawSlanted1",
        .boardScene = &board7,
@@ -255,15 +266,15 @@ std::vector<FamilyDescription> table() {
        .centreLines = tracing::slantedNumbersCentreLines()},
       {.id = "capital-exit",
        .displayName = "capital letters, print with exit strokes",
-       .category = 0,
+       .category = 9,
        .glyphCount = 26,
        .seedingFlag = "Seeded_PrintModels",
        .ratingKeys = {"StarRating_CapitalLetter_Exit_", ""},
        .lockKeys = {"CapitalLetter_Lock_Exit_", ""},
        .cellLabels = kCapitalExitLabels,
        .gridScrolls = true,
-       .homeButton = {},
-       .letters = std::nullopt,
+       .homeButton = {"Select_A.png", "A", {512, 534}, false, "ph2_Label_alphabet_Exit_1.png"},
+       .models = kCapitalExitModels,
        .cellPictures = {"ph2_Label_alphabet_Exit_", ".png"},
        .boardClass = "DrawExitCapitalA",
        .boardScene = &board8,
@@ -280,15 +291,15 @@ std::vector<FamilyDescription> table() {
        .centreLines = tracing::exitCapitalLettersCentreLines()},
       {.id = "small-exit",
        .displayName = "small letters, print with exit strokes",
-       .category = 0,
+       .category = 10,
        .glyphCount = 26,
        .seedingFlag = "Seeded_PrintModels",
        .ratingKeys = {"StarRating_SmallLetter_Exit_", ""},
        .lockKeys = {"SmallLetter_Lock_Exit_", ""},
        .cellLabels = kSmallExitLabels,
        .gridScrolls = true,
-       .homeButton = {},
-       .letters = std::nullopt,
+       .homeButton = {"Select_B.png", "a", {262, 234}, false, "ph2_Label_alphabet_Small_Exit_1.png"},
+       .models = kSmallExitModels,
        .cellPictures = {"ph2_Label_alphabet_Small_Exit_", ".png"},
        .boardClass = "DrawExitSmallA",
        .boardScene = &board9,
@@ -305,15 +316,15 @@ std::vector<FamilyDescription> table() {
        .centreLines = tracing::exitSmallLettersCentreLines()},
       {.id = "number-exit",
        .displayName = "numbers, print with exit strokes",
-       .category = 0,
+       .category = 11,
        .glyphCount = 11,
        .seedingFlag = "Seeded_PrintModels",
        .ratingKeys = {"StarRating_NumberLetter_Exit_", ""},
        .lockKeys = {"NumberLetter_Lock_Exit_", ""},
        .cellLabels = kNumberExitLabels,
        .gridScrolls = false,
-       .homeButton = {},
-       .letters = std::nullopt,
+       .homeButton = {"Select_B.png", "1", {762, 234}, true, "ph2_Label_number_Exit_2.png"},
+       .models = kNumberExitModels,
        .cellPictures = {"ph2_Label_number_Exit_", ".png"},
        .boardClass = "DrawExit1",
        .boardScene = &board10,
@@ -336,6 +347,16 @@ std::vector<FamilyDescription> table() {
 std::span<const FamilyDescription> families() {
   static const std::vector<FamilyDescription> kFamilies = table();
   return kFamilies;
+}
+
+std::span<const HandwritingModel> handwritingModels() {
+  static constexpr HandwritingModel kModels[] = {
+      {"print", "Print", "Print"},
+      {"slanted-print", "Slanted print", "Slanted"},
+      {"exit-print", "Print with exits", "Exits"},
+      {"cursive", "Cursive", "Cursive"},
+  };
+  return kModels;
 }
 
 }  // namespace shell

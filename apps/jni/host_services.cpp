@@ -138,8 +138,7 @@ void install(JNIEnv* env, jobject host) {
 
   given.settings = state().settings;
   given.settings.strokeGuide = booleanField(env, host, "strokeGuide", given.settings.strokeGuide);
-  given.settings.letters = booleanField(env, host, "cursiveLetters", false) ? shell::GameSettings::Letters::Cursive
-                                                                              : shell::GameSettings::Letters::Print;
+  given.settings.letters = booleanField(env, host, "cursiveLetters", false) ? "cursive" : "";
   state().pending = std::move(given);
   uninstalled() = false;
 }

@@ -200,7 +200,7 @@ EMSCRIPTEN_KEEPALIVE void tracegame_start(int cursive) {
   p.started = true;
   GLView::shared().setFrameSize(float(p.width), float(p.height));
   shell::GameSettings settings;
-  if (cursive) settings.letters = shell::GameSettings::Letters::Cursive;
+  if (cursive) settings.letters = "cursive";
   shell::nativeInit(p.width, p.height, settings);
   p.lastFrameMs = nowMs();
   emscripten_set_main_loop(frame, 0, 0);

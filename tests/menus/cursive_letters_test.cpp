@@ -16,7 +16,7 @@ using game_test::GameHarness;
 
 namespace {
 
-const shell::GameSettings kCursive{.letters = shell::GameSettings::Letters::Cursive};
+const shell::GameSettings kCursive{.letters = "cursive"};
 
 engine::Texture* picture(const std::string& name) { return engine::Director::shared().textureCache().addImage(name); }
 

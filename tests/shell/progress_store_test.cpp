@@ -126,7 +126,9 @@ TEST(ProgressKeys, FormatTheIndexInPlainDecimal) {
   EXPECT_EQ(shell::familyOfCategory(0), nullptr);
   EXPECT_EQ(shell::familyOfCategory(4), &game_test::family("capital-cursive"));
   EXPECT_EQ(shell::familyOfCategory(5), &game_test::family("small-cursive"));
-  EXPECT_EQ(shell::familyOfCategory(6), nullptr);
+  EXPECT_EQ(shell::familyOfCategory(6), &game_test::family("capital-slanted"));
+  EXPECT_EQ(shell::familyOfCategory(11), &game_test::family("number-exit"));
+  EXPECT_EQ(shell::familyOfCategory(12), nullptr);
 }
 
 // The family table writes what the game wrote before its families became data, byte for byte

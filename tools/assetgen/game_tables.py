@@ -105,9 +105,9 @@ def family_source(family, glyphs):
     return "\n".join(out)
 
 
-def sources(families, glyphs):
+def sources(families, glyphs, models=None):
     """{file name: text} of every generated game source."""
-    out = {"family_table.cpp": fam.family_table_source(families)}
+    out = {"family_table.cpp": fam.family_table_source(families, models)}
     for family in fam.playable(families):
         mine = sorted((g for g in glyphs if g.family == family["id"]), key=lambda g: g.number)
         assert [g.number for g in mine] == list(range(1, family["glyphs"] + 1)), family["id"]
@@ -118,13 +118,14 @@ def sources(families, glyphs):
 def read(data_dir=geo.HERE):
     """The families and every glyph they draw: the print ones and those drawn from shapes
     files (the generator's own where the data folder has none)."""
-    families = fam.read_families(os.path.join(data_dir, "families.json"))
+    path = os.path.join(data_dir, "families.json")
+    families = fam.read_families(path)
     glyphs = geo.read_glyphs(os.path.join(data_dir, "glyphs.txt"))
-    return families, glyphs + line_glyphs.read_glyphs(families, data_dir)
+    return families, glyphs + line_glyphs.read_glyphs(families, data_dir), fam.read_models(path)
 
 
-def write_all(families, glyphs, out_dir=TRACING):
-    for name, text in sources(families, glyphs).items():
+def write_all(families, glyphs, models=None, out_dir=TRACING):
+    for name, text in sources(families, glyphs, models).items():
         with open(os.path.join(out_dir, name), "w") as f:
             f.write(text)
 
@@ -132,4 +133,4 @@ def write_all(families, glyphs, out_dir=TRACING):
 if __name__ == "__main__":
     data = sys.argv[1] if len(sys.argv) > 1 else geo.HERE
     out = sys.argv[2] if len(sys.argv) > 2 else TRACING
-    write_all(*read(data), out)
+    write_all(*read(data), out_dir=out)
