@@ -2,6 +2,7 @@
 
 #include "host/android_social.h"
 #include "host/interstitial_pacing.h"
+#include "menus/home_layout.h"
 #include "platform/base/log.h"
 #include "platform/scene/actions.h"
 #include "platform/scene/director.h"
@@ -26,11 +27,11 @@ engine::Point centreOf(const engine::Node* node) {
 // gives it about the size of the buttons' text.
 constexpr float kLabelPictureScale = 1.9f;
 
-engine::Sprite* categoryButton(engine::Node* parent, const shell::HomeButton& look) {
+engine::Sprite* categoryButton(engine::Node* parent, const shell::HomeButton& look, const menus::ButtonPlace& place) {
   engine::Sprite* button = engine::Sprite::create(look.picture);
   button->setFlipX(look.flipped);
-  shell::setDesignScale(button, 0.5, 0.6);
-  button->setPosition(shell::designPoint(look.at.x, look.at.y));
+  shell::setDesignScale(button, 0.5 * place.scale, 0.6 * place.scale);
+  button->setPosition(shell::designPoint(place.at.x, place.at.y));
   parent->addChild(button);
 
   if (*look.labelPicture) {
@@ -91,14 +92,15 @@ bool HomeScrean::init() {
   badgeStar->setPosition(centreOf(starBadge));
   starBadge->addChild(badgeStar);
 
-  // The families of the handwriting model in use, each button in its family's place: the
-  // capital and small letters of print, of cursive or of another model, and its numbers.
-  const shell::HandwritingModel& letters = shell::lettersInUse(engine::Director::shared().store());
-  for (const shell::FamilyDescription* family : shell::familiesOffered(letters.id))
-    categoryButtons.push_back({categoryButton(this, family->homeButton), family->category});
-  capitalButton = buttonInPlaceOf(1);
-  smallButton = buttonInPlaceOf(2);
-  numberButton = buttonInPlaceOf(3);
+  // The capital and small letters of the handwriting model in use (the run's or the parents'
+  // choice), then its numbers and any family every model offers.
+  const auto offered = shell::familiesOffered(shell::lettersInUse(engine::Director::shared().store()).id);
+  const auto places = menus::homeButtonPlaces(offered.size());
+  for (size_t i = 0; i < offered.size(); ++i)
+    categoryButtons.push_back({categoryButton(this, offered[i]->homeButton, places[i]), offered[i]->category, places[i].scale});
+  capitalButton = buttonAt(0);
+  smallButton = buttonAt(1);
+  numberButton = buttonAt(2);
 
   moreAppsButton = engine::Sprite::create("btn5.png");
   moreAppsButton->setFlipX(true);
@@ -147,7 +149,7 @@ void HomeScrean::onTouchesBegan(const engine::TouchSet& touches) {
   }
   for (const CategoryButton& choice : categoryButtons) {
     if (!choice.button->boundingBox().containsPoint(touchPoint)) continue;
-    chooseCategory(choice.button, choice.category);
+    chooseCategory(choice);
     return;
   }
   if (moreAppsButton->boundingBox().containsPoint(touchPoint)) {
@@ -159,20 +161,15 @@ void HomeScrean::onTouchesBegan(const engine::TouchSet& touches) {
     shell::leaveByButton(this, parentsButton, shell::designBounce(0.45, 0.45, 0.55, 0.55), &HomeScrean::replaceParentsGate);
 }
 
-engine::Sprite* HomeScrean::buttonInPlaceOf(int category) const {
-  const shell::FamilyDescription* own = shell::familyOfCategory(category);
-  if (!own) return nullptr;
-  for (const CategoryButton& choice : categoryButtons) {
-    const shell::FamilyDescription* family = shell::familyOfCategory(choice.category);
-    if (family && family->homeButton.at.x == own->homeButton.at.x && family->homeButton.at.y == own->homeButton.at.y)
-      return choice.button;
-  }
-  return nullptr;
+engine::Sprite* HomeScrean::buttonAt(size_t place) const {
+  return place < categoryButtons.size() ? categoryButtons[place].button : nullptr;
 }
 
-void HomeScrean::chooseCategory(engine::Sprite* button, int category) {
-  WhichCatagory = category;
-  shell::leaveByButton(this, button, shell::designBounce(0.5, 0.6, 0.6, 0.7), &HomeScrean::replaceLevelScene);
+void HomeScrean::chooseCategory(const CategoryButton& choice) {
+  WhichCatagory = choice.category;
+  const double k = choice.scale;
+  shell::leaveByButton(this, choice.button, shell::designBounce(0.5 * k, 0.6 * k, 0.6 * k, 0.7 * k),
+                       &HomeScrean::replaceLevelScene);
 }
 
 void HomeScrean::onTouchesMoved(const engine::TouchSet& touches) { storeTouch(touches); }

@@ -31,10 +31,12 @@ class HomeScrean : public engine::Layer {
   struct CategoryButton {
     engine::Sprite* button;
     int category;  // the WhichCatagory value it sets
+    float scale;   // its layout's, on top of the button's own
   };
-  // In the order of their places, which is also the order of the hit test (none overlap).
+  // In the order the screen offers them (shell::familiesOffered), which is also the order of
+  // the hit test.
   std::vector<CategoryButton> categoryButtons;
-  // The buttons in the places of the first three families' (whichever model's they are).
+  // The first three buttons: the capital and small letters of the model in use, and its numbers.
   engine::Sprite* capitalButton = nullptr;
   engine::Sprite* smallButton = nullptr;
   engine::Sprite* numberButton = nullptr;
@@ -44,6 +46,6 @@ class HomeScrean : public engine::Layer {
 
  private:
   void storeTouch(const engine::TouchSet& touches);
-  void chooseCategory(engine::Sprite* button, int category);
-  engine::Sprite* buttonInPlaceOf(int category) const;
+  void chooseCategory(const CategoryButton& choice);
+  engine::Sprite* buttonAt(size_t place) const;
 };

@@ -1,7 +1,11 @@
 #include "menus/parents_corner.h"
 
+#include <algorithm>
+#include <tuple>
+
 #include "host/interstitial_pacing.h"
 #include "menus/grown_ups_backdrop.h"
+#include "menus/grown_ups_layout.h"
 #include "menus/grown_ups_widgets.h"
 #include "menus/progress_report.h"
 #include "platform/audio/audio.h"
@@ -72,23 +76,26 @@ bool ParentsCorner::init() {
   page = box(frame, 12, 100, kPageW, kPageH, {255, 255, 255, 240});
   if (smallScreen()) cellText = CellText::Brief;
 
-  // The settings, the handwriting model and the report button share one row across the frame.
-  const size_t buttons = shell::parentSettingList().size() + 2;
-  const float step = 1000.0f / float(buttons), width = step - 8;
-  const float buttonText = smallScreen() ? 26 : 18;
-  float toggleX = 12;
-  for (const shell::ParentSettingInfo& info : shell::parentSettingList()) {
-    engine::LayerColor* b = box(frame, toggleX, 10, width, 66, kButtonColor);
-    toggles.push_back({info.setting, b, text(b, "", buttonText, width / 2, 33)});
+  // The settings, the handwriting model and the report button share the band across the
+  // frame's bottom.
+  const auto settings = shell::parentSettingList();
+  const auto row = grown_ups::settingsRowBoxes(settings.size() + 2, smallScreen());
+  auto rowButton = [&](size_t i, engine::Color4B colour, const std::string& label) {
+    const grown_ups::Box& at = row[i];
+    engine::LayerColor* b = box(frame, at.x, at.y, at.width, at.height, colour);
+    const float size = std::min(smallScreen() ? 26.0f : 18.0f, at.height - 4);
+    engine::Label* l = text(b, label, size, at.width / 2, at.height / 2);
+    fitWidth(l, at.width - 8);
+    return std::pair{b, l};
+  };
+  for (size_t i = 0; i < settings.size(); ++i) {
+    const auto [b, label] = rowButton(i, kButtonColor, "");
+    toggles.push_back({settings[i].setting, b, label});
     refreshToggle(toggles.back());
-    toggleX += step;
   }
-  lettersButton = box(frame, toggleX, 10, width, 66, kButtonColor);
-  lettersLabel = text(lettersButton, "", buttonText, width / 2, 33);
+  std::tie(lettersButton, lettersLabel) = rowButton(settings.size(), kButtonColor, "");
   refreshLetters();
-  toggleX += step;
-  reportButton = box(frame, toggleX, 10, width, 66, {255, 240, 170, 240});
-  text(reportButton, smallScreen() ? "Save report" : "Save a report", buttonText, width / 2, 33);
+  reportButton = rowButton(settings.size() + 1, {255, 240, 170, 240}, smallScreen() ? "Save report" : "Save a report").first;
   reportLine = text(frame, "", smallScreen() ? 22 : 17, 512, 88);
 
   showFamily(0);
@@ -99,16 +106,14 @@ bool ParentsCorner::init() {
 void ParentsCorner::buildTabs() {
   for (const FamilyTab& tab : tabs) tab.button->removeFromParent();
   tabs.clear();
-  // The families the home screen offers with the handwriting model in use, letters first.
-  const std::vector<const shell::FamilyDescription*> offered =
-      shell::familiesOffered(shell::lettersInUse(engine::Director::shared().store()).id);
-  float tabX = 640;
-  for (const shell::FamilyDescription* f : offered) {
-    const shell::FamilyDescription& family = *f;
-    engine::LayerColor* tab = box(tabBar, tabX, 680 - float(i5Height), 100, 64, kButtonColor);
-    text(tab, family.homeButton.label, 44, 50, 32, {0, 0, 0});
-    tabs.push_back({&family, tab});
-    tabX += 115;
+  // The families the home screen offers with the handwriting model in use, in its order.
+  const auto offered = shell::familiesOffered(shell::lettersInUse(engine::Director::shared().store()).id);
+  const auto places = grown_ups::familyTabBoxes(offered.size(), 680 - float(i5Height));
+  for (size_t i = 0; i < offered.size(); ++i) {
+    const grown_ups::Box& at = places[i];
+    engine::LayerColor* tab = box(tabBar, at.x, at.y, at.width, at.height, kButtonColor);
+    fitWidth(text(tab, offered[i]->homeButton.label, 44, at.width / 2, at.height / 2, {0, 0, 0}), at.width - 8);
+    tabs.push_back({offered[i], tab});
   }
 }
 
@@ -118,6 +123,7 @@ void ParentsCorner::showFamily(size_t which) {
   shownFamily = which;
   const engine::Point at = tabs[which].button->getPosition();
   tabMarker->setPosition(at.x, at.y - 10);
+  tabMarker->setContentSize({tabs[which].button->getContentSize().width, 8});
   buildCells(*tabs[which].family);
 }
 

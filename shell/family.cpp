@@ -29,10 +29,12 @@ std::vector<const FamilyDescription*> familiesOffered(std::string_view model) {
   std::vector<const FamilyDescription*> offered;
   for (const FamilyDescription& family : families())
     if (family.category > 0 && family.hasBoard() && family.offeredWith(model)) offered.push_back(&family);
-  std::stable_sort(offered.begin(), offered.end(), [](const FamilyDescription* a, const FamilyDescription* b) {
-    const engine::Point p = a->homeButton.at, q = b->homeButton.at;
-    return p.y != q.y ? p.y > q.y : p.x < q.x;
-  });
+  // How many models offer it; every model for a family that names none.
+  auto sharedBy = [](const FamilyDescription* f) {
+    return f->models.empty() ? handwritingModels().size() + 1 : f->models.size();
+  };
+  std::stable_sort(offered.begin(), offered.end(),
+                   [&](const FamilyDescription* a, const FamilyDescription* b) { return sharedBy(a) < sharedBy(b); });
   return offered;
 }
 

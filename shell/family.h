@@ -67,10 +67,10 @@ struct CentreLine {
 using GlyphCentreLines = std::span<const CentreLine>;
 
 // The family's category button on the home screen.
+// Its place follows from the list of buttons the screen offers (menus/home_layout.h).
 struct HomeButton {
   const char* picture = "";
   const char* label = "";
-  engine::Point at;  // design point
   bool flipped = false;
   const char* labelPicture = "";  // shown in place of the label when there is one
 };
@@ -141,8 +141,10 @@ std::span<const FamilyDescription> families();
 const FamilyDescription* familyOfCategory(int whichCatagory);
 // The family of a data-file id; null when there is none.
 const FamilyDescription* familyNamed(std::string_view id);
-// The families the home screen offers with a handwriting model, in the order of their buttons'
-// places (top to bottom, then left to right): the letters before the numbers.
+// The families the home screen offers with a handwriting model, in the order of its buttons (and
+// of the parents' corner's tabs): the model's own families first (its letters, and numbers of
+// its own), then those it shares with other models (the print numbers of print and cursive),
+// then those every model offers; each in the table's order.
 std::vector<const FamilyDescription*> familiesOffered(std::string_view model);
 
 }  // namespace shell

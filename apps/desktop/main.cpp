@@ -77,7 +77,7 @@ host::TouchInput mouseTouch(int x, int y) { return {0, float(x), float(y)}; }
 int main(int argc, char** argv) {
   const auto options = parseArgs(argc, argv);
   if (!options) {
-    std::cerr << "usage: tracegame [--size WxH] [--store PATH] [--assets DIR] [--no-demo]\n";
+    std::cerr << "usage: tracegame [--size WxH] [--store PATH] [--assets DIR] [--no-demo] [--letters print|cursive]\n";
     return 2;
   }
   // Under X11, GLES contexts come through EGL only.

@@ -5,6 +5,7 @@
 #include <regex>
 #include <tuple>
 
+#include "menus/grown_ups_layout.h"
 #include "menus/home_screan.h"
 #include "menus/parents_corner.h"
 #include "menus/parents_gate.h"
@@ -132,7 +133,7 @@ TEST(ParentsCorner, ShowsWhatWasPractisedAndWhatToPractiseAgain) {
   game.wait(0.1);
   ParentsCorner* corner = game.screen<ParentsCorner>();
   ASSERT_NE(corner, nullptr);
-  ASSERT_EQ(corner->cells.size(), 26u);
+  ASSERT_EQ(corner->cells.size(), size_t(shell::familyOfCategory(1)->glyphCount));
   auto filled = [](const ParentsCorner::GlyphCell& c) {
     int n = 0;
     for (auto* s : c.stars) n += s->getTexture() == engine::Director::shared().textureCache().addImage("StarFill_3.png");
@@ -154,8 +155,11 @@ TEST(ParentsCorner, ShowsWhatWasPractisedAndWhatToPractiseAgain) {
   EXPECT_EQ(corner->practiseTheseLine->getString(), "Practise these: B");
 
   // The other families show their own glyphs, untouched.
-  game.tapNode(corner->tabs[2].button);
-  EXPECT_EQ(corner->cells.size(), 11u);
+  const auto numbers = std::find_if(corner->tabs.begin(), corner->tabs.end(),
+                                    [](const auto& tab) { return tab.family->category == 3; });
+  ASSERT_NE(numbers, corner->tabs.end());
+  game.tapNode(numbers->button);
+  EXPECT_EQ(corner->cells.size(), size_t(shell::familyOfCategory(3)->glyphCount));
   EXPECT_EQ(corner->cells[0].practice->getString(), "not yet");
   EXPECT_EQ(corner->practiseTheseLine->getString(), "Nothing to practise again yet");
 }
@@ -183,6 +187,49 @@ TEST(ParentsCorner, TabsFollowTheRunsLettersAndFitTheFrame) {
       EXPECT_LE(tab.button->boundingBox().maxX(), 1024.0f) << tab.family->id;
     }
     EXPECT_EQ(shown, expected);
+  }
+}
+
+// Longer lists of families and settings than the table's (a family or a setting added later)
+// stay inside the window on the large and the small class, each box clear of the others and
+// of the page, and the settings' buttons no narrower than their text needs.
+TEST(ParentsCorner, LongerListsOfTabsAndSettingsFitTheWindow) {
+  for (auto [w, h] : {std::pair{1024, 768}, {480, 320}}) {
+    SCOPED_TRACE(testing::Message() << w << "x" << h);
+    GameHarness game;
+    game.launch(w, h);
+    engine::Director::shared().replaceScene(shell::sceneOf(shell::kParentsCorner));
+    game.wait(0.1);
+    ParentsCorner* corner = game.screen<ParentsCorner>();
+    ASSERT_NE(corner, nullptr);
+    const engine::AffineTransform toWindow = corner->tabBar->nodeToWorldTransform();
+    const engine::Rect page = GameHarness::worldRect(corner->page);
+    const bool small = w < 600;
+    auto inWindow = [&](const std::vector<grown_ups::Box>& boxes) {
+      std::vector<engine::Rect> rects;
+      for (const grown_ups::Box& b : boxes) rects.push_back(toWindow.applyToRect({b.x, b.y, b.width, b.height}));
+      for (size_t i = 0; i < rects.size(); ++i) {
+        EXPECT_GE(rects[i].minX(), 0) << i;
+        EXPECT_LE(rects[i].maxX(), float(w)) << i;
+        EXPECT_GE(rects[i].minY(), 0) << i;
+        EXPECT_LE(rects[i].maxY(), float(h)) << i;
+        EXPECT_TRUE(overlapFree(rects[i], page)) << i;
+        for (size_t j = i + 1; j < rects.size(); ++j) EXPECT_TRUE(overlapFree(rects[i], rects[j])) << i << " and " << j;
+      }
+    };
+    const float tabY = corner->tabs.front().button->getPosition().y;
+    for (size_t tabs = corner->tabs.size() + 1; tabs <= corner->tabs.size() + 4; ++tabs) inWindow(grown_ups::familyTabBoxes(tabs, tabY));
+    const size_t buttons = corner->toggles.size() + 2;  // the letters and the report too
+    for (size_t count = buttons + 1; count <= buttons + 5; ++count) {
+      SCOPED_TRACE(count);
+      const auto row = grown_ups::settingsRowBoxes(count, small);
+      inWindow(row);
+      for (const grown_ups::Box& b : row) EXPECT_GE(b.width, small ? 190 : 150);
+    }
+    // The lists as they are: the boxes the corner shows.
+    const auto tabs = grown_ups::familyTabBoxes(corner->tabs.size(), tabY);
+    for (size_t i = 0; i < tabs.size(); ++i) EXPECT_EQ(corner->tabs[i].button->getPosition().x, tabs[i].x);
+    EXPECT_EQ(corner->reportButton->getContentSize().width, grown_ups::settingsRowBoxes(buttons, small).back().width);
   }
 }
 

@@ -34,9 +34,12 @@ TEST_F(ProgressReport, ThePictureShowsEveryFamilysStarsAndTheGlyphsToPractise) {
   game.wait(0.1);
   ParentsCorner* corner = game.screen<ParentsCorner>();
   ASSERT_NE(corner, nullptr);
-  ASSERT_EQ(corner->tabs.size(), 3u);
   std::vector<const shell::FamilyDescription*> families;
   for (const auto& tab : corner->tabs) families.push_back(tab.family);
+  ASSERT_EQ(families.size(), shell::familiesOffered("print").size());
+  ASSERT_GE(families.size(), 3u);
+  ASSERT_EQ(families[1]->category, 2);
+  ASSERT_EQ(families[2]->category, 3);
   // Small c once with one star, the number 2 with three: not on the page, which shows the capitals.
   shell::writeRating(game.store(), *families[1], 2, 1, "2026-01-02 03:04");
   shell::writeRating(game.store(), *families[2], 2, 3, "2026-01-02 03:05");
@@ -53,10 +56,10 @@ TEST_F(ProgressReport, ThePictureShowsEveryFamilysStarsAndTheGlyphsToPractise) {
   ASSERT_TRUE(png);
   // The same report, for where its cells are.
   const ReportPage layout = buildProgressReport(game.store(), families);
-  ASSERT_EQ(layout.sections.size(), 3u);
+  ASSERT_EQ(layout.sections.size(), families.size());
   ASSERT_EQ(png->width, 1000);
   ASSERT_EQ(png->height, int(layout.node->getContentSize().height));
-  EXPECT_GT(png->height, 570 * 2) << "the three families, one under the other";
+  EXPECT_GT(png->height, 570 * 2) << "the families, one under the other";
 
   // A point of cell i of section s: its lower-left corner plus (dx, dy), rows from the top.
   auto at = [&](size_t s, int i, float dx, float dy) {

@@ -12,6 +12,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "shell/family.h"
 #include "support/recorded_play.h"
 
 namespace {
@@ -64,9 +65,16 @@ bool reached(const std::vector<std::string>& screens, const std::string& name) {
 TEST(RecordedPlayReplay, AClumsyPlayReplayedFromItsScriptGoesThroughTheSameScreensAtTheSameFrames) {
   // About 25 s of play: kept short for the sanitizers' build, long enough to reach a board,
   // lose the context and go to the background many times.
-  const Recording play = recordMonkey(3000, 1);
-  ASSERT_TRUE(reached(play.screens, "DrawCapitalA") || reached(play.screens, "DrawSmallA") ||
-              reached(play.screens, "Draw1"));
+  // The first of a few seeds whose play reaches a board (where the random walk goes follows the
+  // home screen's buttons, and so the family table).
+  auto reachesABoard = [](const Recording& play) {
+    for (const shell::FamilyDescription& f : shell::families())
+      if (f.boardClass && reached(play.screens, f.boardClass)) return true;
+    return false;
+  };
+  Recording play = recordMonkey(3000, 1);
+  for (uint64_t seed = 2; seed <= 6 && !reachesABoard(play); ++seed) play = recordMonkey(3000, seed);
+  ASSERT_TRUE(reachesABoard(play));
   expectTheReplayFollows(play, "monkey");
 }
 

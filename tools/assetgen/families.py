@@ -133,7 +133,6 @@ def family_table_source(families, models=None):
         if "homeButton" in f:
             b = f["homeButton"]
             fields.append(f".homeButton = {{{_str(b['picture'])}, {_str(b['label'])}, "
-                          f"{{{_number(b['at'][0])}, {_number(b['at'][1])}}}, "
                           f"{'true' if b['flipped'] else 'false'}, {_str(b.get('labelPicture', ''))}}}")
         else:
             fields.append(".homeButton = {}")

@@ -4,7 +4,9 @@ on one store and is killed at a random moment, again and again: on first launche
 store, killed around the seeding) and on later ones (killed while a glyph is traced and rated).
 After every kill, on the files as the kill left them: no write the game had flushed is lost, no
 seeding step is partial, nothing was moved aside; then the next launch opens the store as it
-is and finds every key of the five families."""
+is and finds every key of the families. With --seeded-by, each first launch starts from a store
+that an older build (one with fewer families) seeded, so the kills fall in the newcomers' own
+seeding step."""
 import argparse
 import os
 import random
@@ -52,7 +54,7 @@ class Loop:
         """How many log lines each script's first and later launches write when nothing kills
         them (which also proves that the scripts run)."""
         for script in self.scripts:
-            sa.remove_store(self.store)
+            self.fresh_store()
             for runs in (self.first_runs, self.later_runs):
                 done = sa.run_player(self.args.player, script, self.store, self.events)
                 if done.returncode != 0:
@@ -61,10 +63,17 @@ class Loop:
                 runs[script] = (len(events), seeding_span(events)) if runs is self.first_runs else len(events)
         sa.remove_store(self.store)
 
+    def fresh_store(self):
+        sa.remove_store(self.store)
+        if self.args.seeded_by:
+            done = sa.run_player(self.args.seeded_by, self.idle, self.store, self.events)
+            if done.returncode != 0:
+                sys.exit("kill loop: %s does not run: %s" % (self.args.seeded_by, done.stderr[-2000:]))
+
     def trial(self, n):
         first = n % 3 == 0
         if first:
-            sa.remove_store(self.store)
+            self.fresh_store()
         before = sa.read_store(self.store)
         script = self.rng.choice(self.scripts)
         for log in (self.events, self.after):
@@ -134,7 +143,11 @@ def main():
     parser.add_argument("--seconds", type=float, default=0,
                         help="stop making kills once this much time has gone (0: no limit); --kills still caps")
     parser.add_argument("--seed", type=int, default=random.randrange(1 << 30))
+    parser.add_argument("--families", help="the families.json the player's table was written from (default: the game's)")
+    parser.add_argument("--seeded-by", help="a player whose launch seeds each first launch's store first")
     args = parser.parse_args()
+    if args.families:
+        sa.STEPS = sa.seeding_steps(args.families)
     deadline = time.monotonic() + args.seconds if args.seconds > 0 else float("inf")
     with tempfile.TemporaryDirectory(prefix="store-kill-") as work:
         loop = Loop(args, work)

@@ -28,10 +28,11 @@ public final class PictureSinkTest {
     private static final String GL_THREAD = "GLThread pictures";
     private static final float[] PARENTS_BUTTON = {984, 728};
     private static final float[] REPORT_BUTTON = {893, 43};
-    // The report: the capitals' section (570 high: six cells of 165 a row from (10, 393) down, the
-    // stars at (66 + 26k, 64) of a cell) over the small letters' (570) and the numbers' (279),
-    // 12 apart.
-    private static final int REPORT_W = 1000, REPORT_H = 570 + 12 + 570 + 12 + 279, CAPITALS_H = 570;
+    // The report: the capitals' section on top (570 high: six cells of 165 a row from (10, 393)
+    // down, the stars at (66 + 26k, 64) of a cell), then every other family's, 12 apart; how
+    // they stack is the render tests' (tests/render/progress_report_test.cpp), this test checks
+    // that the host gets the whole picture.
+    private static final int REPORT_W = 1000, REPORT_MAX_H = 4096, CAPITALS_H = 570;
     private static final List<String> failures = new ArrayList<>();
 
     private record Kept(String name, byte[] png, String thread) {}
@@ -162,7 +163,9 @@ public final class PictureSinkTest {
             failures.add(what + ": not a PNG");
             return;
         }
-        expect(what + ": the report's size", REPORT_W + "x" + REPORT_H, image.getWidth() + "x" + image.getHeight());
+        expect(what + ": the report's width", REPORT_W, image.getWidth());
+        expect(what + ": the capitals and at least one family more, within the limit", true,
+                image.getHeight() > CAPITALS_H + 12 && image.getHeight() <= REPORT_MAX_H);
         for (int star = 0; star < 3; star++) {
             expect(what + ": A's star " + star + " is filled", true, golden(image, cellStar(0, star)));
             expect(what + ": B's star " + star + " is empty", false, golden(image, cellStar(1, star)));
