@@ -15,7 +15,7 @@ struct GameSettings {
   unsigned gateSeed = 0;
   // The handwriting model whose letters the home screen's letter buttons open: the id of one
   // of the family table's models (shell/handwriting_model.h); empty for the default model.
-  std::string letters;
+  std::string letters = {};
 };
 
 // The settings this run was launched with (the defaults before a launch).

@@ -328,8 +328,9 @@ TEST(ParentsCorner, TheLettersChoiceOutweighsTheHostsAndOutlastsARelaunch) {
     }
     game.tapNode(corner->lettersButton);  // one step on from the host's
     const Step& chosen = steps[(host + 1) % 4];
-    for (const auto& [k, v] : progress)
-      if (k != "Parents_Handwriting") EXPECT_EQ(game.store().getString(k), v) << k;
+    for (const auto& [k, v] : progress) {
+      if (k != "Parents_Handwriting") { EXPECT_EQ(game.store().getString(k), v) << k; }
+    }
 
     auto next = engine::MemoryStore::create();
     for (const auto& [k, v] : game.store().all()) next->setString(k, v);

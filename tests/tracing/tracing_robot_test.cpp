@@ -252,8 +252,9 @@ TEST(TracingRobot, PrintModelsEarnThreeStarsWithAShakyFingerAndNoneTheWrongWay) 
       for (Point p : stroke) b.moveDesign(p);
       b.upDesign(stroke.back());
     }
-    b.wait(1.2);
-    return scene->drawingLocked ? b.store().getString(familyNamed(g.family).ratingKey(g.glyph - 1)) : "unfinished";
+    if (!scene->drawingLocked) return std::string("unfinished");
+    b.wait(0.5);  // the popup opens 0.4 s after the lift and writes the rating
+    return b.store().getString(familyNamed(g.family).ratingKey(g.glyph - 1));
   };
   Board b;
   int traced = 0;
