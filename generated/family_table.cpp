@@ -14,18 +14,53 @@ std::span<const shell::GlyphData> cursiveCapitalLettersGlyphs();
 std::span<const shell::GlyphCentreLines> cursiveCapitalLettersCentreLines();
 std::span<const shell::GlyphData> cursiveSmallLettersGlyphs();
 std::span<const shell::GlyphCentreLines> cursiveSmallLettersCentreLines();
+std::span<const shell::GlyphData> slantedCapitalLettersGlyphs();
+std::span<const shell::GlyphCentreLines> slantedCapitalLettersCentreLines();
+std::span<const shell::GlyphData> slantedSmallLettersGlyphs();
+std::span<const shell::GlyphCentreLines> slantedSmallLettersCentreLines();
+std::span<const shell::GlyphData> slantedNumbersGlyphs();
+std::span<const shell::GlyphCentreLines> slantedNumbersCentreLines();
+std::span<const shell::GlyphData> exitCapitalLettersGlyphs();
+std::span<const shell::GlyphCentreLines> exitCapitalLettersCentreLines();
+std::span<const shell::GlyphData> exitSmallLettersGlyphs();
+std::span<const shell::GlyphCentreLines> exitSmallLettersCentreLines();
+std::span<const shell::GlyphData> exitNumbersGlyphs();
+std::span<const shell::GlyphCentreLines> exitNumbersCentreLines();
 }  // namespace tracing
 
 namespace shell {
 namespace {
 
 constexpr const char* kCapitalLabels[] = {"A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K", "L", "M", "N", "O", "P", "Q", "R", "S", "T", "U", "V", "W", "X", "Y", "Z"};
+constexpr const char* kCapitalModels[] = {"print"};
 constexpr const char* kSmallLabels[] = {"a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l", "m", "n", "o", "p", "q", "r", "s", "t", "u", "v", "w", "x", "y", "z"};
+constexpr const char* kSmallModels[] = {"print"};
 constexpr const char* kNumberLabels[] = {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "10"};
+constexpr const char* kNumberModels[] = {"print", "cursive"};
 constexpr const char* kCapitalCursiveLabels[] = {"A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K", "L", "M", "N", "O", "P", "Q", "R", "S", "T", "U", "V", "W", "X", "Y", "Z"};
+constexpr const char* kCapitalCursiveModels[] = {"cursive"};
 engine::Scene* board3() { return FamilyBoard::sceneFor(families()[3]); }
 constexpr const char* kSmallCursiveLabels[] = {"a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l", "m", "n", "o", "p", "q", "r", "s", "t", "u", "v", "w", "x", "y", "z"};
+constexpr const char* kSmallCursiveModels[] = {"cursive"};
 engine::Scene* board4() { return FamilyBoard::sceneFor(families()[4]); }
+constexpr const char* kCapitalSlantedLabels[] = {"A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K", "L", "M", "N", "O", "P", "Q", "R", "S", "T", "U", "V", "W", "X", "Y", "Z"};
+constexpr const char* kCapitalSlantedModels[] = {"slanted-print"};
+engine::Scene* board5() { return FamilyBoard::sceneFor(families()[5]); }
+constexpr const char* kSmallSlantedLabels[] = {"a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l", "m", "n", "o", "p", "q", "r", "s", "t", "u", "v", "w", "x", "y", "z"};
+constexpr const char* kSmallSlantedModels[] = {"slanted-print"};
+engine::Scene* board6() { return FamilyBoard::sceneFor(families()[6]); }
+constexpr const char* kNumberSlantedLabels[] = {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "10"};
+constexpr const char* kNumberSlantedModels[] = {"slanted-print"};
+engine::Scene* board7() { return FamilyBoard::sceneFor(families()[7]); }
+constexpr const char* kCapitalExitLabels[] = {"A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K", "L", "M", "N", "O", "P", "Q", "R", "S", "T", "U", "V", "W", "X", "Y", "Z"};
+constexpr const char* kCapitalExitModels[] = {"exit-print"};
+engine::Scene* board8() { return FamilyBoard::sceneFor(families()[8]); }
+constexpr const char* kSmallExitLabels[] = {"a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l", "m", "n", "o", "p", "q", "r", "s", "t", "u", "v", "w", "x", "y", "z"};
+constexpr const char* kSmallExitModels[] = {"exit-print"};
+engine::Scene* board9() { return FamilyBoard::sceneFor(families()[9]); }
+constexpr const char* kNumberExitLabels[] = {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "10"};
+constexpr const char* kNumberExitModels[] = {"exit-print"};
+engine::Scene* board10() { return FamilyBoard::sceneFor(families()[10]); }
 
 std::vector<FamilyDescription> table() {
   return {
@@ -39,7 +74,7 @@ std::vector<FamilyDescription> table() {
        .cellLabels = kCapitalLabels,
        .gridScrolls = true,
        .homeButton = {"Select_A.png", "A", false, ""},
-       .letters = GameSettings::Letters::Print,
+       .models = kCapitalModels,
        .cellPictures = {},
        .boardClass = "DrawCapitalA",
        .boardScene = &::DrawCapitalA::scene,
@@ -64,7 +99,7 @@ std::vector<FamilyDescription> table() {
        .cellLabels = kSmallLabels,
        .gridScrolls = true,
        .homeButton = {"Select_B.png", "a", false, ""},
-       .letters = GameSettings::Letters::Print,
+       .models = kSmallModels,
        .cellPictures = {},
        .boardClass = "DrawSmallA",
        .boardScene = &::DrawSmallA::scene,
@@ -89,7 +124,7 @@ std::vector<FamilyDescription> table() {
        .cellLabels = kNumberLabels,
        .gridScrolls = false,
        .homeButton = {"Select_B.png", "1", true, ""},
-       .letters = std::nullopt,
+       .models = kNumberModels,
        .cellPictures = {},
        .boardClass = "Draw1",
        .boardScene = &::Draw1::scene,
@@ -113,8 +148,8 @@ std::vector<FamilyDescription> table() {
        .lockKeys = {"CapitalLetter_Lock_Cursive_", ""},
        .cellLabels = kCapitalCursiveLabels,
        .gridScrolls = true,
-       .homeButton = {"Select_A.png", "A", false, "ph2_Label_alphabet_Cursive_1.png"},
-       .letters = GameSettings::Letters::Cursive,
+       .homeButton = {"Select_A.png", "B", false, "ph2_Label_alphabet_Cursive_2.png"},
+       .models = kCapitalCursiveModels,
        .cellPictures = {"ph2_Label_alphabet_Cursive_", ".png"},
        .boardClass = "DrawCursiveCapitalA",
        .boardScene = &board3,
@@ -139,7 +174,7 @@ std::vector<FamilyDescription> table() {
        .cellLabels = kSmallCursiveLabels,
        .gridScrolls = true,
        .homeButton = {"Select_B.png", "a", false, "ph2_Label_alphabet_Small_Cursive_1.png"},
-       .letters = GameSettings::Letters::Cursive,
+       .models = kSmallCursiveModels,
        .cellPictures = {"ph2_Label_alphabet_Small_Cursive_", ".png"},
        .boardClass = "DrawCursiveSmallA",
        .boardScene = &board4,
@@ -154,6 +189,156 @@ std::vector<FamilyDescription> table() {
        .logsWhilePainting = false,
        .glyphs = tracing::cursiveSmallLettersGlyphs(),
        .centreLines = tracing::cursiveSmallLettersCentreLines()},
+      {.id = "capital-slanted",
+       .displayName = "capital letters, slanted print",
+       .category = 6,
+       .glyphCount = 26,
+       .seedingFlag = "Seeded_PrintModels",
+       .ratingKeys = {"StarRating_CapitalLetter_Slanted_", ""},
+       .lockKeys = {"CapitalLetter_Lock_Slanted_", ""},
+       .cellLabels = kCapitalSlantedLabels,
+       .gridScrolls = true,
+       .homeButton = {"Select_A.png", "A", false, "ph2_Label_alphabet_Slanted_1.png"},
+       .models = kCapitalSlantedModels,
+       .cellPictures = {"ph2_Label_alphabet_Slanted_", ".png"},
+       .boardClass = "DrawSlantedCapitalA",
+       .boardScene = &board5,
+       .arrowPicture = {"ph2_alphabet_Slanted_Arraw_", ".png"},
+       .fillPicture = {"ph2_Fill_alphabet_Slanted_", ".png"},
+       .outlinePicture = {"ph2_alphabet_Slanted_", ".png"},
+       .glyphScaleX = 1.25,
+       .glyphScaleY = 1.25,
+       .glyphVoice = {"Alpha_vocal_", ".mp3"},
+       .checkpointDoneSize = 51,
+       .hitsOnTouchBegan = false,
+       .logsWhilePainting = false,
+       .glyphs = tracing::slantedCapitalLettersGlyphs(),
+       .centreLines = tracing::slantedCapitalLettersCentreLines()},
+      {.id = "small-slanted",
+       .displayName = "small letters, slanted print",
+       .category = 7,
+       .glyphCount = 26,
+       .seedingFlag = "Seeded_PrintModels",
+       .ratingKeys = {"StarRating_SmallLetter_Slanted_", ""},
+       .lockKeys = {"SmallLetter_Lock_Slanted_", ""},
+       .cellLabels = kSmallSlantedLabels,
+       .gridScrolls = true,
+       .homeButton = {"Select_B.png", "a", false, "ph2_Label_alphabet_Small_Slanted_1.png"},
+       .models = kSmallSlantedModels,
+       .cellPictures = {"ph2_Label_alphabet_Small_Slanted_", ".png"},
+       .boardClass = "DrawSlantedSmallA",
+       .boardScene = &board6,
+       .arrowPicture = {"ph2_alphabet_Small_Slanted_Arraw_", ".png"},
+       .fillPicture = {"ph2_Fill_alphabet_Small_Slanted_", ".png"},
+       .outlinePicture = {"ph2_alphabet_Small_Slanted_", ".png"},
+       .glyphScaleX = 1.25,
+       .glyphScaleY = 1.25,
+       .glyphVoice = {"Alpha_vocal_", ".mp3"},
+       .checkpointDoneSize = 51,
+       .hitsOnTouchBegan = false,
+       .logsWhilePainting = false,
+       .glyphs = tracing::slantedSmallLettersGlyphs(),
+       .centreLines = tracing::slantedSmallLettersCentreLines()},
+      {.id = "number-slanted",
+       .displayName = "numbers, slanted print",
+       .category = 8,
+       .glyphCount = 11,
+       .seedingFlag = "Seeded_PrintModels",
+       .ratingKeys = {"StarRating_NumberLetter_Slanted_", ""},
+       .lockKeys = {"NumberLetter_Lock_Slanted_", ""},
+       .cellLabels = kNumberSlantedLabels,
+       .gridScrolls = false,
+       .homeButton = {"Select_B.png", "1", true, "ph2_Label_number_Slanted_2.png"},
+       .models = kNumberSlantedModels,
+       .cellPictures = {"ph2_Label_number_Slanted_", ".png"},
+       .boardClass = "DrawSlanted1",
+       .boardScene = &board7,
+       .arrowPicture = {"ph2_number_Slanted_Arraw_", ".png"},
+       .fillPicture = {"ph2_Fill_number_Slanted_", ".png"},
+       .outlinePicture = {"ph2_number_Slanted_", ".png"},
+       .glyphScaleX = 1.25,
+       .glyphScaleY = 1.25,
+       .glyphVoice = {"Number_", ".mp3"},
+       .checkpointDoneSize = 51,
+       .hitsOnTouchBegan = false,
+       .logsWhilePainting = false,
+       .glyphs = tracing::slantedNumbersGlyphs(),
+       .centreLines = tracing::slantedNumbersCentreLines()},
+      {.id = "capital-exit",
+       .displayName = "capital letters, print with exit strokes",
+       .category = 9,
+       .glyphCount = 26,
+       .seedingFlag = "Seeded_PrintModels",
+       .ratingKeys = {"StarRating_CapitalLetter_Exit_", ""},
+       .lockKeys = {"CapitalLetter_Lock_Exit_", ""},
+       .cellLabels = kCapitalExitLabels,
+       .gridScrolls = true,
+       .homeButton = {"Select_A.png", "A", false, "ph2_Label_alphabet_Exit_1.png"},
+       .models = kCapitalExitModels,
+       .cellPictures = {"ph2_Label_alphabet_Exit_", ".png"},
+       .boardClass = "DrawExitCapitalA",
+       .boardScene = &board8,
+       .arrowPicture = {"ph2_alphabet_Exit_Arraw_", ".png"},
+       .fillPicture = {"ph2_Fill_alphabet_Exit_", ".png"},
+       .outlinePicture = {"ph2_alphabet_Exit_", ".png"},
+       .glyphScaleX = 1.25,
+       .glyphScaleY = 1.25,
+       .glyphVoice = {"Alpha_vocal_", ".mp3"},
+       .checkpointDoneSize = 51,
+       .hitsOnTouchBegan = false,
+       .logsWhilePainting = false,
+       .glyphs = tracing::exitCapitalLettersGlyphs(),
+       .centreLines = tracing::exitCapitalLettersCentreLines()},
+      {.id = "small-exit",
+       .displayName = "small letters, print with exit strokes",
+       .category = 10,
+       .glyphCount = 26,
+       .seedingFlag = "Seeded_PrintModels",
+       .ratingKeys = {"StarRating_SmallLetter_Exit_", ""},
+       .lockKeys = {"SmallLetter_Lock_Exit_", ""},
+       .cellLabels = kSmallExitLabels,
+       .gridScrolls = true,
+       .homeButton = {"Select_B.png", "a", false, "ph2_Label_alphabet_Small_Exit_1.png"},
+       .models = kSmallExitModels,
+       .cellPictures = {"ph2_Label_alphabet_Small_Exit_", ".png"},
+       .boardClass = "DrawExitSmallA",
+       .boardScene = &board9,
+       .arrowPicture = {"ph2_alphabet_Small_Exit_Arraw_", ".png"},
+       .fillPicture = {"ph2_Fill_alphabet_Small_Exit_", ".png"},
+       .outlinePicture = {"ph2_alphabet_Small_Exit_", ".png"},
+       .glyphScaleX = 1.25,
+       .glyphScaleY = 1.25,
+       .glyphVoice = {"Alpha_vocal_", ".mp3"},
+       .checkpointDoneSize = 51,
+       .hitsOnTouchBegan = false,
+       .logsWhilePainting = false,
+       .glyphs = tracing::exitSmallLettersGlyphs(),
+       .centreLines = tracing::exitSmallLettersCentreLines()},
+      {.id = "number-exit",
+       .displayName = "numbers, print with exit strokes",
+       .category = 11,
+       .glyphCount = 11,
+       .seedingFlag = "Seeded_PrintModels",
+       .ratingKeys = {"StarRating_NumberLetter_Exit_", ""},
+       .lockKeys = {"NumberLetter_Lock_Exit_", ""},
+       .cellLabels = kNumberExitLabels,
+       .gridScrolls = false,
+       .homeButton = {"Select_B.png", "1", true, "ph2_Label_number_Exit_2.png"},
+       .models = kNumberExitModels,
+       .cellPictures = {"ph2_Label_number_Exit_", ".png"},
+       .boardClass = "DrawExit1",
+       .boardScene = &board10,
+       .arrowPicture = {"ph2_number_Exit_Arraw_", ".png"},
+       .fillPicture = {"ph2_Fill_number_Exit_", ".png"},
+       .outlinePicture = {"ph2_number_Exit_", ".png"},
+       .glyphScaleX = 1.25,
+       .glyphScaleY = 1.25,
+       .glyphVoice = {"Number_", ".mp3"},
+       .checkpointDoneSize = 51,
+       .hitsOnTouchBegan = false,
+       .logsWhilePainting = false,
+       .glyphs = tracing::exitNumbersGlyphs(),
+       .centreLines = tracing::exitNumbersCentreLines()},
   };
 }
 
@@ -162,6 +347,16 @@ std::vector<FamilyDescription> table() {
 std::span<const FamilyDescription> families() {
   static const std::vector<FamilyDescription> kFamilies = table();
   return kFamilies;
+}
+
+std::span<const HandwritingModel> handwritingModels() {
+  static constexpr HandwritingModel kModels[] = {
+      {"print", "Print", "Print"},
+      {"slanted-print", "Slanted print", "Slanted"},
+      {"exit-print", "Print with exits", "Exits"},
+      {"cursive", "Cursive", "Cursive"},
+  };
+  return kModels;
 }
 
 }  // namespace shell

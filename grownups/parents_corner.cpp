@@ -1,6 +1,7 @@
 #include "grownups/parents_corner.h"
 
 #include <algorithm>
+#include <tuple>
 
 #include "grownups/grown_ups_backdrop.h"
 #include "grownups/grown_ups_layout.h"
@@ -80,9 +81,10 @@ bool ParentsCorner::init() {
   page = box(frame, 12, 100, kPageW, kPageH, {255, 255, 255, 240});
   if (smallScreen()) cellText = CellText::Brief;
 
-  // The settings and the report button share the band across the frame's bottom.
+  // The settings, the handwriting model and the report button share the band across the
+  // frame's bottom.
   const auto settings = shell::parentSettingList();
-  const auto row = grown_ups::settingsRowBoxes(settings.size() + 1, smallScreen());
+  const auto row = grown_ups::settingsRowBoxes(settings.size() + 2, smallScreen());
   auto rowButton = [&](size_t i, engine::Color4B colour, const std::string& label) {
     const grown_ups::Box& at = row[i];
     engine::LayerColor* b = box(frame, at.x, at.y, at.width, at.height, colour);
@@ -96,7 +98,9 @@ bool ParentsCorner::init() {
     toggles.push_back({settings[i].setting, b, label});
     refreshToggle(toggles.back());
   }
-  reportButton = rowButton(settings.size(), {255, 240, 170, 240}, smallScreen() ? "Save report" : "Save a report").first;
+  std::tie(lettersButton, lettersLabel) = rowButton(settings.size(), kButtonColor, "");
+  refreshLetters();
+  reportButton = rowButton(settings.size() + 1, {255, 240, 170, 240}, smallScreen() ? "Save report" : "Save a report").first;
   reportLine = text(frame, "", smallScreen() ? 22 : 17, 512, 88);
 
   showFamily(0);
@@ -107,9 +111,8 @@ bool ParentsCorner::init() {
 void ParentsCorner::buildTabs() {
   for (const FamilyTab& tab : tabs) tab.button->removeFromParent();
   tabs.clear();
-  // The families the home screen offers in this run (the print or the cursive letters), the
-  // letters before the numbers as on the home screen.
-  const auto offered = shell::familiesOffered(shell::lettersInUse(engine::Director::shared().store()));
+  // The families the home screen offers with the handwriting model in use, in its order.
+  const auto offered = shell::familiesOffered(shell::lettersInUse(engine::Director::shared().store()).id);
   const auto places = grown_ups::familyTabBoxes(offered.size(), 680 - float(i5Height));
   for (size_t i = 0; i < offered.size(); ++i) {
     const grown_ups::Box& at = places[i];
@@ -190,6 +193,12 @@ void ParentsCorner::refreshToggle(const SettingToggle& toggle) {
   fitWidth(toggle.label, toggle.button->getContentSize().width - 8);
 }
 
+void ParentsCorner::refreshLetters() {
+  const shell::HandwritingModel& model = shell::lettersInUse(engine::Director::shared().store());
+  lettersLabel->setString(smallScreen() ? model.shortLabel : std::string("Letters: ") + model.label);
+  fitWidth(lettersLabel, lettersButton->getContentSize().width - 8);
+}
+
 void ParentsCorner::onTouchesBegan(const engine::TouchSet& touches) {
   const engine::Touch* touch = touches.any();
   if (!touch) return;
@@ -222,12 +231,16 @@ void ParentsCorner::onTouchesBegan(const engine::TouchSet& touches) {
       shell::chooseParentSetting(store, toggle.setting, !shell::parentSettingOn(store, toggle.setting));
       tapSound();
       refreshToggle(toggle);
-      if (toggle.setting == shell::ParentSetting::CursiveLetters) {
-        buildTabs();
-        showFamily(0);
-      }
       return;
     }
+  if (hit(lettersButton, *local)) {
+    auto& store = engine::Director::shared().store();
+    shell::chooseLetters(store, shell::nextHandwritingModel(shell::lettersInUse(store)));
+    tapSound();
+    refreshLetters();
+    buildTabs();
+    return showFamily(0);
+  }
   if (hit(reportButton, *local)) {
     tapSound();
     return saveReport();

@@ -62,6 +62,9 @@ class ParentsCorner : public engine::Layer {
   engine::Label* title = nullptr;
   engine::Label* practiseTheseLine = nullptr;
   std::vector<SettingToggle> toggles;
+  // Steps through the handwriting models: the letters the child's school teaches.
+  engine::Node* lettersButton = nullptr;
+  engine::Label* lettersLabel = nullptr;
   engine::Node* reportButton = nullptr;
   engine::Label* reportLine = nullptr;  // where the report went
   engine::Sprite* homeButton = nullptr;
@@ -73,4 +76,5 @@ class ParentsCorner : public engine::Layer {
   void buildTabs();
   void buildCells(const shell::FamilyDescription& family);
   void refreshToggle(const SettingToggle& toggle);
+  void refreshLetters();
 };

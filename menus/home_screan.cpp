@@ -101,9 +101,9 @@ bool HomeScrean::init() {
   badgeStar->setPosition(centreOf(starBadge));
   starBadge->addChild(badgeStar);
 
-  // The print letters or, when the run or the parents have chosen them, the cursive ones in
-  // their place; then the numbers and any family without letters.
-  const auto offered = shell::familiesOffered(shell::lettersInUse(engine::Director::shared().store()));
+  // The capital and small letters of the handwriting model in use (the run's or the parents'
+  // choice), then its numbers and any family every model offers.
+  const auto offered = shell::familiesOffered(shell::lettersInUse(engine::Director::shared().store()).id);
   const auto places = menus::homeButtonPlaces(offered.size());
   for (size_t i = 0; i < offered.size(); ++i)
     categoryButtons.push_back({categoryButton(this, offered[i]->homeButton, places[i]), offered[i]->category, places[i].scale});

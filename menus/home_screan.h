@@ -37,7 +37,7 @@ class HomeScrean : public engine::Layer {
   // In the order the screen offers them (shell::familiesOffered), which is also the order of
   // the hit test.
   std::vector<CategoryButton> categoryButtons;
-  // The first three buttons: the capital and small letters (print or cursive) and the numbers.
+  // The first three buttons: the capital and small letters of the model in use, and its numbers.
   engine::Sprite* capitalButton = nullptr;
   engine::Sprite* smallButton = nullptr;
   engine::Sprite* numberButton = nullptr;

@@ -1,5 +1,7 @@
 #include "shell/family.h"
 
+#include <algorithm>
+
 namespace shell {
 
 std::optional<int> StarRule::ratingFor(int inOrderCount) const {
@@ -8,16 +10,6 @@ std::optional<int> StarRule::ratingFor(int inOrderCount) const {
   for (int r = 0; r < int(lowest.size()); ++r)
     if (lowest[r] && *lowest[r] <= inOrderCount) rating = r;
   return rating;
-}
-
-std::vector<const FamilyDescription*> familiesOffered(GameSettings::Letters runLetters) {
-  std::vector<const FamilyDescription*> offered;
-  for (bool ofLetters : {true, false})
-    for (const FamilyDescription& family : families())
-      if (family.category > 0 && family.hasBoard() && family.offeredWith(runLetters) &&
-          family.letters.has_value() == ofLetters)
-        offered.push_back(&family);
-  return offered;
 }
 
 const FamilyDescription* familyOfCategory(int whichCatagory) {
@@ -31,6 +23,19 @@ const FamilyDescription* familyNamed(std::string_view id) {
   for (const FamilyDescription& family : families())
     if (id == family.id) return &family;
   return nullptr;
+}
+
+std::vector<const FamilyDescription*> familiesOffered(std::string_view model) {
+  std::vector<const FamilyDescription*> offered;
+  for (const FamilyDescription& family : families())
+    if (family.category > 0 && family.hasBoard() && family.offeredWith(model)) offered.push_back(&family);
+  // How many models offer it; every model for a family that names none.
+  auto sharedBy = [](const FamilyDescription* f) {
+    return f->models.empty() ? handwritingModels().size() + 1 : f->models.size();
+  };
+  std::stable_sort(offered.begin(), offered.end(),
+                   [&](const FamilyDescription* a, const FamilyDescription* b) { return sharedBy(a) < sharedBy(b); });
+  return offered;
 }
 
 }  // namespace shell

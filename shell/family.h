@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "platform/base/geometry.h"
-#include "shell/game_settings.h"
+#include "shell/handwriting_model.h"
 
 namespace engine {
 class Scene;
@@ -88,8 +88,8 @@ struct FamilyDescription {
   std::span<const char* const> cellLabels;  // the level screen's label of each glyph
   bool gridScrolls;                          // a grid taller than the screen, scrolled
   HomeButton homeButton;
-  // The run's letters with which the home screen offers the family; any when none.
-  std::optional<GameSettings::Letters> letters;
+  // The handwriting models with which the home screen offers the family; every model when none.
+  std::span<const char* const> models;
   // Pictures of the glyphs that the level screen's cells show in place of their labels; none
   // (an empty prefix) for text labels.
   NamePattern cellPictures;
@@ -126,19 +126,25 @@ struct FamilyDescription {
     return index >= 0 && index < static_cast<int>(cellLabels.size()) ? cellLabels[index] : "";
   }
   bool hasBoard() const { return boardScene != nullptr && !glyphs.empty(); }
-  // Whether the home screen offers the family in a run with these letters.
-  bool offeredWith(GameSettings::Letters runLetters) const { return !letters || *letters == runLetters; }
+  // Whether the home screen offers the family when this handwriting model is in use.
+  bool offeredWith(std::string_view model) const {
+    if (models.empty()) return true;
+    for (std::string_view m : models)
+      if (m == model) return true;
+    return false;
+  }
 };
 
 // Every family, in the table's order: the order of seeding and of the home screen's buttons.
 std::span<const FamilyDescription> families();
-// The families the home screen offers in a run with these letters, in the order of its buttons
-// (and of the parents' corner's tabs): the families of letters first, then the others, each in
-// the table's order.
-std::vector<const FamilyDescription*> familiesOffered(GameSettings::Letters runLetters);
 // The family of a home-screen category; null for any value no family has.
 const FamilyDescription* familyOfCategory(int whichCatagory);
 // The family of a data-file id; null when there is none.
 const FamilyDescription* familyNamed(std::string_view id);
+// The families the home screen offers with a handwriting model, in the order of its buttons (and
+// of the parents' corner's tabs): the model's own families first (its letters, and numbers of
+// its own), then those it shares with other models (the print numbers of print and cursive),
+// then those every model offers; each in the table's order.
+std::vector<const FamilyDescription*> familiesOffered(std::string_view model);
 
 }  // namespace shell

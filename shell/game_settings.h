@@ -16,9 +16,9 @@ struct GameSettings {
   // The parents' gate shuffles its digits and its answer afresh each time it opens; a
   // scripted run (the headless player's --gate-seed) fixes the shuffle instead.
   unsigned gateSeed = 0;
-  // The home screen's letter buttons open the print letters or the cursive ones.
-  enum class Letters { Print, Cursive };
-  Letters letters = Letters::Print;
+  // The handwriting model whose letters the home screen's letter buttons open: the id of one
+  // of the family table's models (shell/handwriting_model.h); empty for the default model.
+  std::string letters = {};
   // The child who plays (found by name, added when missing); empty for the child chosen last.
   std::string child = {};
 };
@@ -26,11 +26,8 @@ struct GameSettings {
 // The settings this run was launched with (the defaults before a launch).
 const GameSettings& gameSettings();
 
-// A host option's value for the letters: "print" or "cursive"; none for anything else.
-inline std::optional<GameSettings::Letters> lettersNamed(std::string_view name) {
-  if (name == "print") return GameSettings::Letters::Print;
-  if (name == "cursive") return GameSettings::Letters::Cursive;
-  return std::nullopt;
-}
+// A host option's value for the letters: the id of a handwriting model ("print", "cursive",
+// ...); none for anything else.
+std::optional<std::string> lettersNamed(std::string_view name);
 
 }  // namespace shell

@@ -13,7 +13,6 @@ constexpr ParentSettingInfo kSettings[] = {
     {ParentSetting::Music, "Parents_Music", "Music", "Music", true},
     {ParentSetting::Sounds, "Parents_Sounds", "Voice and sounds", "Sounds", true},
     {ParentSetting::StrokeGuide, "Parents_StrokeGuide", "Letter guide", "Guide"},
-    {ParentSetting::CursiveLetters, "Parents_CursiveLetters", "Cursive", "Cursive"},
 };
 
 const ParentSettingInfo& infoOf(ParentSetting setting) {
@@ -25,7 +24,6 @@ const ParentSettingInfo& infoOf(ParentSetting setting) {
 bool defaultOf(ParentSetting setting) {
   switch (setting) {
     case ParentSetting::StrokeGuide: return gameSettings().strokeGuide;
-    case ParentSetting::CursiveLetters: return gameSettings().letters == GameSettings::Letters::Cursive;
     case ParentSetting::Music: return gameSettings().music;
     case ParentSetting::Sounds: return gameSettings().sounds;
   }
@@ -59,9 +57,19 @@ void chooseParentSetting(engine::KeyValueStore& store, ParentSetting setting, bo
   }
 }
 
-GameSettings::Letters lettersInUse(const engine::KeyValueStore& store) {
-  return parentSettingOn(store, ParentSetting::CursiveLetters) ? GameSettings::Letters::Cursive
-                                                               : GameSettings::Letters::Print;
+const HandwritingModel& lettersInUse(const engine::KeyValueStore& store) {
+  if (const HandwritingModel* chosen = handwritingModelNamed(store.getString(kHandwritingKey))) return *chosen;
+  const std::string cursive = store.getString(kCursiveLettersKey);
+  const HandwritingModel* cursiveModel = handwritingModelNamed("cursive");
+  if (cursive == "1" && cursiveModel) return *cursiveModel;
+  if (cursive == "0") return handwritingModels().front();
+  if (const HandwritingModel* host = handwritingModelNamed(gameSettings().letters)) return *host;
+  return handwritingModels().front();
+}
+
+void chooseLetters(engine::KeyValueStore& store, const HandwritingModel& model) {
+  store.setString(kHandwritingKey, model.id);
+  store.flush();
 }
 
 float effectsVolume(const engine::KeyValueStore& store) {

@@ -1,12 +1,13 @@
 #pragma once
-// The parents' corner's settings, kept in the store ("Parents_<name>" = "1" or "0"). A setting
-// the parents never chose reads as its default: music, sounds and the stroke guide as the
-// host's flags say (on when it gave none), the letters as the host's choice of print or
-// cursive. What the parents chose wins over the host.
+// The parents' corner's settings, kept in the store ("Parents_<name>" = "1" or "0", and the
+// handwriting model's id). A setting the parents never chose reads as its default: music,
+// sounds and the stroke guide as the host's flags say (on when it gave none), the handwriting
+// model as the host's choice. What the parents chose wins over the host.
 #include <span>
 #include <string_view>
 
 #include "shell/game_settings.h"
+#include "shell/handwriting_model.h"
 
 namespace engine {
 class KeyValueStore;
@@ -16,7 +17,7 @@ namespace shell {
 
 inline constexpr const char* kMusicFile = "LEVEL SCREEN.mp3";
 
-enum class ParentSetting { Music, Sounds, StrokeGuide, CursiveLetters };
+enum class ParentSetting { Music, Sounds, StrokeGuide };
 
 struct ParentSettingInfo {
   ParentSetting setting;
@@ -34,8 +35,15 @@ bool parentSettingOn(const engine::KeyValueStore& store, ParentSetting setting);
 // the effects volume follows).
 void chooseParentSetting(engine::KeyValueStore& store, ParentSetting setting, bool on);
 
-// The letters the home screen offers: the parents' choice, else the host's.
-GameSettings::Letters lettersInUse(const engine::KeyValueStore& store);
+inline constexpr const char* kHandwritingKey = "Parents_Handwriting";
+// Where a store from before the models kept the parents' cursive choice ("1" or "0").
+inline constexpr const char* kCursiveLettersKey = "Parents_CursiveLetters";
+
+// The handwriting model whose letters the home screen offers: the parents' choice, else the
+// host's, else the default.
+const HandwritingModel& lettersInUse(const engine::KeyValueStore& store);
+// Writes and flushes the parents' choice of model.
+void chooseLetters(engine::KeyValueStore& store, const HandwritingModel& model);
 
 // The effects volume the launch and the return from the background set.
 float effectsVolume(const engine::KeyValueStore& store);

@@ -26,6 +26,7 @@
 #include "platform/store/memory_store.h"
 #include "platform/store/sqlite_store.h"
 #include "shell/children.h"
+#include "shell/handwriting_model.h"
 #include "shell/native_entry.h"
 #include "shell/store_dump.h"
 
@@ -46,8 +47,9 @@ struct Options {
 const char* kUsage =
     "usage: tracegame-headless --script FILE [--size WxH] [--store FILE] [--assets DIR]\n"
     "                          [--events FILE] [--shots DIR] [--dump-store] [--no-render]\n"
-    "                          [--no-demo] [--gate-seed N] [--letters print|cursive]\n"
-    "                          [--child NAME]\n";
+    "                          [--no-demo] [--gate-seed N] [--letters MODEL]\n"
+    "                          [--child NAME]\n"
+    "MODEL: a handwriting model of the family table (print, cursive, ...)\n";
 
 bool parseSize(const std::string& text, int& w, int& h) {
   char x = 0;
@@ -100,7 +102,12 @@ std::optional<Options> parseArgs(int argc, char** argv) {
     } else if (a == "--letters") {
       auto v = value();
       const auto letters = v ? shell::lettersNamed(*v) : std::nullopt;
-      if (!letters) { std::cerr << "bad --letters: print or cursive\n"; return std::nullopt; }
+      if (!letters) {
+        std::cerr << "bad --letters: one of";
+        for (const shell::HandwritingModel& model : shell::handwritingModels()) std::cerr << " " << model.id;
+        std::cerr << "\n";
+        return std::nullopt;
+      }
       o.settings.letters = *letters;
     } else {
       std::cerr << "unknown option " << a << "\n";

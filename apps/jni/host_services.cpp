@@ -161,8 +161,7 @@ void install(JNIEnv* env, jobject host) {
   given.settings.strokeGuide = booleanField(env, host, "strokeGuide", given.settings.strokeGuide);
   given.settings.music = booleanField(env, host, "music", given.settings.music);
   given.settings.sounds = booleanField(env, host, "sounds", given.settings.sounds);
-  given.settings.letters = booleanField(env, host, "cursiveLetters", false) ? shell::GameSettings::Letters::Cursive
-                                                                              : shell::GameSettings::Letters::Print;
+  given.settings.letters = booleanField(env, host, "cursiveLetters", false) ? "cursive" : "";
   state().pending = std::move(given);
   uninstalled() = false;
 }

@@ -193,7 +193,7 @@ EMSCRIPTEN_KEEPALIVE void tracegame_start(int cursive) {
   if (p.started || p.contextLost) return;
   p.started = true;
   shell::GameSettings settings;
-  if (cursive) settings.letters = shell::GameSettings::Letters::Cursive;
+  if (cursive) settings.letters = "cursive";
   launchOnCanvas(&settings);
   p.lastFrameMs = nowMs();
   emscripten_set_main_loop(frame, 0, 0);

@@ -27,6 +27,9 @@ OUTLINE = {f["id"]: f["outlinePicture"] for f in _PLAYABLE}
 ARROWS = {f["id"]: f["arrowPicture"] for f in _PLAYABLE}
 COUNT = {f["id"]: f["glyphs"] for f in _PLAYABLE}
 CELL_PICTURES = {f["id"]: f["cellPictures"] for f in _PLAYABLE if "cellPictures" in f}
+# The families drawn from centre lines, and the files their derived tables are written to.
+SHAPED = {f["id"] for f in _PLAYABLE if f.get("shapes")}
+DERIVED_TABLES = sorted({os.path.splitext(f["shapes"])[0] + "_checkpoints.txt" for f in _PLAYABLE if f.get("shapes")})
 
 # (points, sum of x, sum of y) per glyph, counted from the printed tables by hand-independent
 # means, so a slip in checkpoints.txt shows up here.
@@ -133,16 +136,19 @@ class GlyphData(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         cls.tables = read_checkpoint_points(os.path.join(GEN, "checkpoints.txt"))
-        # The cursive letters' tables, derived from their centre lines in the same form.
-        cls.cursive_tables = read_checkpoint_points(os.path.join(GEN, "cursive_checkpoints.txt"))
+        # The tables derived from centre lines (the cursive letters, the print models), in the
+        # same form.
+        cls.line_tables = {}
+        for name in DERIVED_TABLES:
+            cls.line_tables.update(read_checkpoint_points(os.path.join(GEN, name)))
         raw = read_records(os.path.join(GEN, "strokes.txt"))
         cls.strokes = {k: [list(zip(g[0::2], g[1::2])) for g in v] for k, v in raw.items()}
         cls.glyphs = [(f, n) for f in COUNT for n in range(1, COUNT[f] + 1)]
-        cls.cursive = [key for key in cls.glyphs if key in cls.cursive_tables]
-        cls.print_glyphs = [key for key in cls.glyphs if key not in cls.cursive_tables]
+        cls.from_lines = [key for key in cls.glyphs if key in cls.line_tables]
+        cls.print_glyphs = [key for key in cls.glyphs if key not in cls.line_tables]
 
     def markers(self, key):
-        table = self.tables[key] if key in self.tables else self.cursive_tables[key]
+        table = self.tables[key] if key in self.tables else self.line_tables[key]
         return [(p[0] + MARKER_OFFSET[0], p[1] + MARKER_OFFSET[1]) for p in table]
 
     def test_tables_match_independent_figures(self):
@@ -157,23 +163,24 @@ class GlyphData(unittest.TestCase):
         for (family, n, i), point in SPOT_POINTS.items():
             self.assertEqual(tuple(self.tables[(family, n)][i]), point, (family, n, i))
 
-    def test_cursive_tables_have_the_print_tables_density(self):
-        self.assertEqual(len(self.cursive), 52)
-        for key in self.cursive:
-            points = self.cursive_tables[key]
+    def test_line_tables_have_the_print_tables_density(self):
+        self.assertEqual(len(self.from_lines), sum(COUNT[f] for f in SHAPED))
+        self.assertGreaterEqual(len(self.from_lines), 52)
+        for key in self.from_lines:
+            points = self.line_tables[key]
             with self.subTest(glyph=key):
-                self.assertIn(len(points), (7, 10, 12))
+                self.assertIn(len(points), (4, 5, 7, 10, 12))
                 strokes = self.strokes[key]
                 length = sum(math.dist(a, b) for line in strokes for a, b in zip(line, line[1:]))
                 # The print letters have a checkpoint every 51 to 137 units of stroke; the
-                # cursive ones are longer for their loops and retraces, which carry none.
+                # letters drawn from centre lines are longer for their loops and retraces, which carry none.
                 self.assertTrue(50 <= length / len(points) <= 170, length / len(points))
                 for s, line in enumerate(strokes):
                     self.assertTrue(any(min(d for d, _ in project(line, m)) <= 1.0
                                         for m in self.markers(key)), f"stroke {s + 1} without a checkpoint")
 
-    def test_cursive_labels_are_the_letters_in_black(self):
-        for family, n in self.cursive:
+    def test_cell_pictures_are_the_glyphs_in_black(self):
+        for family, n in self.from_lines:
             alpha = load_alpha(CELL_PICTURES[family] % n)
             with self.subTest(glyph=(family, n)):
                 self.assertGreater(int((alpha > 200).sum()), 500)
@@ -232,8 +239,8 @@ class GlyphData(unittest.TestCase):
                 self.assertEqual(fill.shape, arrows.shape)
                 # Only the tips of acute notches between two strokes (a V's crotch) may
                 # reach a few pixels deep; anywhere else the inside stays clear.
-                # A cursive letter has more of them: two where a loop crosses its own stroke.
-                notches = 48 if (family, n) in self.cursive_tables else 8
+                # A letter drawn from centre lines has more of them: two where a loop crosses its own stroke.
+                notches = 48 if (family, n) in self.line_tables else 8
                 self.assertLessEqual(int((outline & erode(fill, 3)).sum()), notches,
                                      "outline inside the shape")
                 self.assertFalse((outline & ~shift_or(fill, 8)).any(), "outline away from the shape")

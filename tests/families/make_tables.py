@@ -43,7 +43,7 @@ def main():
     for name, extra in (("checkpoints.txt", "shapes_checkpoints.txt"), ("glyphs.txt", "shapes_glyphs.txt")):
         with open(os.path.join(data, name), "w") as f:
             f.write(merged_text(name, extra))
-    game_tables.write_all(*game_tables.read(data), sources)
+    game_tables.write_all(*game_tables.read(data), out_dir=sources)
 
 
 if __name__ == "__main__":

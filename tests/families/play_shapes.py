@@ -97,15 +97,23 @@ class Shapes(unittest.TestCase):
         self.assertEqual(game[-1 - len(unlock):], [f"{SHAPES['ratingKey'] % i} 3"] + unlock)
         return log
 
+    def game_seeding(self):
+        """What the game without the shapes writes on a fresh store: the five families' record
+        first, then the steps of the families it added later."""
+        log = self.play(GAME_PLAYER, ["wait 0.1"])
+        recorded = recorded_seeding()
+        self.assertEqual(self.writes(log)[:len(recorded)], recorded)
+        return self.writes(log)
+
     def test_a_fresh_store_seeds_the_five_as_before_then_the_shapes_and_the_first_shape_plays(self):
+        seeding = self.game_seeding()
+        os.remove(self.store)
         log = self.play(PLAYER, ["wait 0.1"])
-        seeding = recorded_seeding()
         self.assertEqual(self.writes(log), seeding + shapes_step())
         self.trace(1)
 
     def test_a_store_seeded_before_the_shapes_gets_their_step_alone_and_the_first_shape_plays(self):
-        before = self.play(GAME_PLAYER, ["wait 0.1"])
-        self.assertEqual(self.writes(before), recorded_seeding())
+        self.game_seeding()
         log = self.play(PLAYER, ["wait 0.1"])
         self.assertEqual(self.writes(log), shapes_step())
         self.trace(1)

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <regex>
+#include <tuple>
 
 #include "grownups/grown_ups_layout.h"
 #include "host/interstitial_pacing.h"
@@ -16,6 +17,7 @@
 #include "shell/family.h"
 #include "shell/game_settings.h"
 #include "shell/parent_settings.h"
+#include "shell/progress_store.h"
 #include "shell/screen_registry.h"
 #include "support/game_harness.h"
 #include "support/practice_play.h"
@@ -180,31 +182,29 @@ TEST(ParentsCorner, ShowsWhatWasPractisedAndWhatToPractiseAgain) {
   EXPECT_EQ(corner->practiseTheseLine->getString(), "Nothing to practise again yet");
 }
 
-// The corner's tabs are the families the home screen offers in the run, print or cursive, the
-// letters first, and they fit the frame.
+// The corner's tabs are the families the home screen offers with the run's handwriting model,
+// the letters first, and they fit the frame.
 TEST(ParentsCorner, TabsFollowTheRunsLettersAndFitTheFrame) {
-  for (auto letters : {shell::GameSettings::Letters::Print, shell::GameSettings::Letters::Cursive}) {
+  const std::pair<const char*, std::vector<std::string>> cases[] = {
+      {"print", {"capital", "small", "number"}},
+      {"slanted-print", {"capital-slanted", "small-slanted", "number-slanted"}},
+      {"exit-print", {"capital-exit", "small-exit", "number-exit"}},
+      {"cursive", {"capital-cursive", "small-cursive", "number"}},
+  };
+  for (const auto& [model, expected] : cases) {
+    SCOPED_TRACE(model);
     GameHarness game;
-    shell::GameSettings settings;
-    settings.letters = letters;
-    game.launch(1024, 768, settings);
+    game.launch(1024, 768, shell::GameSettings{.letters = model});
     engine::Director::shared().replaceScene(shell::sceneOf(shell::kParentsCorner));
     game.wait(0.1);
     ParentsCorner* corner = game.screen<ParentsCorner>();
     ASSERT_NE(corner, nullptr);
-    // Every family of the table that the home screen offers with these letters, the letters'
-    // families first.
-    std::vector<std::string> shown, offered;
+    std::vector<std::string> shown;
     for (const auto& tab : corner->tabs) {
       shown.push_back(tab.family->id);
       EXPECT_LE(tab.button->boundingBox().maxX(), 1024.0f) << tab.family->id;
     }
-    for (bool ofLetters : {true, false})
-      for (const shell::FamilyDescription& f : shell::families())
-        if (f.category > 0 && f.offeredWith(letters) && f.letters.has_value() == ofLetters) offered.push_back(f.id);
-    EXPECT_EQ(shown, offered);
-    const bool cursive = letters == shell::GameSettings::Letters::Cursive;
-    EXPECT_EQ(shown[0], cursive ? "capital-cursive" : "capital");
+    EXPECT_EQ(shown, expected);
   }
 }
 
@@ -237,7 +237,7 @@ TEST(ParentsCorner, LongerListsOfTabsAndSettingsFitTheWindow) {
     };
     const float tabY = corner->tabs.front().button->getPosition().y;
     for (size_t tabs = corner->tabs.size() + 1; tabs <= corner->tabs.size() + 4; ++tabs) inWindow(grown_ups::familyTabBoxes(tabs, tabY));
-    const size_t buttons = corner->toggles.size() + 1;
+    const size_t buttons = corner->toggles.size() + 2;  // the letters and the report too
     for (size_t count = buttons + 1; count <= buttons + 5; ++count) {
       SCOPED_TRACE(count);
       const auto row = grown_ups::settingsRowBoxes(count, small);
@@ -259,12 +259,9 @@ TEST(ParentsCorner, SettingsChangeAtATapAndHoldAfterARelaunch) {
     engine::Director::shared().replaceScene(shell::sceneOf(shell::kParentsCorner));
     game.wait(0.1);
     ParentsCorner* corner = game.screen<ParentsCorner>();
-    ASSERT_EQ(corner->toggles.size(), shell::parentSettingList().size());
     // The sound and guide settings (the letters have a test of their own).
-    std::vector<ParentsCorner::SettingToggle> onByDefault;
-    for (const auto& toggle : corner->toggles)
-      if (toggle.setting != shell::ParentSetting::CursiveLetters) onByDefault.push_back(toggle);
-    ASSERT_EQ(onByDefault.size(), corner->toggles.size() - 1);
+    const std::vector<ParentsCorner::SettingToggle> onByDefault = corner->toggles;
+    ASSERT_EQ(onByDefault.size(), 3u);
     for (const auto& toggle : onByDefault) EXPECT_TRUE(toggle.label->getString().ends_with(": on"));
     for (const auto& toggle : onByDefault) game.tapNode(toggle.button);
     for (const auto& toggle : onByDefault) EXPECT_TRUE(toggle.label->getString().ends_with(": off"));
@@ -300,21 +297,6 @@ ParentsCorner* openCorner(GameHarness& game) {
   return game.screen<ParentsCorner>();
 }
 
-const ParentsCorner::SettingToggle& lettersToggle(const ParentsCorner& corner) {
-  for (const auto& toggle : corner.toggles)
-    if (toggle.setting == shell::ParentSetting::CursiveLetters) return toggle;
-  return corner.toggles.front();
-}
-
-// The categories of the table's families offered with these letters, the letters' first.
-std::vector<int> categoriesOfferedWith(shell::GameSettings::Letters letters) {
-  std::vector<int> categories;
-  for (bool ofLetters : {true, false})
-    for (const shell::FamilyDescription& f : shell::families())
-      if (f.category > 0 && f.offeredWith(letters) && f.letters.has_value() == ofLetters) categories.push_back(f.category);
-  return categories;
-}
-
 std::vector<int> homeCategories(GameHarness& game) {
   std::vector<int> categories;
   for (const auto& button : game.screen<HomeScrean>()->categoryButtons) categories.push_back(button.category);
@@ -323,36 +305,74 @@ std::vector<int> homeCategories(GameHarness& game) {
 
 }  // namespace
 
-// The print/cursive choice: the host's is the default, the parents' wins, switches the corner's
-// tabs at once, the home screen's letter buttons when it is next shown, and a relaunch.
+// The handwriting model: the host's is the default, the parents' wins; each tap steps to the next
+// model (the last back to the first), switches the corner's tabs at once, the home screen's
+// letter buttons when it is next shown, and a relaunch; stepping writes the choice alone, so
+// every family's progress stays as it was.
 TEST(ParentsCorner, TheLettersChoiceOutweighsTheHostsAndOutlastsARelaunch) {
-  for (auto host : {shell::GameSettings::Letters::Print, shell::GameSettings::Letters::Cursive}) {
-    const bool hostCursive = host == shell::GameSettings::Letters::Cursive;
-    shell::GameSettings settings;
-    settings.letters = host;
-    auto next = engine::MemoryStore::create();
-    {
-      GameHarness game;
-      game.launch(1024, 768, settings);
-      game.wait(0.6);
-      EXPECT_EQ(homeCategories(game), categoriesOfferedWith(host));
-      ParentsCorner* corner = openCorner(game);
-      ASSERT_NE(corner, nullptr);
-      const auto& toggle = lettersToggle(*corner);
-      ASSERT_EQ(toggle.setting, shell::ParentSetting::CursiveLetters);
-      EXPECT_TRUE(toggle.label->getString().ends_with(hostCursive ? ": on" : ": off"));
-      game.tapNode(toggle.button);
-      EXPECT_EQ(game.store().getString("Parents_CursiveLetters"), hostCursive ? "0" : "1");
-      EXPECT_EQ(corner->tabs.front().family->id, std::string(hostCursive ? "capital" : "capital-cursive"));
-      EXPECT_EQ(corner->cells.size(), size_t(corner->tabs.front().family->glyphCount));
-      for (const auto& [k, v] : game.store().all()) next->setString(k, v);
-      next->flush();
-    }
-    GameHarness game(std::move(next));
+  struct Step {
+    const char* model;
+    const char* label;
+    const char* firstTab;
+    std::vector<int> homeCategories;
+  };
+  const Step steps[] = {{"print", "Letters: Print", "capital", {1, 2, 3}},
+                        {"slanted-print", "Letters: Slanted print", "capital-slanted", {6, 7, 8}},
+                        {"exit-print", "Letters: Print with exits", "capital-exit", {9, 10, 11}},
+                        {"cursive", "Letters: Cursive", "capital-cursive", {4, 5, 3}}};
+  for (size_t host : {size_t(0), size_t(3)}) {
+    SCOPED_TRACE(steps[host].model);
+    auto store = engine::MemoryStore::create();
+    shell::seedProgress(*store);
+    store->setString("StarRating_SmallLetter_Slanted_0", "2");
+    store->setString("CapitalLetter_Lock_Cursive_1", "1");
+    store->flush();
+    auto progress = store->all();
+    GameHarness game(std::move(store));
+    const shell::GameSettings settings{.letters = host ? steps[host].model : ""};
     game.launch(1024, 768, settings);
     game.wait(0.6);
-    EXPECT_EQ(homeCategories(game), categoriesOfferedWith(hostCursive ? shell::GameSettings::Letters::Print
-                                                                      : shell::GameSettings::Letters::Cursive));
+    EXPECT_EQ(homeCategories(game), steps[host].homeCategories);
+    ParentsCorner* corner = openCorner(game);
+    ASSERT_NE(corner, nullptr);
+    EXPECT_EQ(corner->lettersLabel->getString(), steps[host].label);
+    for (size_t k = 1; k <= 4; ++k) {
+      const Step& step = steps[(host + k) % 4];
+      game.clearEvents();
+      game.tapNode(corner->lettersButton);
+      EXPECT_EQ(game.storeWrites(), (std::vector<std::pair<std::string, std::string>>{{"Parents_Handwriting", step.model}}));
+      EXPECT_EQ(corner->lettersLabel->getString(), step.label);
+      EXPECT_EQ(corner->tabs.front().family->id, std::string(step.firstTab));
+    }
+    game.tapNode(corner->lettersButton);  // one step on from the host's
+    const Step& chosen = steps[(host + 1) % 4];
+    for (const auto& [k, v] : progress) {
+      if (k != "Parents_Handwriting") { EXPECT_EQ(game.store().getString(k), v) << k; }
+    }
+
+    auto next = engine::MemoryStore::create();
+    for (const auto& [k, v] : game.store().all()) next->setString(k, v);
+    next->flush();
+    GameHarness again(std::move(next));
+    again.launch(1024, 768, settings);
+    again.wait(0.6);
+    EXPECT_EQ(homeCategories(again), chosen.homeCategories);
+  }
+}
+
+// A store from before the models kept the parents' cursive choice as an on/off setting: it
+// still wins over the host's print letters, and an "off" over the host's cursive.
+TEST(ParentsCorner, AnEarlierCursiveChoiceStillHolds) {
+  const std::tuple<const char*, const char*, std::vector<int>> cases[] = {
+      {"1", "", {4, 5, 3}}, {"0", "cursive", {1, 2, 3}}, {"", "cursive", {4, 5, 3}}};
+  for (const auto& [stored, host, categories] : cases) {
+    SCOPED_TRACE(testing::Message() << "stored " << stored << " host " << host);
+    auto store = engine::MemoryStore::create();
+    if (*stored) store->setString("Parents_CursiveLetters", stored);
+    GameHarness game(std::move(store));
+    game.launch(1024, 768, shell::GameSettings{.letters = host});
+    game.wait(0.6);
+    EXPECT_EQ(homeCategories(game), categories);
   }
 }
 

@@ -9,6 +9,7 @@
 #include "platform/scene/director.h"
 #include "platform/store/sqlite_store.h"
 #include "shell/children.h"
+#include "shell/handwriting_model.h"
 #include "shell/parent_settings.h"
 #include "shell/screen_registry.h"
 #include "support/game_harness.h"
@@ -91,7 +92,7 @@ TEST(ChildrenPlay, AnnsThreeStarsAreHersAndBenStartsAfresh) {
     game.launch(1280, 720, as("Ann"));
     game_test::pokeGlyph(game, 1, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9});
     EXPECT_EQ(capitalsGrid(game, 3), "3 open, 0 open, 0 locked");
-    shell::chooseParentSetting(game.store(), shell::ParentSetting::CursiveLetters, true);
+    shell::chooseLetters(game.store(), *shell::handwritingModelNamed("cursive"));
     shell::chooseParentSetting(game.store(), shell::ParentSetting::Music, false);
   }
   {
@@ -99,7 +100,7 @@ TEST(ChildrenPlay, AnnsThreeStarsAreHersAndBenStartsAfresh) {
     game.launch(1280, 720, as("Ben"));
     EXPECT_EQ(capitalsGrid(game, 3), "0 open, 0 locked, 0 locked");
     EXPECT_EQ(cornerPracticeOfA(game).find("1 try"), std::string::npos) << cornerPracticeOfA(game);
-    EXPECT_FALSE(shell::parentSettingOn(game.store(), shell::ParentSetting::CursiveLetters));
+    EXPECT_STREQ(shell::lettersInUse(game.store()).id, "print");
     EXPECT_FALSE(shell::parentSettingOn(game.store(), shell::ParentSetting::Music));  // the device's
     EXPECT_EQ(whoseProgress(game), std::make_pair(std::string("For grown-ups: Ben"), std::string("Ben")));
     // Nothing Ben's launch wrote is Ann's.
@@ -110,8 +111,8 @@ TEST(ChildrenPlay, AnnsThreeStarsAreHersAndBenStartsAfresh) {
     game.launch(1280, 720, as("ann"));
     EXPECT_EQ(shell::currentChild(game.store()).name, "Ann");
     EXPECT_EQ(capitalsGrid(game, 3), "3 open, 0 open, 0 locked");
-    EXPECT_TRUE(shell::parentSettingOn(game.store(), shell::ParentSetting::CursiveLetters));
-    shell::chooseParentSetting(game.store(), shell::ParentSetting::CursiveLetters, false);
+    EXPECT_STREQ(shell::lettersInUse(game.store()).id, "cursive");
+    shell::chooseLetters(game.store(), *shell::handwritingModelNamed("print"));
     EXPECT_NE(cornerPracticeOfA(game).find("1 try"), std::string::npos) << cornerPracticeOfA(game);
     EXPECT_EQ(whoseProgress(game).first, "For grown-ups: Ann");
   }

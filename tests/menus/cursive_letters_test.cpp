@@ -16,7 +16,7 @@ using game_test::GameHarness;
 
 namespace {
 
-const shell::GameSettings kCursive{.letters = shell::GameSettings::Letters::Cursive};
+const shell::GameSettings kCursive{.letters = "cursive"};
 
 engine::Texture* picture(const std::string& name) { return engine::Director::shared().textureCache().addImage(name); }
 
@@ -47,6 +47,7 @@ struct FamilyCase {
   const char* ratingKey;
   const char* lockKey;
   const char* board;
+  int homeGlyph;  // the glyph the home button shows: a capital no child takes for a small letter
 };
 
 class CursiveFamilyTest : public ::testing::TestWithParam<FamilyCase> {};
@@ -69,7 +70,8 @@ TEST_P(CursiveFamilyTest, ButtonOpensTheCursiveGridOnTheSeededKeys) {
   EXPECT_TRUE(game.storeWrites().empty()) << "nothing to seed";
   HomeScrean* home = game.screen<HomeScrean>();
   ASSERT_NE(home, nullptr);
-  EXPECT_EQ(glyphShown(home->*c.button, std::string(c.label) + "_1.png"), std::string("picture ") + c.label + "_1.png");
+  const std::string homePicture = std::string(c.label) + "_" + std::to_string(c.homeGlyph) + ".png";
+  EXPECT_EQ(glyphShown(home->*c.button, homePicture), "picture " + homePicture);
   EXPECT_EQ(glyphShown(home->numberButton, ""), "1");
 
   LevelScreen* level = openGrid(game, home->*c.button);
@@ -109,9 +111,9 @@ TEST_P(CursiveFamilyTest, ButtonOpensTheCursiveGridOnTheSeededKeys) {
 INSTANTIATE_TEST_SUITE_P(
     Families, CursiveFamilyTest,
     ::testing::Values(FamilyCase{&HomeScrean::capitalButton, 4, "ph2_Label_alphabet_Cursive",
-                                 "StarRating_CapitalLetter_Cursive_", "CapitalLetter_Lock_Cursive_", "DrawCursiveCapitalA"},
+                                 "StarRating_CapitalLetter_Cursive_", "CapitalLetter_Lock_Cursive_", "DrawCursiveCapitalA", 2},
                       FamilyCase{&HomeScrean::smallButton, 5, "ph2_Label_alphabet_Small_Cursive",
-                                 "StarRating_SmallLetter_Cursive_", "SmallLetter_Lock_Cursive_", "DrawCursiveSmallA"}));
+                                 "StarRating_SmallLetter_Cursive_", "SmallLetter_Lock_Cursive_", "DrawCursiveSmallA", 1}));
 
 // Without the choice the letter buttons are the print ones, whatever the cursive keys hold.
 TEST(CursiveLetters, PrintIsTheDefault) {

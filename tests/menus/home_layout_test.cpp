@@ -30,7 +30,7 @@ TEST(HomeLayout, ThreeButtonsStandWhereTheyAlwaysHave) {
   GameHarness game;
   game.launch(1024, 768);
   const HomeScrean* home = game.screen<HomeScrean>();
-  const auto offered = menus::homeButtonPlaces(shell::familiesOffered(shell::GameSettings::Letters::Print).size());
+  const auto offered = menus::homeButtonPlaces(shell::familiesOffered("print").size());
   ASSERT_EQ(home->categoryButtons.size(), offered.size());
   for (size_t i = 0; i < offered.size(); ++i) {
     EXPECT_EQ(home->categoryButtons[i].button->getPosition().x, offered[i].at.x);
@@ -39,7 +39,7 @@ TEST(HomeLayout, ThreeButtonsStandWhereTheyAlwaysHave) {
 }
 
 TEST(HomeLayout, LongerListsFitTheWindowOnTheLargeAndSmallClasses) {
-  const size_t offered = shell::familiesOffered(shell::GameSettings::Letters::Print).size();
+  const size_t offered = shell::familiesOffered("print").size();
   for (auto [w, h] : {std::pair{1024, 768}, {480, 320}}) {
     SCOPED_TRACE(testing::Message() << w << "x" << h);
     GameHarness game;

@@ -36,7 +36,7 @@ TEST_F(ProgressReport, ThePictureShowsEveryFamilysStarsAndTheGlyphsToPractise) {
   ASSERT_NE(corner, nullptr);
   std::vector<const shell::FamilyDescription*> families;
   for (const auto& tab : corner->tabs) families.push_back(tab.family);
-  ASSERT_EQ(families.size(), shell::familiesOffered(shell::GameSettings::Letters::Print).size());
+  ASSERT_EQ(families.size(), shell::familiesOffered("print").size());
   ASSERT_GE(families.size(), 3u);
   ASSERT_EQ(families[1]->category, 2);
   ASSERT_EQ(families[2]->category, 3);

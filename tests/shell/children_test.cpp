@@ -14,6 +14,7 @@
 #include "platform/store/sqlite_store.h"
 #include "shell/children.h"
 #include "shell/practice_record.h"
+#include "shell/progress_store.h"
 #include "shell/store_dump.h"
 #include "support/emulation.h"
 #include "support/families.h"
@@ -27,7 +28,7 @@ namespace {
 using KeyValues = std::vector<std::pair<std::string, std::string>>;
 
 // A store as the game wrote it before it knew children: the recorded seeding writes of a first
-// launch, then a child's play (capital A to three stars and B opened, a practice record) and
+// launch (and the steps of any family added since), then a child's play (capital A to three stars and B opened, a practice record) and
 // the parents' settings.
 void writeStoreFromBefore(engine::KeyValueStore& store) {
   const char* source = std::getenv("TRACEGAME_SOURCE_DIR");
@@ -38,6 +39,8 @@ void writeStoreFromBefore(engine::KeyValueStore& store) {
     const size_t space = line.rfind(' ');
     store.setString(line.substr(0, space), line.substr(space + 1));
   }
+  store.flush();
+  shell::seedProgress(store);
   store.setString("StarRating_CapitalLetter_0", "3");
   store.setString("CapitalLetter_Lock_1", "1");
   store.setString("Practice_capital_0_Attempts", "2");
@@ -246,6 +249,7 @@ TEST(Children, AKillWhileAddingAChildLeavesTheOldStoreOrTheWholeChild) {
   fresh.launch();
   const auto freshKeys = fresh.store().all();
   const size_t seedingWrites = fresh.storeWrites().size();
+  const size_t seedingFlushes = fresh.count("flush");  // a step per seeding flag
   struct Case {
     const char* kind;  // "store": before the n-th write; "flush": just after the n-th commit
     size_t n;
@@ -253,8 +257,8 @@ TEST(Children, AKillWhileAddingAChildLeavesTheOldStoreOrTheWholeChild) {
   };
   const Case cases[] = {
       {"store", 1, false},       {"store", 131, false}, {"flush", 1, false},
-      {"store", seedingWrites + 1, false}, {"flush", 2, false}, {"store", seedingWrites + 6, false},
-      {"flush", 3, true},
+      {"store", seedingWrites + 1, false}, {"flush", seedingFlushes, false}, {"store", seedingWrites + 6, false},
+      {"flush", seedingFlushes + 1, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.kind) + " " + std::to_string(c.n));

@@ -58,6 +58,32 @@ Writes secondRunWrites() {
   return w;
 }
 
+// The print models' step: its six families glyph by glyph in table order (the numbers drop out
+// after 10), each glyph's rating then its lock; then each family's first glyph unlocked.
+Writes printModelsWrites() {
+  const char* const models[] = {"Slanted", "Exit"};
+  const char* const kinds[] = {"CapitalLetter", "SmallLetter", "NumberLetter"};
+  Writes w{{"Seeded_PrintModels", "true"}};
+  for (int i = 0; i < 26; ++i) {
+    const std::string n = std::to_string(i);
+    for (const char* model : models)
+      for (const char* kind : kinds) {
+        if (std::string(kind) == "NumberLetter" && i > 10) continue;
+        w.push_back({std::string("StarRating_") + kind + "_" + model + "_" + n, "0"});
+        w.push_back({std::string(kind) + "_Lock_" + model + "_" + n, "0"});
+      }
+  }
+  for (const char* model : models)
+    for (const char* kind : kinds) w.push_back({std::string(kind) + "_Lock_" + model + "_0", "1"});
+  return w;
+}
+
+Writes joined(std::initializer_list<Writes> steps) {
+  Writes all;
+  for (const Writes& step : steps) all.insert(all.end(), step.begin(), step.end());
+  return all;
+}
+
 // Each seeding step's writes, its flag first, are followed by one flush: one transaction.
 void expectEachStepFlushedWhole(const GameHarness& game, const std::vector<size_t>& stepSizes) {
   std::vector<std::string> expected, seen;
@@ -120,7 +146,7 @@ TEST(ProgressKeys, FormatTheIndexInPlainDecimal) {
 
 // The family table writes what the game wrote before its families became data, byte for byte
 // and in the same order: the launch's writes and flushes on a fresh store against the record
-// kept in seeding_writes.txt.
+// kept in seeding_writes.txt, then the step of the families that came later.
 TEST(Seeding, WritesOfAFreshLaunchEqualTheRecordedOnes) {
   const char* source = std::getenv("TRACEGAME_SOURCE_DIR");
   std::ifstream in(std::string(source ? source : ".") + "/tests/shell/seeding_writes.txt");
@@ -187,7 +213,7 @@ TEST(Seeding, SecondLaunchOnTheSameFileWritesNothing) {
   EXPECT_EQ(game.store().getString("SmallLetter_Lock_Cursive_0"), "1");
 }
 
-TEST(Seeding, StoreWithOnlyTheFirstFlagGetsOnlyTheCursiveStep) {
+TEST(Seeding, StoreWithOnlyTheFirstFlagGetsOnlyTheLaterSteps) {
   auto store = engine::MemoryStore::create();
   store->setBool("FirstTimeRunApp", true);
   store->setString("CapitalLetter_Lock_4", "1");
@@ -240,8 +266,7 @@ Writes newcomerWrites() {
 // store gets the two first-run steps exactly as before, then the newcomer's.
 TEST(Seeding, AFamilyAddedLaterIsSeededOnEveryStoreByItsOwnStep) {
   const auto table = tableWithANewcomer();
-  Writes fresh = firstRunWrites();
-  for (const Writes& more : {secondRunWrites(), newcomerWrites()}) fresh.insert(fresh.end(), more.begin(), more.end());
+  const Writes fresh = joined({firstRunWrites(), secondRunWrites(), newcomerWrites()});
   struct Case {
     const char* name;
     bool seededBefore;
@@ -270,6 +295,29 @@ TEST(Seeding, AFamilyAddedLaterIsSeededOnEveryStoreByItsOwnStep) {
     shell::seedProgress(game.store(), table);
     EXPECT_TRUE(game.storeWrites().empty());
   }
+}
+
+// A store from before the print models (both first steps run, some progress made) gets exactly
+// their keys on the next launch, in one transaction, and keeps everything it held; the launch
+// after writes nothing.
+TEST(Seeding, AStoreFromBeforeThePrintModelsGetsTheirKeysAlone) {
+  auto store = engine::MemoryStore::create();
+  for (const auto& [key, value] : joined({firstRunWrites(), secondRunWrites()})) {
+    if (value == "true") store->setBool(key, true);
+    else store->setString(key, value);
+  }
+  store->setString("StarRating_SmallLetter_Cursive_0", "3");
+  store->setString("SmallLetter_Lock_Cursive_1", "1");
+  store->flush();
+  const auto before = store->all();
+  GameHarness game(std::move(store));
+  game.launch();
+  EXPECT_EQ(game.storeWrites(), printModelsWrites());
+  expectEachStepFlushedWhole(game, {printModelsWrites().size()});
+  for (const auto& [key, value] : before) EXPECT_EQ(game.store().getString(key), value) << key;
+  game.events.clear();
+  shell::seedProgress(game.store());
+  EXPECT_TRUE(game.storeWrites().empty());
 }
 
 // The process dies at one of the seeding writes: each step is in the store whole or not at

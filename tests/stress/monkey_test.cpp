@@ -106,9 +106,19 @@ class Monkey {
     const auto& size = kSizes[pick(std::size(kSizes))];
     width_ = float(size[0]);
     height_ = float(size[1]);
-    // Every other session with the cursive letters, which an adult chooses at launch.
-    shell::GameSettings settings;
-    if (figures_.sessions % 2) settings.letters = shell::GameSettings::Letters::Cursive;
+    // The sessions take the handwriting models in turn, as an adult chooses them at launch,
+    // passing over a model whose boards have all been entered while another's have not.
+    const auto models = shell::handwritingModels();
+    auto unseenBoards = [this](const shell::HandwritingModel& model) {
+      for (const shell::FamilyDescription* family : shell::familiesOffered(model.id))
+        if (!figures_.screens.count(family->boardClass)) return true;
+      return false;
+    };
+    const shell::HandwritingModel* model = &models[size_t(figures_.sessions) % models.size()];
+    for (size_t k = 0; k < models.size() && !unseenBoards(*model); ++k)
+      model = &models[(size_t(figures_.sessions) + k) % models.size()];
+    if (!unseenBoards(*model)) model = &models[size_t(figures_.sessions) % models.size()];
+    shell::GameSettings settings{.letters = model->id};
     game_->launch(size[0], size[1], settings);
     ++figures_.sessions;
     seen_ = 0;

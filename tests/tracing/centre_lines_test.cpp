@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -16,8 +17,9 @@
 namespace tracing_test {
 namespace {
 
-// One glyph line of the generator's checkpoints.txt (or of cursive_checkpoints.txt, which it
-// derives in the same form): its points, gated checkpoints and gates.
+// One glyph line of the generator's checkpoints.txt (or of a <shapes>_checkpoints.txt, which it
+// derives in the same form from a family's centre lines): its points, gated checkpoints and
+// gates.
 struct DataTable {
   std::vector<Point> points;
   std::vector<int> gated;
@@ -55,8 +57,10 @@ void readTableLine(const std::string& line, std::map<std::pair<std::string, int>
 std::map<std::pair<std::string, int>, DataTable> readCheckpointFiles() {
   const char* source = std::getenv("TRACEGAME_SOURCE_DIR");
   std::map<std::pair<std::string, int>, DataTable> out;
-  for (const char* name : {"checkpoints.txt", "cursive_checkpoints.txt"}) {
-    std::ifstream in(std::string(source ? source : ".") + "/tools/assetgen/" + name);
+  const std::filesystem::path data = std::filesystem::path(source ? source : ".") / "tools/assetgen";
+  for (const auto& entry : std::filesystem::directory_iterator(data)) {
+    if (!entry.path().filename().string().ends_with("checkpoints.txt")) continue;
+    std::ifstream in(entry.path());
     for (std::string line; std::getline(in, line);)
       if (!line.empty() && line[0] != '#' && line.rfind("rule ", 0) != 0) readTableLine(line, out);
   }
@@ -64,7 +68,7 @@ std::map<std::pair<std::string, int>, DataTable> readCheckpointFiles() {
 }
 
 // The compiled-in tables are the generator's data: the checkpoints, gated checkpoints and
-// gates of checkpoints.txt (and those it derives for the cursive letters) and the centre lines
+// gates of checkpoints.txt (and those it derives from centre lines) and the centre lines
 // of strokes.txt, for every glyph of every family that has a board.
 TEST(CentreLines, CompiledTablesEqualTheDataFiles) {
   const auto tables = readCheckpointFiles();

@@ -62,10 +62,11 @@ TEST(CursiveFamilies, NamesKeysAndVoiceLines) {
     EXPECT_EQ(f->glyphCount, 26);
     EXPECT_FALSE(f->logsWhilePainting);
     EXPECT_FALSE(f->hitsOnTouchBegan);
-    EXPECT_EQ(f->letters, shell::GameSettings::Letters::Cursive);
+    EXPECT_TRUE(f->offeredWith("cursive"));
+    EXPECT_FALSE(f->offeredWith("print"));
   }
-  EXPECT_EQ(familyNamed("capital").letters, shell::GameSettings::Letters::Print);
-  EXPECT_EQ(familyNamed("number").letters, std::nullopt);
+  EXPECT_FALSE(familyNamed("capital").offeredWith("cursive"));
+  EXPECT_TRUE(familyNamed("number").offeredWith("cursive")) << "the cursive letters' numbers are the print ones";
   EXPECT_STREQ(familyNamed("capital").cellPictures.prefix, "") << "print cells show their letter as text";
 }
 

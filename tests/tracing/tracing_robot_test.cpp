@@ -1,11 +1,14 @@
 // A robot child traces every glyph of every family along the asset generator's centre lines,
 // with the finger held where the paint lands on the line.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <functional>
 #include <map>
+#include <random>
+#include <set>
 
 #include "board.h"
 #include "shell/native_entry_testing.h"
@@ -93,7 +96,8 @@ TEST(TracingRobot, DotsGivenAsPlainTapsEarnThreeStars) {
     EXPECT_EQ(b.store().getString(familyNamed(g.family).ratingKey(g.glyph - 1)), "3");
     EXPECT_TRUE(b.played("App_vocal_1.mp3"));
   }
-  EXPECT_EQ(dotted, (std::vector<std::string>{"small 9", "small 10", "small-cursive 9", "small-cursive 10"}));
+  EXPECT_EQ(dotted, (std::vector<std::string>{"small 9", "small 10", "small-cursive 9", "small-cursive 10",
+                                              "small-slanted 9", "small-slanted 10", "small-exit 9", "small-exit 10"}));
 }
 
 // On a 960 x 640 phone the layout is 480 x 320 and every axis is scaled on its own; the taught
@@ -233,6 +237,53 @@ TEST(TracingRobot, GlyphTracedBackwardsEarnsNoStar) {
       EXPECT_FALSE(b.wrote(key));
     }
   }
+}
+
+// The print models' families, each traced as a child's unsteady finger would: every point of
+// the centre lines moved by up to 10 units either way on each axis (seeds 1 to 4) still earns
+// three stars; the glyph traced backwards, or its strokes taken last first, earns none.
+TEST(TracingRobot, PrintModelsEarnThreeStarsWithAShakyFingerAndNoneTheWrongWay) {
+  const std::set<std::string> models = {"capital-slanted", "small-slanted", "number-slanted",
+                                        "capital-exit",    "small-exit",    "number-exit"};
+  auto ratingOf = [](Board& b, const GlyphStrokes& g, const std::vector<std::vector<Point>>& strokes) {
+    TracingScene* scene = enterAfresh(b, g.family, g.glyph);
+    for (const auto& stroke : strokes) {
+      b.downDesign(stroke.front());
+      for (Point p : stroke) b.moveDesign(p);
+      b.upDesign(stroke.back());
+    }
+    if (!scene->drawingLocked()) return std::string("unfinished");
+    b.wait(0.5);  // the popup opens 0.4 s after the lift and writes the rating
+    return b.store().getString(familyNamed(g.family).ratingKey(g.glyph - 1));
+  };
+  Board b;
+  int traced = 0;
+  for (const auto& g : allStrokes()) {
+    if (!models.count(g.family)) continue;
+    ++traced;
+    SCOPED_TRACE(testing::Message() << g.family << " " << g.glyph);
+    for (unsigned seed = 1; seed <= 4; ++seed) {
+      std::mt19937 random(seed);
+      std::uniform_real_distribution<float> shake(-10.f, 10.f);
+      std::vector<std::vector<Point>> shaky;
+      for (const auto& stroke : g.strokes) {
+        shaky.emplace_back();
+        for (Point p : stroke) shaky.back().push_back(p + kPaintOffset + Point{shake(random), shake(random)});
+      }
+      EXPECT_EQ(ratingOf(b, g, shaky), "3") << "seed " << seed << " hits " << testing::PrintToString(b.hits());
+    }
+    std::vector<std::vector<Point>> backwards, lastFirst;
+    for (auto s = g.strokes.rbegin(); s != g.strokes.rend(); ++s) {
+      lastFirst.emplace_back();
+      for (Point p : *s) lastFirst.back().push_back(p + kPaintOffset);
+      backwards.emplace_back(lastFirst.back().rbegin(), lastFirst.back().rend());
+    }
+    EXPECT_THAT(ratingOf(b, g, backwards), testing::AnyOf("0", "unfinished")) << testing::PrintToString(b.hits());
+    if (g.strokes.size() > 1) {
+      EXPECT_THAT(ratingOf(b, g, lastFirst), testing::AnyOf("0", "unfinished")) << testing::PrintToString(b.hits());
+    }
+  }
+  EXPECT_EQ(traced, 2 * (26 + 26 + 11));
 }
 
 // A glyph that must be traced whole does not finish with one checkpoint left out.

@@ -1,8 +1,9 @@
 """The game's compiled-in data, written from the generator's data files into generated/, apart
 from the hand-written code: the family table (generated/family_table.cpp, from families.json)
-and per family one file (generated/<source>.cpp) with each glyph's checkpoints, gates and rating rule (checkpoints.txt)
-and its strokes' centre lines (glyphs.txt), or both derived from cursive.txt for the cursive
-letters, the same lines to the hundredth as strokes.txt,
+and per family one file (generated/<source>.cpp) with each glyph's checkpoints, gates and
+rating rule (checkpoints.txt) and its strokes' centre lines (glyphs.txt), or both derived from a
+family's shapes file (the cursive letters, the print models), the same lines to the hundredth
+as strokes.txt,
 so that the board's checkpoints and stroke guide can never disagree with the pictures.
 
 Usage: game_tables.py [DATA_DIR [OUT_DIR]]  (default: this folder, and generated/)
@@ -11,9 +12,9 @@ import os
 import sys
 
 import board_limits
-import cursive_glyphs
 import families as fam
 import glyph_geometry as geo
+import line_glyphs
 
 POINTS_PER_LINE = 5
 GENERATED = os.path.join(geo.HERE, "..", "..", "generated")
@@ -106,10 +107,10 @@ def family_source(family, glyphs):
     return "\n".join(out)
 
 
-def sources(families, glyphs):
+def sources(families, glyphs, models=None):
     """{file name: text} of every generated game source; a table the board cannot hold raises
     board_limits.TableError, naming its glyph."""
-    out = {"family_table.cpp": fam.family_table_source(families)}
+    out = {"family_table.cpp": fam.family_table_source(families, models)}
     limits = board_limits.read_limits()
     for family in fam.playable(families):
         mine = sorted((g for g in glyphs if g.family == family["id"]), key=lambda g: g.number)
@@ -120,17 +121,16 @@ def sources(families, glyphs):
 
 
 def read(data_dir=geo.HERE):
-    """The families and every glyph they draw: the print ones and the cursive letters (from
-    the generator's own cursive.txt when the data folder has none)."""
-    families = fam.read_families(os.path.join(data_dir, "families.json"))
+    """The families and every glyph they draw: the print ones and those drawn from shapes
+    files (the generator's own where the data folder has none)."""
+    path = os.path.join(data_dir, "families.json")
+    families = fam.read_families(path)
     glyphs = geo.read_glyphs(os.path.join(data_dir, "glyphs.txt"))
-    shapes = os.path.join(data_dir, "cursive.txt")
-    cursive = cursive_glyphs.read_glyphs(shapes if os.path.exists(shapes) else os.path.join(geo.HERE, "cursive.txt"))
-    return families, glyphs + cursive
+    return families, glyphs + line_glyphs.read_glyphs(families, data_dir), fam.read_models(path)
 
 
-def write_all(families, glyphs, out_dir=GENERATED):
-    for name, text in sources(families, glyphs).items():
+def write_all(families, glyphs, models=None, out_dir=GENERATED):
+    for name, text in sources(families, glyphs, models).items():
         with open(os.path.join(out_dir, name), "w") as f:
             f.write(text)
 
@@ -138,4 +138,4 @@ def write_all(families, glyphs, out_dir=GENERATED):
 if __name__ == "__main__":
     data = sys.argv[1] if len(sys.argv) > 1 else geo.HERE
     out = sys.argv[2] if len(sys.argv) > 2 else GENERATED
-    write_all(*read(data), out)
+    write_all(*read(data), out_dir=out)

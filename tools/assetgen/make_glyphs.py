@@ -1,28 +1,30 @@
 """Writes strokes.txt, the game's family table and glyph tables, and the glyph pictures, of the
-print glyphs (glyphs.txt, checkpoints.txt) and the cursive letters (cursive.txt)."""
+print glyphs (glyphs.txt, checkpoints.txt) and the families drawn from centre lines (their
+shapes files: the cursive letters, the print models)."""
 import os
 import sys
 
-import cursive_glyphs
 import families as fam
+import game_tables
 import glyph_geometry as geo
 import glyph_pictures as gp
-import game_tables
+import line_glyphs
 
 
 def main(assets_dir):
-    """The print glyphs, then the cursive ones; returns both lists."""
+    """The print glyphs, then the ones drawn from centre lines; returns both lists."""
+    families = fam.read_families()
     glyphs = geo.read_glyphs()
-    cursive = cursive_glyphs.read_glyphs()
-    for g in cursive:
-        problems = cursive_glyphs.check(g)
+    shaped = line_glyphs.read_glyphs(families)
+    for g in shaped:
+        problems = line_glyphs.check(g)
         if problems:
             raise SystemExit(f"{g.family} {g.name}: " + "; ".join(problems))
-    geo.write_strokes(glyphs + cursive, os.path.join(geo.HERE, "strokes.txt"))
-    cursive_glyphs.write_checkpoints(cursive)
-    game_tables.write_all(fam.read_families(), glyphs + cursive)
-    gp.write_all(glyphs + cursive, assets_dir)
-    return glyphs, cursive
+    geo.write_strokes(glyphs + shaped, os.path.join(geo.HERE, "strokes.txt"))
+    line_glyphs.write_checkpoints(families, shaped)
+    game_tables.write_all(families, glyphs + shaped)
+    gp.write_all(glyphs + shaped, assets_dir)
+    return glyphs, shaped
 
 
 if __name__ == "__main__":

@@ -1,5 +1,6 @@
-"""The cursive families: centre lines from cursive.txt, slanted and fitted to the board, with
-checkpoints and gates derived from the lines.
+"""The families drawn as centre lines in letter units (a family's "shapes" file in families.json:
+the cursive letters, the print models), slanted as the family says and fitted to the board,
+with checkpoints and gates derived from the lines.
 
 Checkpoints are spread along the strokes in the taught order at about the spacing of the
 print tables, on stretches that no earlier part of the letter passes over (a finger going
@@ -14,7 +15,6 @@ import os
 import glyph_geometry as geo
 
 HERE = geo.HERE
-SLANT = 0.16          # x grows by this much per unit of height: a slant of about 9 degrees
 FIT = (312.0, 300.0, 712.0, 652.0)  # where centre lines may run, so the pen stays in the canvas
 UNIT_CAP = 22.0       # design units per letter unit at most (x-height 220)
 
@@ -23,10 +23,12 @@ FINGER = (7.5, 15.0)   # a finger here paints on the line (the board's brush off
 OFF_LINE = 12.0        # how far to either side of the line a finger may stray
 END_MARGIN = 22.0      # checkpoints keep this far from a stroke's ends
 MIN_APART = 72.0       # along the path, between two checkpoints
-SPACING = {7: 0, 10: 700.0, 12: 1250.0}  # the count a letter gets from its total length
+# The count a letter gets from its total length: the shortest (a print i, a 1) as few as the
+# print tables give theirs.
+SPACING = {4: 0, 5: 340.0, 7: 400.0, 10: 700.0, 12: 1250.0}
 
 # The print tables' rating rule for each checkpoint count a letter may get.
-RULE_NAMES = {7: "seven", 10: "ten", 12: "twelve"}
+RULE_NAMES = {4: "all4-pass3", 5: "all5-pass3", 7: "seven", 10: "ten", 12: "twelve"}
 
 
 def _rules():
@@ -37,15 +39,16 @@ def _rules():
 RULES = _rules()
 
 
-def read_letters(path=os.path.join(HERE, "cursive.txt")):
+def read_letters(path):
+    """[(shape set, alphabetCNT, name, strokes)]: the lines of a shapes file."""
     letters = []
     for line in open(path):
         line = line.strip()
         if not line or line.startswith("#"):
             continue
         head, body = line.split(":", 1)
-        family, number, name = head.split()
-        letters.append((family, int(number), name, [s.split() for s in body.split("|")]))
+        shape_set, number, name = head.split()
+        letters.append((shape_set, int(number), name, [s.split() for s in body.split("|")]))
     return letters
 
 
@@ -76,21 +79,23 @@ def _line(tokens, transform):
     return line
 
 
-def fitted_strokes(stroke_tokens):
-    """Slants the letter, then scales it (one scale for both axes) and centres it on the
-    board; returns the strokes as polylines in design coordinates."""
-    trial = lambda x, y: ((x + SLANT * y) * 20.0, y * 20.0)
+def fitted_strokes(stroke_tokens, slant):
+    """Slants the letter (x grows by `slant` per unit of height), then scales it (one scale
+    for both axes) and centres it on the board; returns the strokes as polylines in design
+    coordinates."""
+    trial = lambda x, y: ((x + slant * y) * 20.0, y * 20.0)
     lines = [_line(t, trial) for t in stroke_tokens]
     xs = [p[0] for l in lines for p in l]
     ys = [p[1] for l in lines for p in l]
     w, h = (max(xs) - min(xs)) / 20.0, (max(ys) - min(ys)) / 20.0
-    scale = min((FIT[2] - FIT[0]) / w, (FIT[3] - FIT[1]) / h, UNIT_CAP)
+    # An upright straight line (the number 1) has no width to fit.
+    scale = min((FIT[2] - FIT[0]) / w if w else UNIT_CAP, (FIT[3] - FIT[1]) / h, UNIT_CAP)
     cx = (max(xs) + min(xs)) / 40.0
     cy = (max(ys) + min(ys)) / 40.0
     mid_x, mid_y = (FIT[0] + FIT[2]) / 2, (FIT[1] + FIT[3]) / 2
 
     def place(x, y):
-        return (mid_x + ((x + SLANT * y) - cx) * scale, mid_y + (y - cy) * scale)
+        return (mid_x + ((x + slant * y) - cx) * scale, mid_y + (y - cy) * scale)
 
     lines = [_line(t, place) for t in stroke_tokens]
     # strokes.txt keeps hundredths: work on what the game and the tests read back.
@@ -285,8 +290,8 @@ def _gates(gated):
     return [([run[0] - 1], run) for run in runs]
 
 
-def _glyph(letter, strokes, placed):
-    family, number, name, _ = letter
+def _glyph(family, letter, strokes, placed):
+    _, number, name, _ = letter
     points, per_stroke, gated = [], [[] for _ in strokes], []
     for k, (s, i, g) in enumerate(placed):
         x, y = strokes[s][i]
@@ -309,12 +314,12 @@ def _taken_early(glyph):
     return None
 
 
-def build(letter):
-    strokes = fitted_strokes(letter[3])
+def build(letter, family="", slant=0.0):
+    strokes = fitted_strokes(letter[3], slant)
     refused = []
     while True:
         placed = place_checkpoints(strokes, refused)
-        glyph = _glyph(letter, strokes, placed)
+        glyph = _glyph(family or letter[0], letter, strokes, placed)
         early = _taken_early(glyph)
         if early is None or len(refused) > 12:
             return glyph
@@ -329,32 +334,70 @@ def check(glyph):
             finished, hits = play(glyph, glyph.strokes, off, half)
             if not finished or rating(glyph, hits) != 3:
                 problems.append(f"taught order off {off} box {half}: {finished} {hits}")
-    finished, hits = play(glyph, reversed_strokes(glyph.strokes))
-    if finished and rating(glyph, hits) != 0:
-        problems.append(f"reversed earns {rating(glyph, hits)}: {hits}")
+    wrong_ways = {"reversed": reversed_strokes(glyph.strokes)}
+    if len(glyph.strokes) > 1:
+        wrong_ways["in the wrong stroke order"] = glyph.strokes[::-1]
+    for way, strokes in wrong_ways.items():
+        finished, hits = play(glyph, strokes)
+        if finished and rating(glyph, hits) != 0:
+            problems.append(f"{way} earns {rating(glyph, hits)}: {hits}")
     return problems
 
 
-def read_glyphs(path=os.path.join(HERE, "cursive.txt")):
-    return [build(letter) for letter in read_letters(path)]
+def shaped_families(families):
+    """The families whose glyphs are drawn from a shapes file."""
+    return [f for f in families if f.get("board") and f.get("shapes")]
 
 
-def write_checkpoints(glyphs, path=os.path.join(HERE, "cursive_checkpoints.txt")):
-    """The derived tables in the form of checkpoints.txt, to read and to diff."""
-    with open(path, "w") as f:
-        f.write("# Checkpoints of the cursive letters, derived from cursive.txt by\n"
-                "# tools/assetgen/make-assets in the form of checkpoints.txt; do not edit.\n")
-        for g in glyphs:
-            t = g.table
-            line = f"{g.family} {g.number} {t.rule.name} | " + " | ".join(f"{x} {y}" for x, y in t.points)
-            if t.gated:
-                line += " ; gated " + " ".join(map(str, t.gated))
-            for condition, releases in t.gates:
-                line += " ; gate " + " ".join(map(str, condition)) + " > " + " ".join(map(str, releases))
-            f.write(f"# {g.family} {g.name}\n{line}\n")
+def shapes_path(family, data_dir=HERE):
+    """The family's shapes file: in the data folder, else the generator's own."""
+    path = os.path.join(data_dir, family["shapes"])
+    return path if os.path.exists(path) else os.path.join(HERE, family["shapes"])
+
+
+def read_glyphs(families, data_dir=HERE):
+    """Every glyph of the shaped families. A family draws the lines of its shape set (its id
+    unless it names another, so that two models can share the capitals they write alike)."""
+    glyphs = []
+    for f in shaped_families(families):
+        shape_set = f.get("shapeSet", f["id"])
+        letters = [l for l in read_letters(shapes_path(f, data_dir)) if l[0] == shape_set]
+        glyphs += [build(l, f["id"], f.get("slant", 0.0)) for l in letters]
+    return glyphs
+
+
+def checkpoints_path(shapes):
+    """Where the tables derived from a shapes file go: cursive.txt -> cursive_checkpoints.txt."""
+    return os.path.join(HERE, os.path.splitext(shapes)[0] + "_checkpoints.txt")
+
+
+def write_checkpoints(families, glyphs):
+    """The derived tables of each shapes file in the form of checkpoints.txt, to read and to
+    diff."""
+    by_file = {}
+    for f in shaped_families(families):
+        by_file.setdefault(f["shapes"], []).append(f["id"])
+    for shapes, ids in by_file.items():
+        mine = [g for g in glyphs if g.family in ids]
+        with open(checkpoints_path(shapes), "w") as out:
+            out.write(f"# Checkpoints of the glyphs drawn from {shapes}, derived by\n"
+                      "# tools/assetgen/make-assets in the form of checkpoints.txt; do not edit.\n")
+            _write_tables(out, mine)
+
+
+def _write_tables(f, glyphs):
+    for g in glyphs:
+        t = g.table
+        line = f"{g.family} {g.number} {t.rule.name} | " + " | ".join(f"{x} {y}" for x, y in t.points)
+        if t.gated:
+            line += " ; gated " + " ".join(map(str, t.gated))
+        for condition, releases in t.gates:
+            line += " ; gate " + " ".join(map(str, condition)) + " > " + " ".join(map(str, releases))
+        f.write(f"# {g.family} {g.name}\n{line}\n")
 
 
 if __name__ == "__main__":
-    for g in read_glyphs():
+    import families as fam
+    for g in read_glyphs(fam.read_families()):
         length = sum(_arcs(l)[-1] for l in g.strokes)
         print(g.family, g.name, len(g.table.points), round(length), g.table.gated, check(g))
