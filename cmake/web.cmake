@@ -1,8 +1,9 @@
 # The browser build (make web): the same engine and game sources compiled with Emscripten,
 # with the browser's back ends (the JSON-slot store on localStorage, Web Audio) in place of SQLite,
 # SDL2_mixer and EGL, and the web host in apps/web. Output: build-web/ with index.html,
-# tracegame.js, tracegame.wasm and tracegame.data (the assets, recompressed by web_assets.cmake,
-# and the staged fonts, preloaded into /assets), with
+# tracegame.js, tracegame.wasm, tracegame.data (the first screens' assets, recompressed by
+# web_assets.cmake, and the staged fonts, preloaded into /assets) and tracegame-later.data with
+# its index tracegame-later.json (the boards the page fetches after "tap to play"), with
 # page.js, the service worker sw.js, manifest.webmanifest and icons/ that make it an app
 # which plays offline.
 include(cmake/jni_headers.cmake)
