@@ -1,11 +1,14 @@
 # The browser build (make web): the same engine and game sources compiled with Emscripten,
 # with the browser's back ends (the JSON-slot store on localStorage, Web Audio) in place of SQLite,
 # SDL2_mixer and EGL, and the web host in apps/web. Output: build-web/ with index.html,
-# tracegame.js, tracegame.wasm and tracegame.data (the assets, preloaded into /assets), with
+# tracegame.js, tracegame.wasm, tracegame.data (the first screens' assets, recompressed by
+# web_assets.cmake, and the staged fonts, preloaded into /assets) and tracegame-later.data with
+# its index tracegame-later.json (the boards the page fetches after "tap to play"), with
 # page.js, the service worker sw.js, manifest.webmanifest and icons/ that make it an app
 # which plays offline.
 include(cmake/jni_headers.cmake)
 include(cmake/assets.cmake)
+include(cmake/web_assets.cmake)
 
 # Header-only libraries from Debian, staged so that the host's /usr/include (its libc) stays
 # out of the browser's include path.
@@ -26,16 +29,16 @@ add_executable(tracegame-web ${CMAKE_SOURCE_DIR}/apps/web/main.cpp)
 set_target_properties(tracegame-web PROPERTIES OUTPUT_NAME tracegame SUFFIX .js
   RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 target_link_libraries(tracegame-web PRIVATE tracegame_core)
-add_dependencies(tracegame-web stage_assets)
+add_dependencies(tracegame-web stage_assets web_assets)
 # The assets are packed at link time: a changed asset links again.
-file(GLOB WEB_ASSET_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/*)
-set_property(TARGET tracegame-web APPEND PROPERTY LINK_DEPENDS ${WEB_ASSET_FILES})
+set_property(TARGET tracegame-web APPEND PROPERTY LINK_DEPENDS ${TRACEGAME_WEB_ASSET_FILES})
 target_link_options(tracegame-web PRIVATE
   -sENVIRONMENT=web
   -sMIN_WEBGL_VERSION=1 -sMAX_WEBGL_VERSION=1
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=33554432
   -sEXPORTED_FUNCTIONS=_main,_malloc,_free
-  "SHELL:--preload-file ${TRACEGAME_ASSETS_DIR}@/assets")
+  "SHELL:--preload-file ${TRACEGAME_WEB_ASSETS_DIR}@/assets"
+  "SHELL:--preload-file ${TRACEGAME_ASSETS_DIR}/fonts@/assets/fonts")
 # The page's files as they are; index.html and sw.js are written from their templates by
 # web_offline.cmake once everything else is in place, since they name the others' sizes and
 # hashes.

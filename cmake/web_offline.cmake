@@ -1,8 +1,9 @@
 # Run as a script after every browser build (cmake -DWEB_SOURCE=apps/web -DWEB_DIR=build-web
 # -P cmake/web_offline.cmake): writes the page (index.html, with the sizes of its two big
-# downloads for the loading bar) and the service worker (sw.js), whose version and file list
-# come from the content of the build, so that any changed byte makes a new version and the
-# worker can check every file it caches against it.
+# downloads before "tap to play" and of the later package, for the loading bars) and the
+# service worker (sw.js), whose version and file list come from the content of the build, so
+# that any changed byte makes a new version and the worker can check every file it caches
+# against it.
 foreach(var WEB_SOURCE WEB_DIR)
   if(NOT DEFINED ${var})
     message(FATAL_ERROR "web_offline.cmake needs -D${var}=...")
@@ -22,13 +23,15 @@ endfunction()
 
 file(SIZE ${WEB_DIR}/tracegame.wasm wasm_bytes)
 file(SIZE ${WEB_DIR}/tracegame.data data_bytes)
+file(SIZE ${WEB_DIR}/tracegame-later.data later_bytes)
 file(READ ${WEB_SOURCE}/index.html page)
-string(REPLACE "@TRACEGAME_DOWNLOADS@" "{\"tracegame.wasm\":${wasm_bytes},\"tracegame.data\":${data_bytes}}" page "${page}")
+string(REPLACE "@TRACEGAME_DOWNLOADS@" "{\"tracegame.wasm\":${wasm_bytes},\"tracegame.data\":${data_bytes},\"tracegame-later.data\":${later_bytes}}" page "${page}")
 write_if_changed(${WEB_DIR}/index.html "${page}")
 
 file(GLOB icons RELATIVE ${WEB_DIR} ${WEB_DIR}/icons/*.png)
 list(SORT icons)
-set(cached index.html page.js tracegame.js tracegame.wasm tracegame.data manifest.webmanifest ${icons})
+set(cached index.html page.js tracegame.js tracegame.wasm tracegame.data tracegame-later.data tracegame-later.json
+    manifest.webmanifest ${icons})
 set(entries)
 set(fingerprint)
 foreach(name ${cached})

@@ -10,6 +10,7 @@
 #include "shell/back_key.h"
 #include "shell/device_profile.h"
 #include "shell/game_globals.h"
+#include "shell/late_assets.h"
 #include "shell/progress_store.h"
 #include "shell/screen_registry.h"
 #include "shell/screen_support.h"
@@ -193,7 +194,9 @@ void LevelScreen::replaceHomeScene() { shell::replaceSceneWith(shell::kHomeScree
 void LevelScreen::replacePlayArea() {
   const shell::FamilyDescription* family = shell::familyOfCategory(WhichCatagory);
   if (!family || !family->hasBoard()) return;
-  engine::Director::shared().replaceScene(family->boardScene(), 1.0);
+  const int n = alphabetCNT;
+  shell::whenAssetsIn({family->outlinePicture(n), family->fillPicture(n), family->arrowPicture(n)},
+                      [family] { engine::Director::shared().replaceScene(family->boardScene(), 1.0); });
 }
 
 void LevelScreen::tapSound() { engine::Director::shared().audio().playEffect("Other button.mp3"); }

@@ -23,6 +23,7 @@
 #include "platform/scene/gl_view.h"
 #include "platform/store/key_value_store.h"
 #include "platform/store/json_slot_store.h"
+#include "shell/late_assets.h"
 #include "shell/native_entry.h"
 
 using namespace engine;
@@ -227,6 +228,9 @@ EMSCRIPTEN_KEEPALIVE void tracegame_pointer(int phase, int id, float x, float y)
   }
 }
 
+// Called by the page once the later package's files are in the file system.
+EMSCRIPTEN_KEEPALIVE void tracegame_late_assets_arrived() { shell::lateAssetsArrived(); }
+
 }  // extern "C"
 
 int main() {
@@ -265,6 +269,9 @@ int main() {
   director.setAudio(std::make_unique<Audio>(makeWebAudio(director.assets()), director.assets()));
   director.setStore(std::make_unique<PageStore>(makeLocalStorage(), kStoreSlot));
   director.setPictureKeeper(makeDownloadPictureKeeper());
+  // The page fetches the pictures of the families few children start with after "tap to
+  // play"; a board that needs them before they are in waits behind the page's loading bar.
+  shell::setLateAssetHost([] { EM_ASM({ if (Module.onLateAssetsNeeded) Module.onLateAssetsNeeded(); }); });
 
   emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, onKeyDown);
   emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, onVisibility);

@@ -27,7 +27,9 @@
       start.classList.remove("loading");
       label.textContent = "Tap to play";
       note.textContent = "";
-      keepOffline();
+      // The worker is registered once the later package is in, so that its own fetch of the
+      // package finds the one just made in the browser's cache rather than downloading it again.
+      fetchLater().finally(keepOffline);
     },
     onGameFailed: (why) => {
       hook.failure = why;
@@ -118,7 +120,7 @@
   hook.progress = [];
   hook.loadFailures = 0;
 
-  async function download(name) {
+  async function download(name, progress = (got) => { loaded[name] = got; showProgress(); }) {
     const response = await fetch(name);
     if (!response.ok) throw new Error(`${name}: HTTP ${response.status}`);
     const reader = response.body.getReader();
@@ -129,8 +131,7 @@
       if (done) break;
       chunks.push(value);
       got += value.length;
-      loaded[name] = got;
-      showProgress();
+      progress(got);
     }
     const whole = new Uint8Array(got);
     let at = 0;
@@ -200,9 +201,81 @@
   }
   retry.onclick = (e) => {
     e.stopPropagation();
-    loadGame();
+    if (hook.started) awaitLater();
+    else loadGame();
   };
   loadGame();
+
+  // The later package: the board pictures of the families few children start with, fetched
+  // once the game runs and written into its file system. A board that needs them before they
+  // are in waits behind this screen's loading bar, which then counts the package's bytes.
+  const LATER = "tracegame-later.data";
+  let later = null;  // its download and mounting, kept unless it fails
+  let laterGot = 0;
+  let laterWanted = false;  // a board waits for it
+  hook.laterIn = false;
+  hook.laterProgress = [];
+
+  function showLaterProgress() {
+    if (!laterWanted || !start.classList.contains("loading")) return;
+    const size = sizes[LATER] || 0;
+    bar.style.width = size ? `${Math.min(100, (100 * laterGot) / size).toFixed(1)}%` : "0";
+    note.textContent = size ? `${(laterGot / 1e6).toFixed(1)} of ${(size / 1e6).toFixed(1)} MB` : "";
+    hook.laterProgress.push([laterGot, size]);
+  }
+
+  async function mountLater() {
+    const indexResponse = await fetch("tracegame-later.json");
+    if (!indexResponse.ok) throw new Error(`tracegame-later.json: HTTP ${indexResponse.status}`);
+    const index = await indexResponse.json();
+    const bytes = new Uint8Array(await download(LATER, (got) => { laterGot = got; showLaterProgress(); }));
+    for (const file of index.files) {
+      try {
+        Module.FS_createDataFile(file.filename, null, bytes.subarray(file.start, file.end), true, false, false);
+      } catch (e) {
+        if (e.errno !== 20) throw e;  // EEXIST: written by a try that failed later on
+      }
+    }
+    hook.laterIn = true;
+    if (laterWanted) {
+      laterWanted = false;
+      start.classList.remove("loading");
+      start.classList.add("hidden");
+      canvas.focus();
+    }
+    Module._tracegame_late_assets_arrived();
+  }
+
+  function fetchLater() {
+    if (!later) {
+      laterGot = 0;
+      later = mountLater().catch((e) => {
+        later = null;
+        console.log(`later download failed: ${e.message}`);
+        if (laterWanted) {
+          start.classList.remove("loading");
+          start.classList.add("failed");
+          label.textContent = "The letters could not be downloaded";
+          note.textContent = "Check the internet connection, then try again.";
+        }
+      });
+    }
+    return later;
+  }
+
+  function awaitLater() {
+    if (hook.laterIn) {
+      Module._tracegame_late_assets_arrived();
+      return;
+    }
+    laterWanted = true;
+    start.classList.remove("hidden", "failed");
+    start.classList.add("loading");
+    label.textContent = "Loading…";
+    showLaterProgress();
+    fetchLater();
+  }
+  Module.onLateAssetsNeeded = awaitLater;
 
   // Offline play: the service worker keeps every file of this build. A new build's worker
   // waits until all of its files are cached, and takes over only here, on the "tap to play"

@@ -42,7 +42,8 @@ test("full storage still shows the saved stars and saves a new rating once there
   await page.evaluate(fillStorage);
   const oneMore = await page.evaluate(() => {
     try {
-      localStorage.setItem("one-more", "x");
+      // A key no shorter than the filler's: a shorter one may fit in the last few bytes.
+      localStorage.setItem("other-page-probe", "x");
       return "kept";
     } catch (e) {
       return "refused";

@@ -6,7 +6,7 @@ import path from "node:path";
 import zlib from "node:zlib";
 
 import {
-  FIRST_CELL, Geometry, ROOT, openCapitalGrid, openGame, start, strokes, tap, waitForScene,
+  FIRST_CELL, Geometry, ROOT, openCapitalGrid, openGame, start, strokes, tap, waitForOfflineCopy, waitForScene,
 } from "./harness.mjs";
 
 const quantile = (values, q) => {
@@ -45,7 +45,20 @@ try {
   console.log(`tracegame.wasm ${kb(size("tracegame.wasm"))} (gzip ${kb(gz("tracegame.wasm"))}), ` +
     `tracegame.js ${kb(size("tracegame.js"))} (gzip ${kb(gz("tracegame.js"))}), ` +
     `together gzipped ${kb(gz("tracegame.wasm") + gz("tracegame.js"))}; ` +
-    `tracegame.data (the assets) ${kb(size("tracegame.data"))}, page ${kb(size("index.html") + size("page.js"))}`);
+    `tracegame.data (the first screens' assets) ${kb(size("tracegame.data"))}, page ${kb(size("index.html") + size("page.js"))}`);
+  const beforeTap = ["index.html", "page.js", "tracegame.wasm", "tracegame.data", "tracegame.js"].reduce((n, f) => n + size(f), 0);
+  const site = fs.readdirSync(path.join(ROOT, "build-web", "icons")).reduce((n, f) => n + size(path.join("icons", f)),
+    ["sw.js", "manifest.webmanifest", "tracegame-later.data", "tracegame-later.json"].reduce((n, f) => n + size(f), beforeTap));
+  console.log(`before "tap to play" ${kb(beforeTap)} (the page's icon aside); later package ${kb(size("tracegame-later.data"))} ` +
+    `with its index ${kb(size("tracegame-later.json"))}; the whole site ${kb(site)}`);
+  // The repeat visit: every file from the worker's copy.
+  await waitForOfflineCopy(page);
+  await page.reload();
+  await page.waitForFunction(() => window.tracegame.ready);
+  await page.click("#start");
+  await page.waitForFunction(() => window.tracegame.firstFrameAt() > 0);
+  const repeat = await page.evaluate(() => window.tracegame.firstFrameAt() - window.tracegame.tappedAt);
+  console.log(`repeat visit, tap to the first drawn frame: ${ms(repeat)}`);
   await first.context.close();
   const { page: tracing } = await openGame(env);
   await tracing.click("#start");

@@ -18,7 +18,8 @@ import {
 
 const env = withBrowser();
 const desk = new Geometry(1280, 720);
-const SERVED = ["index.html", "page.js", "sw.js", "tracegame.js", "tracegame.wasm", "tracegame.data", "manifest.webmanifest", "icons"];
+const SERVED = ["index.html", "page.js", "sw.js", "tracegame.js", "tracegame.wasm", "tracegame.data", "tracegame-later.data",
+  "tracegame-later.json", "manifest.webmanifest", "icons"];
 const MARK = "\n// the second build\n";
 
 function copyBuild(from, to) {
