@@ -17,7 +17,7 @@ constexpr engine::Color4B kPractiseColor{255, 222, 190, 255};
 constexpr int kColumns = 6;
 constexpr float kCellW = 160, kCellH = 92, kPitchX = 165, kPitchY = 97;
 constexpr float kHeading = 80, kFoot = 5;  // above the cells: the name and the practise line
-constexpr size_t kMostToPractise = 6;
+constexpr size_t kMostToPractise = 8;
 
 int rowsOf(const shell::FamilyDescription& family) { return (family.glyphCount + kColumns - 1) / kColumns; }
 

@@ -21,7 +21,10 @@ inline constexpr std::string_view kPracticePrefix = "Practice_";
 struct GlyphPractice {
   int attempts = 0;
   std::optional<int> best, last;  // none before the first rating
-  int lowRatings = 0;             // ratings of 0 or 1
+  int lowRatings = 0;             // ratings of 0 or 1, however old
+  // Up to the last two ratings, the latest last. A store written before they were kept holds
+  // only the last rating, which then stands alone.
+  std::vector<int> recent;
   std::string lastTraced;         // local time, "YYYY-MM-DD HH:MM"; empty before the first
 };
 
@@ -33,8 +36,9 @@ GlyphPractice practiceOf(const engine::KeyValueStore& store, const FamilyDescrip
 void writeRating(engine::KeyValueStore& store, const FamilyDescription& family, int index, int rating,
                  std::string_view when);
 
-// The family's glyphs most often rated 0 or 1 (at least once), most often first, then in the
-// family's order; at most `most` of them, as 0-based indices.
+// The family's glyphs whose recent ratings (the last two, or the only one) are all 0 or 1, the
+// weakest first (the lowest recent ratings, then the most low ratings ever, then the family's
+// order); at most `most` of them, as 0-based indices. A glyph mastered since leaves the list.
 std::vector<int> practiseThese(const engine::KeyValueStore& store, const FamilyDescription& family, size_t most);
 
 // The local time now as the practice keys keep it.

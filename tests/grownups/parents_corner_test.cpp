@@ -165,12 +165,12 @@ TEST(ParentsCorner, ShowsWhatWasPractisedAndWhatToPractiseAgain) {
   EXPECT_FALSE(a.practiseThis);
   EXPECT_EQ(filled(b), 2);
   EXPECT_EQ(b.practice->getString(), "2 tries \xC2\xB7 best 2 \xC2\xB7 last 2");
-  EXPECT_TRUE(b.practiseThis);
+  EXPECT_FALSE(b.practiseThis) << "rated 0, then 2: practised since";
   EXPECT_TRUE(std::regex_match(b.when->getString(), std::regex(R"(\d{4}-\d\d-\d\d \d\d:\d\d)")));
   EXPECT_EQ(c.practice->getString(), "not yet");
   EXPECT_FALSE(c.lock->isVisible()) << "B's two stars unlocked C";
   EXPECT_TRUE(corner->cells[3].lock->isVisible());
-  EXPECT_EQ(corner->practiseTheseLine->getString(), "Practise these: B");
+  EXPECT_EQ(corner->practiseTheseLine->getString(), "Nothing to practise again yet");
 
   // The other families show their own glyphs, untouched.
   const auto numbers = std::find_if(corner->tabs.begin(), corner->tabs.end(),
