@@ -1,5 +1,6 @@
 #include "grownups/progress_report.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "grownups/grown_ups_widgets.h"
@@ -16,14 +17,38 @@ constexpr float kNameBand = 64;  // the child's name over the sections, with chi
 constexpr engine::Color4B kRule{200, 205, 225, 255};
 }  // namespace
 
+namespace {
+
+float stackHeight(const engine::KeyValueStore& store, std::span<const shell::FamilyDescription* const> families,
+                  int columns, float band) {
+  float height = band;
+  for (size_t k = 0; k < families.size(); ++k) height += (k ? kSectionGap : 0) + progressSectionHeight(store, *families[k], columns);
+  return height;
+}
+
+// The fewest cells a row, from the corner's, with which every family fits in one picture; the
+// corner's when none does.
+int reportColumns(const engine::KeyValueStore& store, std::span<const shell::FamilyDescription* const> families,
+                  float band) {
+  int most = kCornerColumns;
+  for (const shell::FamilyDescription* family : families) most = std::max(most, family->glyphCount);
+  for (int columns = kCornerColumns; columns <= most && progressSectionWidth(columns) <= float(kReportMaxSide); ++columns)
+    if (stackHeight(store, families, columns, band) <= float(kReportMaxSide)) return columns;
+  return kCornerColumns;
+}
+
+}  // namespace
+
 ReportPage buildProgressReport(const engine::KeyValueStore& store,
                                std::span<const shell::FamilyDescription* const> families) {
   std::vector<const shell::FamilyDescription*> shown;
   const std::string who = shell::nameForGrownUps(store);
   const float band = who.empty() ? 0 : kNameBand;
+  const int columns = reportColumns(store, families, band);
+  const float width = progressSectionWidth(columns);
   float height = band;
   for (const shell::FamilyDescription* family : families) {
-    const float more = (shown.empty() ? 0 : kSectionGap) + progressSectionHeight(*family);
+    const float more = (shown.empty() ? 0 : kSectionGap) + progressSectionHeight(store, *family, columns);
     if (height + more > float(kReportMaxSide)) {
       engine::log("report: %s left out, the picture would be taller than %d", family->displayName, kReportMaxSide);
       continue;
@@ -33,16 +58,16 @@ ReportPage buildProgressReport(const engine::KeyValueStore& store,
   }
   ReportPage page{engine::RefPtr<engine::Node>(engine::Node::create()), {}};
   engine::Node* report = page.node.get();
-  report->setContentSize({kProgressSectionWidth, height});
-  if (!who.empty()) grown_ups::fitWidth(grown_ups::text(report, who, 44, kProgressSectionWidth / 2, height - band / 2), kProgressSectionWidth - 40);
+  report->setContentSize({width, height});
+  if (!who.empty()) grown_ups::fitWidth(grown_ups::text(report, who, 44, width / 2, height - band / 2), width - 40);
   float top = height - band;
   for (const shell::FamilyDescription* family : shown) {
     if (top < height - band) {
       top -= kSectionGap;
-      grown_ups::box(report, 10, top + kSectionGap / 2 - 1, kProgressSectionWidth - 20, 2, kRule);
+      grown_ups::box(report, 10, top + kSectionGap / 2 - 1, width - 20, 2, kRule);
     }
-    top -= progressSectionHeight(*family);
-    page.sections.push_back(addProgressSection(report, store, *family, CellText::Full));
+    top -= progressSectionHeight(store, *family, columns);
+    page.sections.push_back(addProgressSection(report, store, *family, CellText::Full, columns));
     page.sections.back().node->setPosition(0, top);
   }
   return page;

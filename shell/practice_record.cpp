@@ -10,6 +10,7 @@
 
 #include "platform/base/log.h"
 #include "platform/store/key_value_store.h"
+#include "shell/progress_store.h"
 
 namespace shell {
 
@@ -149,6 +150,12 @@ std::vector<int> practiseThese(const engine::KeyValueStore& store, const FamilyD
   std::vector<int> out;
   for (size_t k = 0; k < weak.size() && k < most; ++k) out.push_back(weak[k].index);
   return out;
+}
+
+bool practisedAny(const engine::KeyValueStore& store, const FamilyDescription& family) {
+  for (int i = 0; i < family.glyphCount; ++i)
+    if (practiceOf(store, family, i).attempts > 0 || filledStars(store.getString(family.ratingKey(i), 16)) > 0) return true;
+  return false;
 }
 
 std::string practiceTimeNow() {

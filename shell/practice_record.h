@@ -1,7 +1,7 @@
 #pragma once
 // What the game keeps per glyph for the parents' corner, beside the rating and lock keys:
-// attempts, best and last rating, how often the glyph was rated 0 or 1, and when it was last
-// traced. The keys have a prefix of their own ("Practice_<family id>_<index>_<field>"), so the
+// attempts, best, last and the two latest ratings, how often the glyph was rated 0 or 1, and
+// when it was last traced. The keys have a prefix of their own ("Practice_<family id>_<index>_<field>"), so the
 // rating and lock keys keep their meaning; they are written with the rating, before its flush.
 #include <optional>
 #include <string>
@@ -40,6 +40,10 @@ void writeRating(engine::KeyValueStore& store, const FamilyDescription& family, 
 // weakest first (the lowest recent ratings, then the most low ratings ever, then the family's
 // order); at most `most` of them, as 0-based indices. A glyph mastered since leaves the list.
 std::vector<int> practiseThese(const engine::KeyValueStore& store, const FamilyDescription& family, size_t most);
+
+// Whether the child has practised any glyph of the family: a try recorded, or a star earned in a
+// store from before the tries were recorded.
+bool practisedAny(const engine::KeyValueStore& store, const FamilyDescription& family);
 
 // The local time now as the practice keys keep it.
 std::string practiceTimeNow();
