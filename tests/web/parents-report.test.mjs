@@ -19,7 +19,8 @@ const gateDigit = (slot) => [212 + 150 * (slot % 5), 400 - 170 * Math.floor(slot
 // The report picture's layout: the capital letters' section on top (570 high: six 160 x 92
 // cells a row on a pitch of 165 x 97 under the title, each cell's stars 26 apart from (66, 64)
 // of its lower left), then every other family, never practised, in its two lines (80), 12 apart.
-const FAMILIES = 11;
+const FAMILIES = JSON.parse(fs.readFileSync(new URL("../../tools/assetgen/families.json", import.meta.url)))
+  .families.filter((f) => f.category > 0 && f.board).length;
 const REPORT_SIZE = [1000, 570 + (FAMILIES - 1) * (12 + 80)];
 const CAPITALS_HEIGHT = 570;
 function starBox(glyph, star) {
