@@ -33,9 +33,12 @@ std::string practiceText(const shell::GlyphPractice& p, CellText text) {
 
 float progressSectionWidth(int columns) { return kProgressSectionWidth + kPitchX * float(columns - kCornerColumns); }
 
+float progressSectionHeight(const shell::FamilyDescription& family, bool practised, int columns) {
+  return practised ? kHeading + kPitchY * float(rowsOf(family, columns)) + kFoot : kHeading;
+}
+
 float progressSectionHeight(const engine::KeyValueStore& store, const shell::FamilyDescription& family, int columns) {
-  if (!shell::practisedAny(store, family)) return kHeading;
-  return kHeading + kPitchY * float(rowsOf(family, columns)) + kFoot;
+  return progressSectionHeight(family, shell::practisedAny(store, family), columns);
 }
 
 std::string practiceSummary(const engine::KeyValueStore& store, const shell::FamilyDescription& family, int glyph) {

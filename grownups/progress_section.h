@@ -46,6 +46,7 @@ float progressSectionWidth(int columns);
 // lines alone for a family never practised.
 float progressSectionHeight(const engine::KeyValueStore& store, const shell::FamilyDescription& family,
                             int columns = kCornerColumns);
+float progressSectionHeight(const shell::FamilyDescription& family, bool practised, int columns);
 // Adds the family's section to `parent`, its lower-left corner at (0, 0).
 ProgressSection addProgressSection(engine::Node* parent, const engine::KeyValueStore& store,
                                    const shell::FamilyDescription& family, CellText text,
