@@ -14,8 +14,12 @@ struct Box {
 };
 
 // The tabs of `count` families, whose row ends where the three tabs have always ended and runs
-// no further left than the room beside the title.
+// no further left than the room beside the title and the children button; tabs too many for
+// one line wrap into lines in the band above the page, whose lowest line starts a little
+// under `y`.
 std::vector<Box> familyTabBoxes(size_t count, float y);
+// The mark under the shown tab (one of familyTabBoxes(count, y)).
+Box familyTabMarker(const Box& tab, float y);
 
 // `count` buttons across the frame's bottom band. With `smallScreen` (the 480 x 320 classes,
 // where the text is set larger) a button needs more room before the row wraps.

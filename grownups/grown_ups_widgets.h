@@ -5,6 +5,7 @@
 
 #include "platform/scene/label.h"
 #include "platform/scene/layer.h"
+#include "platform/scene/sprite.h"
 
 namespace grown_ups {
 
@@ -24,6 +25,18 @@ inline engine::LayerColor* box(engine::Node* parent, float x, float y, float w, 
   b->setPosition(x, y);
   parent->addChild(b);
   return b;
+}
+
+// A glyph as its family draws it: its picture when it has one (a cursive letter), sized as the
+// level screen sizes them beside its 130-point text, else its text at `size` points.
+inline engine::Node* glyphText(engine::Node* parent, const std::string& label, const std::string& picture, float size,
+                               float x, float y, engine::Color3B colour = kInk) {
+  if (picture.empty()) return text(parent, label, size, x, y, colour);
+  engine::Sprite* glyph = engine::Sprite::create(picture);
+  glyph->setScale(size / 130.0f);
+  glyph->setPosition(x, y);
+  parent->addChild(glyph);
+  return glyph;
 }
 
 // A text no wider than `width`: a long one (a file's path, many tries) is shrunk to fit rather

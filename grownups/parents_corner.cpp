@@ -27,6 +27,7 @@ using grown_ups::text;
 constexpr engine::Color3B kWarning{190, 70, 20};
 constexpr engine::Color4B kButtonColor{255, 255, 255, 230};
 constexpr float kPageW = 1000, kPageH = 570;
+constexpr float kTabsY = 680;  // the bottom of the tabs' line
 
 bool hit(const engine::Node* node, engine::Point p) { return node && node->boundingBox().containsPoint(p); }
 
@@ -103,32 +104,42 @@ bool ParentsCorner::init() {
   reportButton = rowButton(settings.size() + 1, {255, 240, 170, 240}, smallScreen() ? "Save report" : "Save a report").first;
   reportLine = text(frame, "", smallScreen() ? 22 : 17, 512, 88);
 
-  showFamily(0);
+  showFamily(firstFamilyOfLetters());
   if (isiPhone5) setPositionY(getPositionY() + float(i5Height));
   return true;
 }
 
 void ParentsCorner::buildTabs() {
-  for (const FamilyTab& tab : tabs) tab.button->removeFromParent();
-  tabs.clear();
-  // The families the home screen offers with the handwriting model in use, in its order.
-  const auto offered = shell::familiesOffered(shell::lettersInUse(engine::Director::shared().store()).id);
-  const auto places = grown_ups::familyTabBoxes(offered.size(), 680 - float(i5Height));
-  for (size_t i = 0; i < offered.size(); ++i) {
+  // Every family the child can practise, whatever the letters in use: the progress of the others
+  // stays to be seen.
+  const auto all = shell::familiesPractisable();
+  const auto places = grown_ups::familyTabBoxes(all.size(), kTabsY - float(i5Height));
+  for (size_t i = 0; i < all.size(); ++i) {
     const grown_ups::Box& at = places[i];
     engine::LayerColor* tab = box(tabBar, at.x, at.y, at.width, at.height, kButtonColor);
-    fitWidth(text(tab, offered[i]->homeButton.label, 44, at.width / 2, at.height / 2, {0, 0, 0}), at.width - 8);
-    tabs.push_back({offered[i], tab});
+    const shell::HomeButton& look = all[i]->homeButton;
+    const float size = std::min(44.0f, at.height - 6);
+    engine::Node* sample = grown_ups::glyphText(tab, look.label, look.labelPicture, size, at.width / 2, at.height / 2, {0, 0, 0});
+    if (const float shown = sample->getContentSize().width * sample->getScaleX(); shown > at.width - 8)
+      sample->setScale(sample->getScaleX() * (at.width - 8) / shown);
+    tabs.push_back({all[i], tab, at});
   }
+}
+
+size_t ParentsCorner::firstFamilyOfLetters() const {
+  const auto offered = shell::familiesOffered(shell::lettersInUse(engine::Director::shared().store()).id);
+  for (size_t i = 0; i < tabs.size(); ++i)
+    if (!offered.empty() && tabs[i].family == offered.front()) return i;
+  return 0;
 }
 
 void ParentsCorner::showFamily(size_t which) {
   if (which >= tabs.size()) return;
   closeDetails();
   shownFamily = which;
-  const engine::Point at = tabs[which].button->getPosition();
-  tabMarker->setPosition(at.x, at.y - 10);
-  tabMarker->setContentSize({tabs[which].button->getContentSize().width, 8});
+  const grown_ups::Box mark = grown_ups::familyTabMarker(tabs[which].place, kTabsY - float(i5Height));
+  tabMarker->setPosition(mark.x, mark.y);
+  tabMarker->setContentSize({mark.width, mark.height});
   buildCells(*tabs[which].family);
 }
 
@@ -149,7 +160,8 @@ void ParentsCorner::showDetails(size_t which) {
   const shell::FamilyDescription& family = *tabs[shownFamily].family;
   auto& store = engine::Director::shared().store();
   engine::Node* panel = openPanel();
-  text(panel, std::string(family.cellLabel(c.glyph)), 110, 110, 230, {0, 0, 0});
+  const std::string picture = *family.cellPictures.prefix ? family.cellPictures(c.glyph + 1) : "";
+  grown_ups::glyphText(panel, std::string(family.cellLabel(c.glyph)), picture, 110, 110, 230, {0, 0, 0});
   for (size_t k = 0; k < c.stars.size(); ++k) {
     engine::Sprite* star = engine::Sprite::create("Star_1.png");
     star->setTexture(c.stars[k]->getTexture());
@@ -238,8 +250,7 @@ void ParentsCorner::onTouchesBegan(const engine::TouchSet& touches) {
     shell::chooseLetters(store, shell::nextHandwritingModel(shell::lettersInUse(store)));
     tapSound();
     refreshLetters();
-    buildTabs();
-    return showFamily(0);
+    return showFamily(firstFamilyOfLetters());
   }
   if (hit(reportButton, *local)) {
     tapSound();
@@ -254,8 +265,7 @@ void ParentsCorner::onTouchesBegan(const engine::TouchSet& touches) {
 }
 
 void ParentsCorner::saveReport() {
-  std::vector<const shell::FamilyDescription*> families;
-  for (const FamilyTab& tab : tabs) families.push_back(tab.family);
+  const std::vector<const shell::FamilyDescription*> families = shell::familiesPractisable();
   const ReportPage report = buildProgressReport(engine::Director::shared().store(), families);
   const std::string where = keepProgressReport(report.node.get());
   reportLine->setString(where.empty() ? "The report picture could not be kept" : "Report picture: " + where);

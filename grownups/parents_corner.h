@@ -1,12 +1,14 @@
 #pragma once
-// The parents' corner, behind the gate: per family, each glyph with its stars and lock as the
-// level screen shows them and what the game keeps of its practice (tries, best, last, when),
-// the glyphs most often rated 0 or 1 under "Practise these", the settings, and the report
+// The parents' corner, behind the gate: a tab for every family a child can practise, whatever
+// the letters in use; per family, each glyph with its stars and lock as the level screen shows
+// them and what the game keeps of its practice (tries, best, last, when), the glyphs whose
+// recent tries earned at most a star under "Practise these", the settings, and the report
 // picture of every family. A tap on a cell shows its details in large text (on the small screen
 // class the cells say only the tries). The back key and the home button return home.
 #include <string>
 #include <vector>
 
+#include "grownups/grown_ups_layout.h"
 #include "grownups/progress_section.h"
 #include "platform/scene/label.h"
 #include "platform/scene/layer.h"
@@ -29,9 +31,9 @@ class ParentsCorner : public engine::Layer {
   void tapSound();
   void stopTouch();
 
-  // Shows the progress of one family (an index into the families the home screen offers).
+  // Shows the progress of one family (an index into the tabs, every family a child can practise).
   void showFamily(size_t which);
-  // Draws every offered family's progress into a picture and hands it to the host.
+  // Draws every family's progress into a picture and hands it to the host.
   void saveReport();
   // Shows one cell of the shown family in large text over the page; any tap closes it.
   void showDetails(size_t cell);
@@ -41,6 +43,7 @@ class ParentsCorner : public engine::Layer {
   struct FamilyTab {
     const shell::FamilyDescription* family;
     engine::Node* button;
+    grown_ups::Box place;
   };
   struct SettingToggle {
     shell::ParentSetting setting;
@@ -48,7 +51,7 @@ class ParentsCorner : public engine::Layer {
     engine::Label* label;
   };
 
-  std::vector<FamilyTab> tabs;  // the families the home screen offers with the letters in use
+  std::vector<FamilyTab> tabs;  // every family a child can practise, in the table's order
   engine::Node* tabBar = nullptr;
   size_t shownFamily = 0;
   engine::Node* tabMarker = nullptr;  // under the shown family's tab
@@ -74,6 +77,8 @@ class ParentsCorner : public engine::Layer {
   // A panel over the page (the details, or where the report went), closed by the next tap.
   engine::Node* openPanel();
   void buildTabs();
+  // The tab of the first family the home screen offers with the letters in use.
+  size_t firstFamilyOfLetters() const;
   void buildCells(const shell::FamilyDescription& family);
   void refreshToggle(const SettingToggle& toggle);
   void refreshLetters();

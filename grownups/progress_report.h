@@ -1,6 +1,6 @@
 #pragma once
-// The report picture: the progress of every family the corner offers, one section under the
-// other, drawn on its own at its design size whatever the screen class, as a PNG handed to the
+// The report picture: the progress of every family the corner shows, one section under the
+// other, with as few cells a row (the corner's six or more) as keep them all in one picture, drawn on its own at its design size whatever the screen class, as a PNG handed to the
 // host's picture keeper.
 #include <optional>
 #include <span>
@@ -22,12 +22,13 @@ class KeyValueStore;
 inline constexpr int kReportMaxSide = 4096;
 
 struct ReportPage {
-  engine::RefPtr<engine::Node> node;      // kProgressSectionWidth wide, as tall as its sections
+  engine::RefPtr<engine::Node> node;      // as wide as its rows of cells, as tall as its sections
   std::vector<ProgressSection> sections;  // from the top, each placed in node
 };
 
-// The families' sections stacked from the top in the order given; the families that would make
-// it taller than kReportMaxSide are left out, with a log line.
+// The families' sections stacked from the top in the order given, their rows as wide as it takes
+// for them all to fit in kReportMaxSide; when no width does, the corner's rows and the families
+// that would make it taller are left out, with a log line.
 ReportPage buildProgressReport(const engine::KeyValueStore& store,
                                std::span<const shell::FamilyDescription* const> families);
 // The report's pixels (opaque, white behind it), or none when the renderer cannot read them.

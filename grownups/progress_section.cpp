@@ -14,12 +14,11 @@ namespace {
 constexpr engine::Color3B kWarning{190, 70, 20};
 constexpr engine::Color4B kCellColor{232, 238, 250, 255};
 constexpr engine::Color4B kPractiseColor{255, 222, 190, 255};
-constexpr int kColumns = 6;
 constexpr float kCellW = 160, kCellH = 92, kPitchX = 165, kPitchY = 97;
 constexpr float kHeading = 80, kFoot = 5;  // above the cells: the name and the practise line
-constexpr size_t kMostToPractise = 6;
+constexpr size_t kMostToPractise = 8;
 
-int rowsOf(const shell::FamilyDescription& family) { return (family.glyphCount + kColumns - 1) / kColumns; }
+int rowsOf(const shell::FamilyDescription& family, int columns) { return (family.glyphCount + columns - 1) / columns; }
 
 std::string triesText(int attempts) { return std::to_string(attempts) + (attempts == 1 ? " try" : " tries"); }
 
@@ -32,8 +31,14 @@ std::string practiceText(const shell::GlyphPractice& p, CellText text) {
 
 }  // namespace
 
-float progressSectionHeight(const shell::FamilyDescription& family) {
-  return kHeading + kPitchY * float(rowsOf(family)) + kFoot;
+float progressSectionWidth(int columns) { return kProgressSectionWidth + kPitchX * float(columns - kCornerColumns); }
+
+float progressSectionHeight(const shell::FamilyDescription& family, bool practised, int columns) {
+  return practised ? kHeading + kPitchY * float(rowsOf(family, columns)) + kFoot : kHeading;
+}
+
+float progressSectionHeight(const engine::KeyValueStore& store, const shell::FamilyDescription& family, int columns) {
+  return progressSectionHeight(family, shell::practisedAny(store, family), columns);
 }
 
 std::string practiceSummary(const engine::KeyValueStore& store, const shell::FamilyDescription& family, int glyph) {
@@ -41,30 +46,35 @@ std::string practiceSummary(const engine::KeyValueStore& store, const shell::Fam
 }
 
 ProgressSection addProgressSection(engine::Node* parent, const engine::KeyValueStore& store,
-                                   const shell::FamilyDescription& family, CellText cellText) {
+                                   const shell::FamilyDescription& family, CellText cellText, int columns) {
   using grown_ups::box;
   using grown_ups::text;
-  const float height = progressSectionHeight(family);
+  const float width = progressSectionWidth(columns), height = progressSectionHeight(store, family, columns);
   engine::Node* node = engine::Node::create();
-  node->setContentSize({kProgressSectionWidth, height});
+  node->setContentSize({width, height});
   parent->addChild(node);
 
-  const std::vector<int> weak = shell::practiseThese(store, family, kMostToPractise);
   std::string name = family.displayName;
   if (!name.empty()) name[0] = char(std::toupper(static_cast<unsigned char>(name[0])));
+  engine::Label* title = text(node, name, 32, width / 2, height - 24);
+  if (!shell::practisedAny(store, family))
+    return {node, title, text(node, "Not practised yet", 26, width / 2, height - 58, {90, 90, 110}), {}};
+
+  const std::vector<int> weak = shell::practiseThese(store, family, kMostToPractise);
   std::string line = weak.empty() ? "Nothing to practise again yet" : "Practise these:";
   for (size_t k = 0; k < weak.size(); ++k) line += (k ? ", " : " ") + std::string(family.cellLabel(weak[k]));
-  ProgressSection section{node, text(node, name, 32, kProgressSectionWidth / 2, height - 24),
-                          text(node, line, 26, kProgressSectionWidth / 2, height - 58, kWarning), {}};
+  ProgressSection section{node, title, text(node, line, 26, width / 2, height - 58, kWarning), {}};
+  grown_ups::fitWidth(section.practiseTheseLine, width - 20);
 
   engine::Texture* filledStar = engine::Director::shared().textureCache().addImage("StarFill_3.png");
   const float top = height - kHeading;
   for (int i = 0; i < family.glyphCount; ++i) {
     const bool practise = std::find(weak.begin(), weak.end(), i) != weak.end();
-    const float x = 10 + kPitchX * float(i % kColumns), y = top - kPitchY * float(i / kColumns + 1);
+    const float x = 10 + kPitchX * float(i % columns), y = top - kPitchY * float(i / columns + 1);
     engine::LayerColor* cell = box(node, x, y, kCellW, kCellH, practise ? kPractiseColor : kCellColor);
-    ProgressCell c{i, cell, text(cell, std::string(family.cellLabel(i)), 46, 24, 62, {0, 0, 0}), nullptr, nullptr,
-                   {}, nullptr, practise};
+    const std::string picture = *family.cellPictures.prefix ? family.cellPictures(i + 1) : "";
+    ProgressCell c{i, cell, grown_ups::glyphText(cell, std::string(family.cellLabel(i)), picture, 46, 24, 62, {0, 0, 0}),
+                   nullptr, nullptr, {}, nullptr, practise};
     const int filled = shell::filledStars(store.getString(family.ratingKey(i)));
     for (int k = 0; k < 3; ++k) {
       engine::Sprite* star = engine::Sprite::create("Star_1.png");

@@ -25,10 +25,17 @@ const FamilyDescription* familyNamed(std::string_view id) {
   return nullptr;
 }
 
+std::vector<const FamilyDescription*> familiesPractisable() {
+  std::vector<const FamilyDescription*> all;
+  for (const FamilyDescription& family : families())
+    if (family.category > 0 && family.hasBoard()) all.push_back(&family);
+  return all;
+}
+
 std::vector<const FamilyDescription*> familiesOffered(std::string_view model) {
   std::vector<const FamilyDescription*> offered;
-  for (const FamilyDescription& family : families())
-    if (family.category > 0 && family.hasBoard() && family.offeredWith(model)) offered.push_back(&family);
+  for (const FamilyDescription* family : familiesPractisable())
+    if (family->offeredWith(model)) offered.push_back(family);
   // How many models offer it; every model for a family that names none.
   auto sharedBy = [](const FamilyDescription* f) {
     return f->models.empty() ? handwritingModels().size() + 1 : f->models.size();

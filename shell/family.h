@@ -141,8 +141,10 @@ std::span<const FamilyDescription> families();
 const FamilyDescription* familyOfCategory(int whichCatagory);
 // The family of a data-file id; null when there is none.
 const FamilyDescription* familyNamed(std::string_view id);
-// The families the home screen offers with a handwriting model, in the order of its buttons (and
-// of the parents' corner's tabs): the model's own families first (its letters, and numbers of
+// Every family a child can practise (offered on the home screen with some handwriting model, and
+// played on a board), in the table's order: the parents' corner and its report show them all.
+std::vector<const FamilyDescription*> familiesPractisable();
+// The families the home screen offers with a handwriting model, in the order of its buttons: the model's own families first (its letters, and numbers of
 // its own), then those it shares with other models (the print numbers of print and cursive),
 // then those every model offers; each in the table's order.
 std::vector<const FamilyDescription*> familiesOffered(std::string_view model);

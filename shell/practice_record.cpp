@@ -10,6 +10,7 @@
 
 #include "platform/base/log.h"
 #include "platform/store/key_value_store.h"
+#include "shell/progress_store.h"
 
 namespace shell {
 
@@ -76,6 +77,22 @@ std::string whenAt(const engine::KeyValueStore& store, const std::string& key) {
   return text;
 }
 
+// The last two ratings as "1,0", the latest last; none for a value this game did not write.
+constexpr size_t kMaxRecentBytes = 3;
+std::optional<std::vector<int>> recentAt(const engine::KeyValueStore& store, const std::string& key) {
+  const std::string text = store.getString(key, kMaxRecentBytes + 1);
+  if (text.empty()) return std::nullopt;
+  const bool one = text.size() == 1, two = text.size() == 3 && text[1] == ',';
+  auto rating = [](char c) { return c >= '0' && c <= '0' + kMaxRating; };
+  if ((one && rating(text[0])) || (two && rating(text[0]) && rating(text[2]))) {
+    std::vector<int> out{text[0] - '0'};
+    if (two) out.push_back(text[2] - '0');
+    return out;
+  }
+  engine::log("practice: %s held \"%s\"; read as the last rating alone", key.c_str(), excerpt(text).c_str());
+  return std::nullopt;
+}
+
 int oneMore(int count) { return count < kMaxCount ? count + 1 : kMaxCount; }
 
 }  // namespace
@@ -91,6 +108,8 @@ GlyphPractice practiceOf(const engine::KeyValueStore& store, const FamilyDescrip
   p.last = numberAt(store, practiceKey(family, index, "Last"), kMaxRating);
   p.lowRatings = numberAt(store, practiceKey(family, index, "Low"), kMaxCount).value_or(0);
   p.lastTraced = whenAt(store, practiceKey(family, index, "When"));
+  if (auto recent = recentAt(store, practiceKey(family, index, "Recent"))) p.recent = std::move(*recent);
+  else if (p.last) p.recent = {*p.last};
   return p;
 }
 
@@ -106,17 +125,37 @@ void writeRating(engine::KeyValueStore& store, const FamilyDescription& family, 
   store.setString(practiceKey(family, index, "Last"), value);
   if (rating <= 1) store.setString(practiceKey(family, index, "Low"), std::to_string(oneMore(before.lowRatings)));
   store.setString(practiceKey(family, index, "When"), when);
+  const std::string recent = before.recent.empty() ? value : std::to_string(before.recent.back()) + "," + value;
+  store.setString(practiceKey(family, index, "Recent"), recent);
   store.flush();
 }
 
 std::vector<int> practiseThese(const engine::KeyValueStore& store, const FamilyDescription& family, size_t most) {
-  std::vector<std::pair<int, int>> low;  // (count, index)
-  for (int i = 0; i < family.glyphCount; ++i)
-    if (const int n = practiceOf(store, family, i).lowRatings; n > 0) low.emplace_back(n, i);
-  std::stable_sort(low.begin(), low.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+  struct Weak {
+    int recentSum, recentCount, lowRatings, index;
+  };
+  std::vector<Weak> weak;
+  for (int i = 0; i < family.glyphCount; ++i) {
+    const GlyphPractice p = practiceOf(store, family, i);
+    if (p.recent.empty() || std::any_of(p.recent.begin(), p.recent.end(), [](int r) { return r > 1; })) continue;
+    int sum = 0;
+    for (int r : p.recent) sum += r;
+    weak.push_back({sum, int(p.recent.size()), p.lowRatings, i});
+  }
+  // The lower the mean of the recent ratings, the weaker (compared without division).
+  std::stable_sort(weak.begin(), weak.end(), [](const Weak& a, const Weak& b) {
+    const int left = a.recentSum * b.recentCount, right = b.recentSum * a.recentCount;
+    return left != right ? left < right : a.lowRatings > b.lowRatings;
+  });
   std::vector<int> out;
-  for (size_t k = 0; k < low.size() && k < most; ++k) out.push_back(low[k].second);
+  for (size_t k = 0; k < weak.size() && k < most; ++k) out.push_back(weak[k].index);
   return out;
+}
+
+bool practisedAny(const engine::KeyValueStore& store, const FamilyDescription& family) {
+  for (int i = 0; i < family.glyphCount; ++i)
+    if (practiceOf(store, family, i).attempts > 0 || filledStars(store.getString(family.ratingKey(i), 16)) > 0) return true;
+  return false;
 }
 
 std::string practiceTimeNow() {

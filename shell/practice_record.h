@@ -1,7 +1,7 @@
 #pragma once
 // What the game keeps per glyph for the parents' corner, beside the rating and lock keys:
-// attempts, best and last rating, how often the glyph was rated 0 or 1, and when it was last
-// traced. The keys have a prefix of their own ("Practice_<family id>_<index>_<field>"), so the
+// attempts, best, last and the two latest ratings, how often the glyph was rated 0 or 1, and
+// when it was last traced. The keys have a prefix of their own ("Practice_<family id>_<index>_<field>"), so the
 // rating and lock keys keep their meaning; they are written with the rating, before its flush.
 #include <optional>
 #include <string>
@@ -21,7 +21,10 @@ inline constexpr std::string_view kPracticePrefix = "Practice_";
 struct GlyphPractice {
   int attempts = 0;
   std::optional<int> best, last;  // none before the first rating
-  int lowRatings = 0;             // ratings of 0 or 1
+  int lowRatings = 0;             // ratings of 0 or 1, however old
+  // Up to the last two ratings, the latest last. A store written before they were kept holds
+  // only the last rating, which then stands alone.
+  std::vector<int> recent;
   std::string lastTraced;         // local time, "YYYY-MM-DD HH:MM"; empty before the first
 };
 
@@ -33,9 +36,14 @@ GlyphPractice practiceOf(const engine::KeyValueStore& store, const FamilyDescrip
 void writeRating(engine::KeyValueStore& store, const FamilyDescription& family, int index, int rating,
                  std::string_view when);
 
-// The family's glyphs most often rated 0 or 1 (at least once), most often first, then in the
-// family's order; at most `most` of them, as 0-based indices.
+// The family's glyphs whose recent ratings (the last two, or the only one) are all 0 or 1, the
+// weakest first (the lowest recent ratings, then the most low ratings ever, then the family's
+// order); at most `most` of them, as 0-based indices. A glyph mastered since leaves the list.
 std::vector<int> practiseThese(const engine::KeyValueStore& store, const FamilyDescription& family, size_t most);
+
+// Whether the child has practised any glyph of the family: a try recorded, or a star earned in a
+// store from before the tries were recorded.
+bool practisedAny(const engine::KeyValueStore& store, const FamilyDescription& family);
 
 // The local time now as the practice keys keep it.
 std::string practiceTimeNow();

@@ -17,6 +17,7 @@
 #include "shell/family.h"
 #include "shell/game_settings.h"
 #include "shell/parent_settings.h"
+#include "shell/practice_record.h"
 #include "shell/progress_store.h"
 #include "shell/screen_registry.h"
 #include "support/game_harness.h"
@@ -37,6 +38,12 @@ ParentsGate* openGate(GameHarness& game) {
   game.tapNode(game.screen<HomeScrean>()->parentsButton);
   game.wait(1.2);
   return game.screen<ParentsGate>();
+}
+
+ParentsCorner* openCorner(GameHarness& game) {
+  engine::Director::shared().replaceScene(shell::sceneOf(shell::kParentsCorner));
+  game.wait(0.1);
+  return game.screen<ParentsCorner>();
 }
 
 void answer(GameHarness& game, ParentsGate* gate) {
@@ -165,46 +172,88 @@ TEST(ParentsCorner, ShowsWhatWasPractisedAndWhatToPractiseAgain) {
   EXPECT_FALSE(a.practiseThis);
   EXPECT_EQ(filled(b), 2);
   EXPECT_EQ(b.practice->getString(), "2 tries \xC2\xB7 best 2 \xC2\xB7 last 2");
-  EXPECT_TRUE(b.practiseThis);
+  EXPECT_FALSE(b.practiseThis) << "rated 0, then 2: practised since";
   EXPECT_TRUE(std::regex_match(b.when->getString(), std::regex(R"(\d{4}-\d\d-\d\d \d\d:\d\d)")));
   EXPECT_EQ(c.practice->getString(), "not yet");
   EXPECT_FALSE(c.lock->isVisible()) << "B's two stars unlocked C";
   EXPECT_TRUE(corner->cells[3].lock->isVisible());
-  EXPECT_EQ(corner->practiseTheseLine->getString(), "Practise these: B");
+  EXPECT_EQ(corner->practiseTheseLine->getString(), "Nothing to practise again yet");
 
-  // The other families show their own glyphs, untouched.
+  // A family never practised says so in one line, with no grid of "not yet".
   const auto numbers = std::find_if(corner->tabs.begin(), corner->tabs.end(),
                                     [](const auto& tab) { return tab.family->category == 3; });
   ASSERT_NE(numbers, corner->tabs.end());
   game.tapNode(numbers->button);
-  EXPECT_EQ(corner->cells.size(), size_t(shell::familyOfCategory(3)->glyphCount));
-  EXPECT_EQ(corner->cells[0].practice->getString(), "not yet");
-  EXPECT_EQ(corner->practiseTheseLine->getString(), "Nothing to practise again yet");
+  EXPECT_TRUE(corner->cells.empty());
+  EXPECT_EQ(corner->title->getString(), "Numbers");
+  EXPECT_EQ(corner->practiseTheseLine->getString(), "Not practised yet");
 }
 
-// The corner's tabs are the families the home screen offers with the run's handwriting model,
-// the letters first, and they fit the frame.
-TEST(ParentsCorner, TabsFollowTheRunsLettersAndFitTheFrame) {
-  const std::pair<const char*, std::vector<std::string>> cases[] = {
-      {"print", {"capital", "small", "number"}},
-      {"slanted-print", {"capital-slanted", "small-slanted", "number-slanted"}},
-      {"exit-print", {"capital-exit", "small-exit", "number-exit"}},
-      {"cursive", {"capital-cursive", "small-cursive", "number"}},
+// With the cursive letters in use, the print work stays to be seen: print A, B, C and cursive
+// a, b traced show under their own families' tabs, the cursive cells in cursive pictures as the
+// level screen draws them, and the report holds every family.
+TEST(ParentsCorner, EveryFamilysProgressShowsWhateverTheLettersInUse) {
+  GameHarness game;
+  game.launch(1024, 768, shell::GameSettings{.letters = "cursive"});
+  const shell::FamilyDescription& capitals = *shell::familyNamed("capital");
+  const shell::FamilyDescription& cursiveSmall = *shell::familyNamed("small-cursive");
+  for (int glyph : {1, 2, 3}) game_test::traceInOrder(game, capitals, glyph);
+  for (int glyph : {1, 2}) game_test::traceInOrder(game, cursiveSmall, glyph);
+  ParentsCorner* corner = openCorner(game);
+  ASSERT_NE(corner, nullptr);
+  std::vector<const shell::FamilyDescription*> shown;
+  for (const auto& tab : corner->tabs) shown.push_back(tab.family);
+  EXPECT_EQ(shown, shell::familiesPractisable());
+  EXPECT_EQ(corner->tabs[corner->shownFamily].family->id, std::string("capital-cursive")) << "opens at the letters in use";
+  EXPECT_EQ(corner->practiseTheseLine->getString(), "Not practised yet");
+
+  auto open = [&](const shell::FamilyDescription& family) {
+    for (const auto& tab : corner->tabs)
+      if (tab.family == &family) game.tapNode(tab.button);
+    return corner->tabs[corner->shownFamily].family == &family;
   };
-  for (const auto& [model, expected] : cases) {
+  ASSERT_TRUE(open(capitals));
+  EXPECT_EQ(corner->title->getString(), "Capital letters");
+  ASSERT_EQ(corner->cells.size(), 26u);
+  for (int i : {0, 1, 2}) EXPECT_EQ(corner->cells[size_t(i)].practice->getString(), "1 try \xC2\xB7 best 3 \xC2\xB7 last 3") << i;
+  EXPECT_EQ(corner->cells[3].practice->getString(), "not yet");
+  EXPECT_NE(dynamic_cast<engine::Label*>(corner->cells[0].label), nullptr) << "print cells in text";
+
+  ASSERT_TRUE(open(cursiveSmall));
+  EXPECT_EQ(corner->title->getString(), "Cursive small letters");
+  ASSERT_EQ(corner->cells.size(), 26u);
+  for (int i : {0, 1}) EXPECT_EQ(corner->cells[size_t(i)].practice->getString(), "1 try \xC2\xB7 best 3 \xC2\xB7 last 3") << i;
+  for (size_t i = 0; i < corner->cells.size(); ++i) {
+    auto* picture = dynamic_cast<engine::Sprite*>(corner->cells[i].label);
+    ASSERT_NE(picture, nullptr) << "cursive cells in cursive pictures";
+    EXPECT_EQ(picture->getTexture(), engine::Director::shared().textureCache().addImage(cursiveSmall.cellPictures(int(i) + 1)));
+  }
+
+  const ReportPage report = buildProgressReport(game.store(), shell::familiesPractisable());
+  std::vector<std::string> titles;
+  for (const ProgressSection& section : report.sections) titles.push_back(section.title->getString());
+  ASSERT_EQ(titles.size(), shell::familiesPractisable().size()) << "every family in the report";
+  for (size_t k = 0; k < titles.size(); ++k) {
+    const bool practised = report.sections[k].cells.size() > 0;
+    EXPECT_EQ(practised, shell::familiesPractisable()[k] == &capitals || shell::familiesPractisable()[k] == &cursiveSmall) << titles[k];
+  }
+}
+
+// Whatever the run's handwriting model, the corner's tabs are every family a child can practise
+// and it opens at the first family of the letters in use.
+TEST(ParentsCorner, TabsAreEveryFamilyAndOpenAtTheRunsLetters) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"print", "capital"}, {"slanted-print", "capital-slanted"}, {"exit-print", "capital-exit"}, {"cursive", "capital-cursive"}};
+  for (const auto& [model, first] : cases) {
     SCOPED_TRACE(model);
     GameHarness game;
     game.launch(1024, 768, shell::GameSettings{.letters = model});
-    engine::Director::shared().replaceScene(shell::sceneOf(shell::kParentsCorner));
-    game.wait(0.1);
-    ParentsCorner* corner = game.screen<ParentsCorner>();
+    ParentsCorner* corner = openCorner(game);
     ASSERT_NE(corner, nullptr);
-    std::vector<std::string> shown;
-    for (const auto& tab : corner->tabs) {
-      shown.push_back(tab.family->id);
-      EXPECT_LE(tab.button->boundingBox().maxX(), 1024.0f) << tab.family->id;
-    }
-    EXPECT_EQ(shown, expected);
+    std::vector<const shell::FamilyDescription*> shown;
+    for (const auto& tab : corner->tabs) shown.push_back(tab.family);
+    EXPECT_EQ(shown, shell::familiesPractisable());
+    EXPECT_EQ(corner->tabs[corner->shownFamily].family->id, std::string(first));
   }
 }
 
@@ -235,8 +284,26 @@ TEST(ParentsCorner, LongerListsOfTabsAndSettingsFitTheWindow) {
         for (size_t j = i + 1; j < rects.size(); ++j) EXPECT_TRUE(overlapFree(rects[i], rects[j])) << i << " and " << j;
       }
     };
-    const float tabY = corner->tabs.front().button->getPosition().y;
-    for (size_t tabs = corner->tabs.size() + 1; tabs <= corner->tabs.size() + 4; ++tabs) inWindow(grown_ups::familyTabBoxes(tabs, tabY));
+    // Every family's tab, and longer lists, clear of the title's room and the children button,
+    // each tab large enough to tap and read on the small class.
+    // The y the corner lays its tabs out from: the lowest line's, which wrapped starts 4 under it.
+    const float tabY = corner->tabs.back().place.y + (corner->tabs.size() > 3 ? 4 : 0);
+    const engine::Rect children = GameHarness::worldRect(corner->childrenButton);
+    ASSERT_EQ(corner->tabs.size(), shell::familiesPractisable().size());
+    for (size_t tabs = 1; tabs <= corner->tabs.size() + 4; ++tabs) {
+      SCOPED_TRACE(testing::Message() << tabs << " tabs");
+      const auto boxes = grown_ups::familyTabBoxes(tabs, tabY);
+      inWindow(boxes);
+      for (const grown_ups::Box& b : boxes) {
+        const engine::Rect r = toWindow.applyToRect({b.x, b.y, b.width, b.height});
+        EXPECT_TRUE(overlapFree(r, children));
+        EXPECT_GE(b.x, 640.f) << "clear of the title";
+        if (tabs <= corner->tabs.size()) {
+          EXPECT_GE(r.size.width, small ? 24.f : 52.f);
+          EXPECT_GE(r.size.height, small ? 17.f : 40.f);
+        }
+      }
+    }
     const size_t buttons = corner->toggles.size() + 2;  // the letters and the report too
     for (size_t count = buttons + 1; count <= buttons + 5; ++count) {
       SCOPED_TRACE(count);
@@ -246,7 +313,21 @@ TEST(ParentsCorner, LongerListsOfTabsAndSettingsFitTheWindow) {
     }
     // The lists as they are: the boxes the corner shows.
     const auto tabs = grown_ups::familyTabBoxes(corner->tabs.size(), tabY);
-    for (size_t i = 0; i < tabs.size(); ++i) EXPECT_EQ(corner->tabs[i].button->getPosition().x, tabs[i].x);
+    for (size_t i = 0; i < tabs.size(); ++i) {
+      EXPECT_EQ(corner->tabs[i].button->getPosition().x, tabs[i].x);
+      EXPECT_EQ(corner->tabs[i].button->getPosition().y, tabs[i].y);
+      // The tab's glyph inside its tab.
+      const engine::Rect tab = GameHarness::worldRect(corner->tabs[i].button);
+      const engine::Rect glyph = GameHarness::worldRect(corner->tabs[i].button->getChildren().front().get());
+      EXPECT_TRUE(tab.minX() <= glyph.minX() && glyph.maxX() <= tab.maxX()) << corner->tabs[i].family->id;
+    }
+    // The mark under the shown tab touches neither another tab nor the page.
+    for (size_t shown = 0; shown < corner->tabs.size(); ++shown) {
+      game.tapNode(corner->tabs[shown].button);
+      const engine::Rect mark = GameHarness::worldRect(corner->tabMarker);
+      EXPECT_TRUE(overlapFree(mark, page)) << shown;
+      for (const auto& tab : corner->tabs) EXPECT_TRUE(overlapFree(mark, GameHarness::worldRect(tab.button))) << shown;
+    }
     EXPECT_EQ(corner->reportButton->getContentSize().width, grown_ups::settingsRowBoxes(buttons, small).back().width);
   }
 }
@@ -290,12 +371,6 @@ TEST(ParentsCorner, SettingsChangeAtATapAndHoldAfterARelaunch) {
 }  // namespace
 
 namespace {
-
-ParentsCorner* openCorner(GameHarness& game) {
-  engine::Director::shared().replaceScene(shell::sceneOf(shell::kParentsCorner));
-  game.wait(0.1);
-  return game.screen<ParentsCorner>();
-}
 
 std::vector<int> homeCategories(GameHarness& game) {
   std::vector<int> categories;
@@ -342,7 +417,7 @@ TEST(ParentsCorner, TheLettersChoiceOutweighsTheHostsAndOutlastsARelaunch) {
       game.tapNode(corner->lettersButton);
       EXPECT_EQ(game.storeWrites(), (std::vector<std::pair<std::string, std::string>>{{"Parents_Handwriting", step.model}}));
       EXPECT_EQ(corner->lettersLabel->getString(), step.label);
-      EXPECT_EQ(corner->tabs.front().family->id, std::string(step.firstTab));
+      EXPECT_EQ(corner->tabs[corner->shownFamily].family->id, std::string(step.firstTab));
     }
     game.tapNode(corner->lettersButton);  // one step on from the host's
     const Step& chosen = steps[(host + 1) % 4];
@@ -440,23 +515,53 @@ TEST(ParentsCorner, OnTheSmallClassTheCellsSayLessInLargerText) {
   }
 }
 
-// The report stacks what fits in a picture of 4096 a side and leaves out the rest.
+// The report lays its rows out wider until every family fits in a picture of 4096 a side, and
+// leaves out what no width fits; a family never practised takes one line.
 TEST(ProgressReportPage, StacksTheFamiliesWithinThePictureLimit) {
   GameHarness game;
   game.launch();
   const shell::FamilyDescription* capitals = shell::familyOfCategory(1);
   const std::vector<const shell::FamilyDescription*> three{capitals, shell::familyOfCategory(2), shell::familyOfCategory(3)};
+  const ReportPage fresh = buildProgressReport(game.store(), three);
+  ASSERT_EQ(fresh.sections.size(), 3u);
+  for (const ProgressSection& s : fresh.sections) {
+    EXPECT_TRUE(s.cells.empty());
+    EXPECT_EQ(s.practiseTheseLine->getString(), "Not practised yet");
+  }
+  EXPECT_LT(fresh.node->getContentSize().height, 3 * 100.f);
+
+  shell::writeRating(game.store(), *capitals, 0, 2, "2026-01-02 03:04");
   const ReportPage page = buildProgressReport(game.store(), three);
   ASSERT_EQ(page.sections.size(), 3u);
+  EXPECT_EQ(page.node->getContentSize().width, kProgressSectionWidth) << "the corner's six a row";
   float below = page.node->getContentSize().height;
   for (const ProgressSection& s : page.sections) {
     EXPECT_LE(s.node->getPosition().y + s.node->getContentSize().height, below) << "one under the other";
     below = s.node->getPosition().y;
   }
   EXPECT_GE(below, 0.f);
-  const std::vector<const shell::FamilyDescription*> many(9, capitals);
+  EXPECT_EQ(page.sections[0].cells.size(), 26u);
+
+  // Nine practised capital sections of 570 do not fit six a row, nine a row they do.
+  auto leftOut = [&] {
+    for (const auto* e : game.ofKind("log"))
+      if (e->str("text").find("left out") != std::string::npos) return true;
+    return false;
+  };
+  const std::vector<const shell::FamilyDescription*> nine(9, capitals);
+  const ReportPage wide = buildProgressReport(game.store(), nine);
+  EXPECT_EQ(wide.sections.size(), 9u);
+  EXPECT_LE(wide.node->getContentSize().height, float(kReportMaxSide));
+  EXPECT_LE(wide.node->getContentSize().width, float(kReportMaxSide));
+  EXPECT_GT(wide.node->getContentSize().width, kProgressSectionWidth);
+  for (const ProgressSection& s : wide.sections)
+    for (const ProgressCell& c : s.cells) EXPECT_LE(c.cell->boundingBox().maxX(), wide.node->getContentSize().width);
+  EXPECT_FALSE(leftOut());
+
+  // Forty fit at no width: six a row, and what does not fit left out with a log line.
+  const std::vector<const shell::FamilyDescription*> many(40, capitals);
   const ReportPage tall = buildProgressReport(game.store(), many);
   EXPECT_LE(tall.node->getContentSize().height, float(kReportMaxSide));
   EXPECT_EQ(tall.sections.size(), 7u) << "seven capital sections of 570 fit in 4096, the eighth does not";
-  EXPECT_EQ(game.ofKind("log").empty(), false);
+  EXPECT_TRUE(leftOut());
 }

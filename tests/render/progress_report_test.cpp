@@ -36,7 +36,7 @@ TEST_F(ProgressReport, ThePictureShowsEveryFamilysStarsAndTheGlyphsToPractise) {
   ASSERT_NE(corner, nullptr);
   std::vector<const shell::FamilyDescription*> families;
   for (const auto& tab : corner->tabs) families.push_back(tab.family);
-  ASSERT_EQ(families.size(), shell::familiesOffered("print").size());
+  ASSERT_EQ(families, shell::familiesPractisable());
   ASSERT_GE(families.size(), 3u);
   ASSERT_EQ(families[1]->category, 2);
   ASSERT_EQ(families[2]->category, 3);
@@ -60,6 +60,8 @@ TEST_F(ProgressReport, ThePictureShowsEveryFamilysStarsAndTheGlyphsToPractise) {
   ASSERT_EQ(png->width, 1000);
   ASSERT_EQ(png->height, int(layout.node->getContentSize().height));
   EXPECT_GT(png->height, 570 * 2) << "the families, one under the other";
+  for (size_t k = 3; k < layout.sections.size(); ++k)
+    EXPECT_TRUE(layout.sections[k].cells.empty()) << "never practised: " << layout.sections[k].title->getString();
 
   // A point of cell i of section s: its lower-left corner plus (dx, dy), rows from the top.
   auto at = [&](size_t s, int i, float dx, float dy) {
@@ -70,7 +72,7 @@ TEST_F(ProgressReport, ThePictureShowsEveryFamilysStarsAndTheGlyphsToPractise) {
   };
   const std::array<int, 4> plain{232, 238, 250, 255}, practise{255, 222, 190, 255};
   EXPECT_TRUE(near(at(0, 0, 4, 4), plain)) << "A is a plain cell";
-  EXPECT_TRUE(near(at(0, 1, 4, 4), practise)) << "B stands out to practise";
+  EXPECT_TRUE(near(at(0, 1, 4, 4), plain)) << "B, rated 0 and then 2: practised since";
   EXPECT_TRUE(near(at(0, 2, 4, 4), plain));
   EXPECT_TRUE(near(at(1, 2, 4, 4), practise)) << "small c, rated 1";
   EXPECT_TRUE(near(at(1, 0, 4, 4), plain));
@@ -102,6 +104,11 @@ TEST_F(ProgressReport, ThePictureShowsEveryFamilysStarsAndTheGlyphsToPractise) {
     int dark = 0;
     for (int x = 380; x < 620; ++x) dark += pixelAt(*png, x, row)[0] < 120;
     EXPECT_GT(dark, 5) << section.title->getString();
+    // The line under it: what to practise, or that the family was never practised.
+    const int line = png->height - 1 - int(section.practiseTheseLine->getPosition().y + section.node->getPosition().y);
+    int ink = 0;
+    for (int x = 380; x < 620; ++x) ink += pixelAt(*png, x, line)[0] < 200;
+    EXPECT_GT(ink, 5) << section.practiseTheseLine->getString();
   }
   std::filesystem::remove_all(folder);
 }

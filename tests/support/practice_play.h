@@ -25,6 +25,22 @@ inline void pokeGlyph(GameHarness& game, int glyph, const std::vector<int>& orde
   game.wait(1.2);
 }
 
+// Glyph n of the family traced on its board with every checkpoint in order (three stars).
+inline void traceInOrder(GameHarness& game, const shell::FamilyDescription& family, int glyph) {
+  WhichCatagory = family.category;
+  alphabetCNT = glyph;
+  engine::Director::shared().replaceScene(family.boardScene());
+  game.wait(0.1);
+  auto* board = game.screen<TracingScene>();
+  for (size_t i = 0; i < family.glyph(glyph)->points.size(); ++i) {
+    const engine::Point at = GameHarness::worldCentre(board->getChildByTag(int(i) + 1));
+    game.downDesign(at);
+    game.moveDesign(at + engine::Point{0.5f, 0});
+    game.upDesign(at + engine::Point{0.5f, 0});
+  }
+  game.wait(1.2);
+}
+
 inline void playAThenBTwice(GameHarness& game) {
   pokeGlyph(game, 1, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9});
   pokeGlyph(game, 2, {9, 8, 7, 6, 5, 4, 3, 2, 1, 0});

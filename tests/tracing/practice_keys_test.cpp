@@ -19,19 +19,20 @@ void pokeInOrder(Board& b, const std::vector<int>& order) {
 
 const shell::FamilyDescription& capitals() { return *shell::familyOfCategory(1); }
 
-TEST(PracticeKeys, EachRatingAddsAnAttemptKeepsTheBestAndTheLastAndCountsLowOnes) {
+TEST(PracticeKeys, EachRatingAddsAnAttemptKeepsTheBestTheLastTwoAndCountsLowOnes) {
   Board b;
   WhichCatagory = 1;
   struct Case {
     std::vector<int> order;
     const char* rating;
     int attempts, best, last, low;
+    std::vector<int> recent;
   };
   const Case cases[] = {
-      {{9, 8, 7, 6, 5, 4, 3, 2, 1, 0}, "0", 1, 0, 0, 1},
-      {{0, 1, 2, 3, 4, 5, 9, 8, 7, 6}, "2", 2, 2, 2, 1},
-      {{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}, "3", 3, 3, 3, 1},
-      {{9, 8, 7, 6, 5, 4, 3, 2, 1, 0}, "0", 4, 3, 0, 2},
+      {{9, 8, 7, 6, 5, 4, 3, 2, 1, 0}, "0", 1, 0, 0, 1, {0}},
+      {{0, 1, 2, 3, 4, 5, 9, 8, 7, 6}, "2", 2, 2, 2, 1, {0, 2}},
+      {{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}, "3", 3, 3, 3, 1, {2, 3}},
+      {{9, 8, 7, 6, 5, 4, 3, 2, 1, 0}, "0", 4, 3, 0, 2, {3, 0}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.rating);
@@ -44,6 +45,7 @@ TEST(PracticeKeys, EachRatingAddsAnAttemptKeepsTheBestAndTheLastAndCountsLowOnes
     EXPECT_EQ(p.best, c.best);
     EXPECT_EQ(p.last, c.last);
     EXPECT_EQ(p.lowRatings, c.low);
+    EXPECT_EQ(p.recent, c.recent);
     EXPECT_TRUE(std::regex_match(p.lastTraced, std::regex(R"(\d{4}-\d\d-\d\d \d\d:\d\d)"))) << p.lastTraced;
 
     // The rating, then its practice keys, then one flush; the next write is the unlock.

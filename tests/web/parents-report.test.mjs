@@ -18,8 +18,10 @@ const gateDigit = (slot) => [212 + 150 * (slot % 5), 400 - 170 * Math.floor(slot
 
 // The report picture's layout: the capital letters' section on top (570 high: six 160 x 92
 // cells a row on a pitch of 165 x 97 under the title, each cell's stars 26 apart from (66, 64)
-// of its lower left), then the small letters' (570) and the numbers' (279), 12 apart.
-const REPORT_SIZE = [1000, 570 + 12 + 570 + 12 + 279];
+// of its lower left), then every other family, never practised, in its two lines (80), 12 apart.
+const FAMILIES = JSON.parse(fs.readFileSync(new URL("../../tools/assetgen/families.json", import.meta.url)))
+  .families.filter((f) => f.category > 0 && f.board).length;
+const REPORT_SIZE = [1000, 570 + (FAMILIES - 1) * (12 + 80)];
 const CAPITALS_HEIGHT = 570;
 function starBox(glyph, star) {
   const x = 10 + 165 * (glyph % 6) + 66 + 26 * star, y = CAPITALS_HEIGHT - (490 - 97 * (Math.floor(glyph / 6) + 1) + 64);
