@@ -1,6 +1,7 @@
 package com.tracegame;
 
 import java.io.File;
+import java.util.concurrent.Executor;
 import java.util.function.LongSupplier;
 
 /**
@@ -20,6 +21,7 @@ public final class GameHost {
     final boolean cursiveLetters;
     final LongSupplier clock;
     final Runnable frameRequester;
+    final BackSignal backSignal;
 
     private GameHost(Builder b) {
         assets = b.assets;
@@ -33,6 +35,7 @@ public final class GameHost {
         cursiveLetters = b.cursiveLetters;
         clock = b.clock;
         frameRequester = b.frameRequester;
+        backSignal = b.backSignal;
     }
 
     public static Builder builder() { return new Builder(); }
@@ -49,6 +52,7 @@ public final class GameHost {
         private boolean cursiveLetters = false;
         private LongSupplier clock;
         private Runnable frameRequester;
+        private BackSignal backSignal;
 
         private Builder() {}
 
@@ -149,6 +153,23 @@ public final class GameHost {
          */
         public Builder frameRequester(Runnable requestRender) {
             frameRequester = requestRender;
+            return this;
+        }
+
+        /**
+         * Tells the app whether the back key would now end the game: true on the home screen
+         * (and on the children's pictures a launch may open with), false on every screen that
+         * handles back itself (the letters' grid, a board, the parents' gate and corner) and
+         * once the game has ended. The listener runs on {@code executor} (on Android the
+         * activity's main executor, or {@code this::runOnUiThread}): first at the nativeInit
+         * that follows each install, whatever the value, then whenever it changes, in order. An activity switches its back callback
+         * off while it is true, so that the system plays its back animation and closes the
+         * activity, and on again when it is false (docs/android.md). Without it the game takes
+         * every back, as before.
+         */
+        public Builder onBackEndsGame(Executor executor, BackEndsGameListener listener) {
+            if (executor == null || listener == null) throw new NullPointerException("executor and listener");
+            backSignal = new BackSignal(executor, listener);
             return this;
         }
 
