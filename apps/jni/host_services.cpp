@@ -168,7 +168,9 @@ void install(JNIEnv* env, jobject host) {
   given.settings.strokeGuide = booleanField(env, host, "strokeGuide", given.settings.strokeGuide);
   given.settings.music = booleanField(env, host, "music", given.settings.music);
   given.settings.sounds = booleanField(env, host, "sounds", given.settings.sounds);
-  given.settings.letters = booleanField(env, host, "cursiveLetters", false) ? "cursive" : "";
+  auto letters = static_cast<jstring>(objectField(env, host, "letters", "Ljava/lang/String;"));
+  given.settings.letters = shell::lettersAskedFor(engine::jni::jstringToUtf8(env, letters));
+  if (letters) env->DeleteLocalRef(letters);
   state().pending = std::move(given);
   uninstalled() = false;
 }

@@ -18,7 +18,7 @@ public final class GameHost {
     final boolean music;
     final boolean sounds;
     final PictureSink pictures;
-    final boolean cursiveLetters;
+    final String letters;
     final LongSupplier clock;
     final Runnable frameRequester;
     final BackSignal backSignal;
@@ -32,7 +32,7 @@ public final class GameHost {
         music = b.music;
         sounds = b.sounds;
         pictures = b.pictures;
-        cursiveLetters = b.cursiveLetters;
+        letters = b.letters;
         clock = b.clock;
         frameRequester = b.frameRequester;
         backSignal = b.backSignal;
@@ -49,7 +49,7 @@ public final class GameHost {
         private boolean music = true;
         private boolean sounds = true;
         private PictureSink pictures;
-        private boolean cursiveLetters = false;
+        private String letters;  // null: the default model
         private LongSupplier clock;
         private Runnable frameRequester;
         private BackSignal backSignal;
@@ -121,13 +121,24 @@ public final class GameHost {
         }
 
         /**
-         * Whether the home screen's letter buttons open the cursive capital and small letters
-         * in place of the print ones (the numbers stay as they are); each keeps its own stars
-         * and locks. Print by default. Taken at the game's first launch in the process. The
-         * parents' choice in their corner wins over it.
+         * The handwriting model whose letters the home screen's letter buttons open: the id of
+         * one of the library's models, {@code "print"} (the default), {@code "slanted-print"},
+         * {@code "exit-print"} or {@code "cursive"}; each model's families keep their own stars
+         * and locks. An id the library has no model for, or null, gives the default model (the
+         * former with a log line). Taken at the game's first launch in the process. The parents'
+         * choice in their corner wins over it.
+         */
+        public Builder letters(String modelId) {
+            letters = modelId;
+            return this;
+        }
+
+        /**
+         * The older form of {@link #letters}: true is {@code letters("cursive")}, false the
+         * default model. Whichever of the two comes last is the one taken.
          */
         public Builder cursiveLetters(boolean cursive) {
-            cursiveLetters = cursive;
+            letters = cursive ? "cursive" : null;
             return this;
         }
 
