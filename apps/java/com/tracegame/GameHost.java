@@ -125,8 +125,8 @@ public final class GameHost {
          * one of the library's models, {@code "print"} (the default), {@code "slanted-print"},
          * {@code "exit-print"} or {@code "cursive"}; each model's families keep their own stars
          * and locks. An id the library has no model for, or null, gives the default model (the
-         * former with a log line). Taken at the game's first launch in the process. The parents'
-         * choice in their corner wins over it.
+         * former with a log line). Taken when the game launches: the first launch in the process,
+         * or a new game after the end. The parents' choice in their corner wins over it.
          */
         public Builder letters(String modelId) {
             letters = modelId;
