@@ -20,6 +20,7 @@ class ChildPicker : public engine::Layer {
   bool init() override;
   void onTouchesBegan(const engine::TouchSet& touches) override;
   void onBackKey() override;
+  bool backKeyEndsGame() const override { return true; }
 
   void replaceHomeScene();
   void tapSound();

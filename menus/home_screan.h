@@ -18,6 +18,7 @@ class HomeScrean : public engine::Layer {
   void onTouchesMoved(const engine::TouchSet& touches) override;
   void onTouchesEnded(const engine::TouchSet& touches) override;
   void onBackKey() override;
+  bool backKeyEndsGame() const override { return true; }
 
   void replaceLevelScene();
   void replaceParentsGate();

@@ -30,4 +30,8 @@ const GameSettings& gameSettings();
 // ...); none for anything else.
 std::optional<std::string> lettersNamed(std::string_view name);
 
+// The letters an app or a page asked for (GameHost.Builder.letters, the page's ?letters=): the
+// model's id; empty (the default model) for none, and, with a log line, for a name no model has.
+std::string lettersAskedFor(std::string_view name);
+
 }  // namespace shell

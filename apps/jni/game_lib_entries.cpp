@@ -112,7 +112,7 @@ template <typename Work>
 void onGlThreadDo(JNIEnv* glEnv, Work& work) {
   engine::Director::shared().catchUp(secondsSinceLastFrame(glEnv));
   work();
-  host_kit::reportEnd(glEnv);
+  host_kit::reportToHost(glEnv);
 }
 
 // A call queued for the GL thread asks the host's view for the frame that runs it.
@@ -185,7 +185,7 @@ JNIEXPORT void JNICALL Java_com_tracegame_GameLib_nativeInit(JNIEnv* env, jclass
   if (!gl_thread::adopt(env, "nativeInit")) return;
   init(int(width), int(height));
   gl_thread::runQueued(env);
-  host_kit::reportEnd(env);
+  host_kit::reportToHost(env);
 }
 
 JNIEXPORT jlong JNICALL Java_com_tracegame_GameLib_nativeRender(JNIEnv* env, jclass) {
@@ -197,7 +197,7 @@ JNIEXPORT jlong JNICALL Java_com_tracegame_GameLib_nativeRender(JNIEnv* env, jcl
   if (!gl_thread::isCurrent()) return kNoFrameNeeded;
   gl_thread::runQueued(env);
   engine::host::frame(secondsSinceLastFrame(env));
-  host_kit::reportEnd(env);
+  host_kit::reportToHost(env);
   return nextFrameNanos();
 }
 

@@ -34,6 +34,7 @@ struct Given {
   engine::jni::GlobalRef onGameEnd;
   std::unique_ptr<engine::PictureKeeper> pictures;  // none: next to the progress file
   engine::jni::GlobalRef clock;                     // none: the library's own
+  engine::jni::GlobalRef backSignal;                // none: the host does not ask
   shell::GameSettings settings;
 };
 
@@ -43,6 +44,8 @@ struct State {
   std::shared_ptr<engine::jni::HostAssetSource> hostAssets;  // the reader in use, to let go of
   engine::jni::GlobalRef onGameEnd;
   engine::jni::GlobalRef clock;
+  engine::jni::GlobalRef backSignal;
+  std::optional<bool> backEndsGameTold;  // none: not told since the install took over
   bool endReported = false;
   shell::GameSettings settings;
 };
@@ -149,6 +152,10 @@ void install(JNIEnv* env, jobject host) {
   given.clock = engine::jni::GlobalRef(env, clock);
   if (clock) env->DeleteLocalRef(clock);
 
+  jobject backSignal = objectField(env, host, "backSignal", "Lcom/tracegame/BackSignal;");
+  given.backSignal = engine::jni::GlobalRef(env, backSignal);
+  if (backSignal) env->DeleteLocalRef(backSignal);
+
   jobject requester = objectField(env, host, "frameRequester", "Ljava/lang/Runnable;");
   {
     std::lock_guard lock(frameRequester().mutex);
@@ -161,7 +168,9 @@ void install(JNIEnv* env, jobject host) {
   given.settings.strokeGuide = booleanField(env, host, "strokeGuide", given.settings.strokeGuide);
   given.settings.music = booleanField(env, host, "music", given.settings.music);
   given.settings.sounds = booleanField(env, host, "sounds", given.settings.sounds);
-  given.settings.letters = booleanField(env, host, "cursiveLetters", false) ? "cursive" : "";
+  auto letters = static_cast<jstring>(objectField(env, host, "letters", "Ljava/lang/String;"));
+  given.settings.letters = shell::lettersAskedFor(engine::jni::jstringToUtf8(env, letters));
+  if (letters) env->DeleteLocalRef(letters);
   state().pending = std::move(given);
   uninstalled() = false;
 }
@@ -171,6 +180,7 @@ void uninstall() {
   s.pending.reset();
   s.onGameEnd = engine::jni::GlobalRef();
   s.clock = engine::jni::GlobalRef();
+  s.backSignal = engine::jni::GlobalRef();
   {
     std::lock_guard lock(frameRequester().mutex);
     frameRequester().run = engine::jni::GlobalRef();
@@ -226,6 +236,9 @@ void takeOverInstall(bool newGame) {
     director.setPictureKeeper(std::move(given.pictures));
     s.onGameEnd = std::move(given.onGameEnd);
     s.clock = std::move(given.clock);
+    // A new activity's back callback starts as it was made: it is told the value at once.
+    s.backSignal = std::move(given.backSignal);
+    s.backEndsGameTold.reset();
     s.settings = given.settings;
     s.endReported = false;
   }
@@ -248,6 +261,21 @@ void takeOverInstall(bool newGame) {
 
 const shell::GameSettings& settings() { return state().settings; }
 
+namespace {
+
+void reportBackEndsGame(JNIEnv* env) {
+  State& s = state();
+  if (!s.backSignal) return;
+  const bool endsGame = engine::Director::shared().backKeyEndsGame();
+  if (s.backEndsGameTold == endsGame) return;
+  s.backEndsGameTold = endsGame;
+  jmethodID tell = engine::jni::methodOf(env, s.backSignal.get(), "tell", "(Z)V");
+  if (!tell) return;
+  env->CallVoidMethod(s.backSignal.get(), tell, jboolean(endsGame ? JNI_TRUE : JNI_FALSE));
+  // An executor that refuses (shut down) costs the host this one value, with a log line.
+  engine::jni::clearPendingException(env);
+}
+
 void reportEnd(JNIEnv* env) {
   State& s = state();
   if (s.endReported || !engine::Director::shared().hasEnded()) return;
@@ -258,6 +286,13 @@ void reportEnd(JNIEnv* env) {
   engine::log("host: the game ended; telling the host");
   env->CallVoidMethod(s.onGameEnd.get(), run);
   engine::jni::clearPendingException(env);
+}
+
+}  // namespace
+
+void reportToHost(JNIEnv* env) {
+  reportBackEndsGame(env);
+  reportEnd(env);
 }
 
 std::optional<int64_t> hostClockNanos(JNIEnv* env) {

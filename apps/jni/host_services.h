@@ -30,8 +30,10 @@ bool hasPendingInstall();
 void takeOverInstall(bool newGame);
 // The run's settings as the host gave them (the defaults when it gave none).
 const shell::GameSettings& settings();
-// After each entry: runs the host's end-of-game action once the game has ended.
-void reportEnd(JNIEnv* env);
+// After each entry: tells the host whether the back key now ends the game when that changed
+// (GameHost.Builder.onBackEndsGame; always at the first entry after an install takes over),
+// and runs its end-of-game action once the game has ended.
+void reportToHost(JNIEnv* env);
 // The host's clock (GameHost.Builder.clock) in nanoseconds, or none when it gave none or it
 // failed (then never again until the next install), on the GL thread.
 std::optional<int64_t> hostClockNanos(JNIEnv* env);

@@ -183,18 +183,33 @@ void installTestHook() {
   });
 }
 
+// The page's letters setting (?letters=MODEL), which it leaves in Module.letters. One too long
+// to fit is kept marked as cut, so that it can never pass for a model's id.
+std::string pageLetters() {
+  char text[64] = {};
+  const int length = EM_ASM_INT(
+      {
+        const s = String(Module.letters || "");
+        stringToUTF8(s, $0, $1);
+        return lengthBytesUTF8(s);
+      },
+      text, int(sizeof text));
+  std::string letters = text;
+  if (length >= int(sizeof text)) letters += "...";
+  return letters;
+}
+
 }  // namespace
 
 extern "C" {
 
 // Called by the page on its "tap to play" tap, after the audio was unlocked.
-// `cursive`: the page asked for the cursive letters (its letters=cursive setting).
-EMSCRIPTEN_KEEPALIVE void tracegame_start(int cursive) {
+EMSCRIPTEN_KEEPALIVE void tracegame_start() {
   PageState& p = page();
   if (p.started || p.contextLost) return;
   p.started = true;
   shell::GameSettings settings;
-  if (cursive) settings.letters = "cursive";
+  settings.letters = shell::lettersAskedFor(pageLetters());
   launchOnCanvas(&settings);
   p.lastFrameMs = nowMs();
   emscripten_set_main_loop(frame, 0, 0);

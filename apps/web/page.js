@@ -10,8 +10,9 @@
   const note = start.querySelector(".note");
   const params = new URLSearchParams(location.search);
   const testing = params.has("test");
-  // letters=cursive: the letter buttons open the cursive letters (a setting of the page).
-  const cursive = params.get("letters") === "cursive";
+  // letters=MODEL: the letter buttons open that handwriting model's letters (print,
+  // slanted-print, exit-print, cursive); the game checks the name against its models.
+  const letters = params.get("letters") || "";
 
   const hook = { ready: false, started: false, tappedAt: 0, failure: "" };
   window.tracegame = hook;
@@ -70,7 +71,8 @@
     // Inside the gesture: browsers only let sound start here.
     if (Module.tgAudio) Module.tgAudio.unlock();
     start.classList.add("hidden");
-    Module._tracegame_start(cursive ? 1 : 0);
+    Module.letters = letters;
+    Module._tracegame_start();
     canvas.focus();
   };
 

@@ -307,9 +307,9 @@ void Director::drawStats(DrawContext& ctx) {
   statsLabel_->visit(ctx, AffineTransform::identity());
 }
 
-Scene* Director::sceneOf(Node* node) const {
+Scene* Director::sceneOf(const Node* node) const {
   while (node && node->getParent()) node = node->getParent();
-  return dynamic_cast<Scene*>(node);
+  return dynamic_cast<Scene*>(const_cast<Node*>(node));
 }
 
 void Director::handleTouches(InputDispatcher::Phase phase, std::span<const host::TouchInput> touches) {
@@ -321,6 +321,13 @@ void Director::handleBackKey() {
   if (ended_) return;
   Scene* target = currentScene();
   input_.dispatchBackKey([this, target](Layer* layer) { return sceneOf(layer) == target; });
+}
+
+bool Director::backKeyEndsGame() const {
+  if (ended_) return false;
+  const Scene* target = currentScene();
+  return input_.backKeyWouldReach(
+      [this, target](const Layer* layer) { return sceneOf(layer) == target && layer->backKeyEndsGame(); });
 }
 
 void Director::reloadGraphics() { renderer().contextRestored(); }

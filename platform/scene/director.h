@@ -100,6 +100,9 @@ class Director {
 
   void handleTouches(InputDispatcher::Phase phase, std::span<const host::TouchInput> touches);
   void handleBackKey();
+  // Whether the back key, pressed now, would end the game: the scene that takes it (during a
+  // fade, the one coming in) has a layer whose back key ends the game.
+  bool backKeyEndsGame() const;
 
   // After a new GL context is current: textures and render targets rebuilt.
   void reloadGraphics();
@@ -135,7 +138,7 @@ class Director {
   void drawFrame();
   void drawStats(DrawContext& ctx);
   void releaseUnused(TextureCache::Unused which);
-  Scene* sceneOf(Node* node) const;
+  Scene* sceneOf(const Node* node) const;
 
   std::unique_ptr<Renderer> renderer_;
   std::unique_ptr<Audio> audio_;

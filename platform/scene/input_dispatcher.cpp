@@ -120,4 +120,10 @@ void InputDispatcher::dispatchBackKey(const std::function<bool(Layer*)>& accepts
   if (!dispatching_) std::erase_if(keyHandlers_, [](const Entry& e) { return e.removed; });
 }
 
+bool InputDispatcher::backKeyWouldReach(const std::function<bool(const Layer*)>& test) const {
+  return std::any_of(keyHandlers_.begin(), keyHandlers_.end(), [&test](const Entry& e) {
+    return !e.removed && e.layer->isKeypadEnabled() && test(e.layer.get());
+  });
+}
+
 }  // namespace engine

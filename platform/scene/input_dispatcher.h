@@ -41,6 +41,8 @@ class InputDispatcher {
   // A finger is down.
   bool hasActiveTouches() const { return !touches_.empty(); }
   void dispatchBackKey(const std::function<bool(Layer*)>& accepts);
+  // Whether the back key, pressed now, would reach a layer for which `test` holds.
+  bool backKeyWouldReach(const std::function<bool(const Layer*)>& test) const;
   void clear();
 
  private:

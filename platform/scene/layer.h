@@ -23,6 +23,9 @@ class Layer : public Node {
   virtual void onTouchesEnded(const TouchSet& touches) {}
   virtual void onTouchesCancelled(const TouchSet& touches) {}
   virtual void onBackKey() {}
+  // Whether onBackKey ends the game: a host may then leave the back key to the system (its own
+  // closing animation). Must agree with onBackKey.
+  virtual bool backKeyEndsGame() const { return false; }
   // Lower values get each event first (scroll views before the screen's layer).
   virtual int touchPriority() const { return 0; }
 

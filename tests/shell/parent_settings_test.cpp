@@ -106,3 +106,34 @@ TEST(ParentSettings, AChoiceIsFlushedAndAppliedAtOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+// What a host or a page asks for as its letters: a model's id as it is; nothing, quietly, the
+// default; any other name the default with one log line, shown short and printable.
+TEST(ParentSettings, LettersAskedForByAHostAreAModelOrTheDefault) {
+  struct Case {
+    std::string asked, taken, logged;  // logged: "" for no line
+  };
+  const std::string longName = "cursive" + std::string(60, 'x');
+  const Case cases[] = {
+      {"slanted-print", "slanted-print", ""},
+      {"cursive", "cursive", ""},
+      {"", "", ""},
+      {"Cursive", "", "letters: no handwriting model \"Cursive\"; the default (print)"},
+      {"print\n\x01", "", "letters: no handwriting model \"print??\"; the default (print)"},
+      {longName, "", "letters: no handwriting model \"" + longName.substr(0, 40) + "...\"; the default (print)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.asked);
+    GameHarness game;
+    EXPECT_EQ(shell::lettersAskedFor(c.asked), c.taken);
+    if (c.logged.empty()) {
+      EXPECT_TRUE(game.logTexts().empty());
+    } else {
+      EXPECT_EQ(game.logTexts(), std::vector<std::string>{c.logged});
+    }
+  }
+}
+
+}  // namespace

@@ -1,10 +1,10 @@
-// letters=cursive, a setting of the page: the letter buttons open the cursive letters, which
-// keep their stars on their own keys in localStorage.
+// letters=MODEL, a setting of the page: the letter buttons open that handwriting model's letters
+// (here cursive), which keep their stars on their own keys in localStorage.
 import assert from "node:assert/strict";
 import { test } from "node:test";
 
 import {
-  CAPITALS, FIRST_CELL, Geometry, openGame, screenshot, storedValue, strokes, tap, tapToPlay, trace, waitForEvent,
+  CAPITALS, FIRST_CELL, Geometry, events, openGame, screenshot, storedValue, strokes, tap, tapToPlay, trace, waitForEvent,
   waitForScene, withBrowser,
 } from "./harness.mjs";
 
@@ -31,4 +31,24 @@ test("letters=cursive opens the cursive capitals, rated on their own keys", asyn
   assert.equal(await storedValue(page, "CapitalLetter_Lock_1"), "0");
   assert.deepEqual(errors, []);
   await context.close();
+});
+
+// Any handwriting model by its id; a name the game has no model for plays the default model's
+// letters and says so in the log.
+test("letters=MODEL opens that model's capitals; an unknown model is print", async () => {
+  const geometry = new Geometry(1280, 720);
+  for (const [letters, board] of [["exit-print", "DrawExitCapitalA"], ["joined-up", "DrawCapitalA"]]) {
+    const { context, page, errors } = await openGame(env, { query: "letters=" + letters });
+    await tapToPlay(page);
+    await waitForScene(page, "HomeScrean");
+    await tap(page, geometry, CAPITALS);
+    await waitForScene(page, "LevelScreen");
+    await page.waitForTimeout(1000);  // the grid scrolls to its first rows
+    await tap(page, geometry, FIRST_CELL.letters);
+    await waitForScene(page, board);
+    const lines = (await events(page)).filter((e) => e.kind === "log" && e.text.startsWith("letters:")).map((e) => e.text);
+    assert.deepEqual(lines, letters === "joined-up" ? ['letters: no handwriting model "joined-up"; the default (print)'] : []);
+    assert.deepEqual(errors, []);
+    await context.close();
+  }
 });

@@ -1,6 +1,7 @@
 package com.tracegame;
 
 import java.io.File;
+import java.util.concurrent.Executor;
 import java.util.function.LongSupplier;
 
 /**
@@ -17,9 +18,10 @@ public final class GameHost {
     final boolean music;
     final boolean sounds;
     final PictureSink pictures;
-    final boolean cursiveLetters;
+    final String letters;
     final LongSupplier clock;
     final Runnable frameRequester;
+    final BackSignal backSignal;
 
     private GameHost(Builder b) {
         assets = b.assets;
@@ -30,9 +32,10 @@ public final class GameHost {
         music = b.music;
         sounds = b.sounds;
         pictures = b.pictures;
-        cursiveLetters = b.cursiveLetters;
+        letters = b.letters;
         clock = b.clock;
         frameRequester = b.frameRequester;
+        backSignal = b.backSignal;
     }
 
     public static Builder builder() { return new Builder(); }
@@ -46,9 +49,10 @@ public final class GameHost {
         private boolean music = true;
         private boolean sounds = true;
         private PictureSink pictures;
-        private boolean cursiveLetters = false;
+        private String letters;  // null: the default model
         private LongSupplier clock;
         private Runnable frameRequester;
+        private BackSignal backSignal;
 
         private Builder() {}
 
@@ -117,13 +121,24 @@ public final class GameHost {
         }
 
         /**
-         * Whether the home screen's letter buttons open the cursive capital and small letters
-         * in place of the print ones (the numbers stay as they are); each keeps its own stars
-         * and locks. Print by default. Taken at the game's first launch in the process. The
-         * parents' choice in their corner wins over it.
+         * The handwriting model whose letters the home screen's letter buttons open: the id of
+         * one of the library's models, {@code "print"} (the default), {@code "slanted-print"},
+         * {@code "exit-print"} or {@code "cursive"}; each model's families keep their own stars
+         * and locks. An id the library has no model for, or null, gives the default model (the
+         * former with a log line). Taken when the game launches: the first launch in the process,
+         * or a new game after the end. The parents' choice in their corner wins over it.
+         */
+        public Builder letters(String modelId) {
+            letters = modelId;
+            return this;
+        }
+
+        /**
+         * The older form of {@link #letters}: true is {@code letters("cursive")}, false the
+         * default model. Whichever of the two comes last is the one taken.
          */
         public Builder cursiveLetters(boolean cursive) {
-            cursiveLetters = cursive;
+            letters = cursive ? "cursive" : null;
             return this;
         }
 
@@ -149,6 +164,23 @@ public final class GameHost {
          */
         public Builder frameRequester(Runnable requestRender) {
             frameRequester = requestRender;
+            return this;
+        }
+
+        /**
+         * Tells the app whether the back key would now end the game: true on the home screen
+         * (and on the children's pictures a launch may open with), false on every screen that
+         * handles back itself (the letters' grid, a board, the parents' gate and corner) and
+         * once the game has ended. The listener runs on {@code executor} (on Android the
+         * activity's main executor, or {@code this::runOnUiThread}): first at the nativeInit
+         * that follows each install, whatever the value, then whenever it changes, in order. An activity switches its back callback
+         * off while it is true, so that the system plays its back animation and closes the
+         * activity, and on again when it is false (docs/android.md). Without it the game takes
+         * every back, as before.
+         */
+        public Builder onBackEndsGame(Executor executor, BackEndsGameListener listener) {
+            if (executor == null || listener == null) throw new NullPointerException("executor and listener");
+            backSignal = new BackSignal(executor, listener);
             return this;
         }
 

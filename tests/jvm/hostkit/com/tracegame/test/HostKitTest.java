@@ -65,6 +65,7 @@ public final class HostKitTest {
             expectLine(out, "engine: JNI: Java exception cleared: java.io.FileNotFoundException: damaged package entry Star_1.png");
             expectLine(out, "engine: assets: the host's reader failed on \"Star_1.png\"; skipped");
             expectLine(out, "engine: JNI: Java exception cleared: java.lang.IllegalStateException: sink failed on effect Other button.mp3");
+            expectLine(out, "engine: letters: no handwriting model \"joined-up\"; the default (print)");
             expectLine(out, "host kit faulty passed");
 
             out = child("plain", Files.createTempDirectory(files, "plain-").toString(), jar);
@@ -175,12 +176,16 @@ public final class HostKitTest {
         expect("B opens", List.of("effect Other button.mp3", "effect Alpha_vocal_2.mp3"), sink.takePlayed());
     }
 
-    /** A picture missing from the package, one whose read throws, a sink that throws: logged, played on. */
+    /**
+     * A picture missing from the package, one whose read throws, a sink that throws, letters of a
+     * model the library does not have: logged, played on (with the print letters).
+     */
     private static void faulty(Path files, String jar) throws Exception {
         RecordingSink sink = new RecordingSink();
         GameLib.load();
         JarAssetReader reader = new JarAssetReader(jar, Set.of("Lock.png"), Set.of("Star_1.png"));
-        GameLib.install(host(reader, files, sink, () -> {}));
+        GameLib.install(GameHost.builder().frameRequester(() -> {}).assets(reader).filesDir(files.toFile()).audio(sink)
+                .letters("joined-up").build());
         GameLib.nativeInit(WIDTH, HEIGHT);
         run(1.0);
         sink.take();
@@ -191,6 +196,7 @@ public final class HostKitTest {
         run(2.0);
         expect("the game goes on", List.of("effect Other button.mp3", "effect Other button.mp3", "effect Alpha_vocal_1.mp3"),
                sink.takePlayed());
+        expect("the print A's board", true, reader.asked().contains("ph2_alphabet_1.png"));
         GameLib.nativeKeyBack(); // back to the grid, whose locks and stars come again
         run(1.5);
         expect("a missing picture is asked for once", 1, java.util.Collections.frequency(reader.asked(), "Lock.png"));
@@ -198,15 +204,16 @@ public final class HostKitTest {
     }
 
     /**
-     * The host turns the stroke guide and the music off and chooses the cursive letters: no
-     * music at launch, and cursive A's board opens, without the guide.
+     * The host turns the stroke guide and the music off and chooses the slanted print's letters:
+     * no music at launch, and the slanted A's board opens from the home screen's capitals,
+     * without the guide.
      */
     private static void plain(Path files, String jar) throws Exception {
         RecordingSink sink = new RecordingSink();
         JarAssetReader reader = new JarAssetReader(jar);
         GameLib.load();
         GameLib.install(GameHost.builder().frameRequester(() -> {}).assets(reader).filesDir(files.toFile()).audio(sink).strokeGuide(false)
-                .cursiveLetters(true).music(false).build());
+                .letters("slanted-print").music(false).build());
         GameLib.nativeInit(WIDTH, HEIGHT);
         run(1.0);
         List<String> launch = sink.take();
@@ -220,16 +227,23 @@ public final class HostKitTest {
                sink.takePlayed());
         expect("with no stroke guide", false,
                reader.asked().contains("GuideStar.png") || reader.asked().contains("GuideTrail.png"));
-        expect("the cursive A's board", true, reader.asked().contains("ph2_alphabet_Cursive_1.png"));
+        expect("the grid of the slanted capitals", true, reader.asked().contains("ph2_Label_alphabet_Slanted_26.png"));
+        expect("the slanted A's board", true, reader.asked().contains("ph2_alphabet_Slanted_1.png"));
         expect("not the print A's", false, reader.asked().contains("ph2_alphabet_1.png"));
     }
 
-    /** A damaged store file in the files directory: moved aside, a fresh store seeded. */
+    /**
+     * A damaged store file in the files directory: moved aside, a fresh store seeded. The host
+     * asks for cursive in the builder's older form: the home screen's capitals show the cursive B.
+     */
     private static void corrupt(Path files, String jar) throws Exception {
+        JarAssetReader reader = new JarAssetReader(jar);
         GameLib.load();
-        GameLib.install(host(new JarAssetReader(jar), files, new RecordingSink(), () -> {}));
+        GameLib.install(GameHost.builder().frameRequester(() -> {}).assets(reader).filesDir(files.toFile())
+                .audio(new RecordingSink()).cursiveLetters(true).build());
         GameLib.nativeInit(WIDTH, HEIGHT);
         run(0.5);
+        expect("the cursive capitals' button", true, reader.asked().contains("ph2_Label_alphabet_Cursive_2.png"));
     }
 
     // ---- helpers -----------------------------------------------------------------------------

@@ -19,13 +19,15 @@ import javax.imageio.ImageIO;
  * The parents' report on Android: A traced to three stars, then through the gate (read off the
  * screen) into the corner, where "Save a report" hands the app's PictureSink the PNG on the GL
  * thread. A sink that throws keeps nothing and the game goes on; an activity without a sink
- * gets the picture next to progress.db, and the process then exits cleanly.
+ * gets the picture next to progress.db, and the process then exits cleanly. On the way the app is
+ * told, on its UI thread, whether back would end the game: only on the home screen.
  *
  *   JAR SOURCE_DIR
  */
 public final class PictureSinkTest {
     private static final int WIDTH = 1024, HEIGHT = 768; // the design frame, one point a pixel
     private static final String GL_THREAD = "GLThread pictures";
+    private static final String UI_THREAD = "main looper";
     private static final float[] PARENTS_BUTTON = {984, 728};
     private static final float[] REPORT_BUTTON = {893, 43};
     // The report: the capitals' section on top (570 high: six cells of 165 a row from (10, 393)
@@ -36,6 +38,14 @@ public final class PictureSinkTest {
     private static final List<String> failures = new ArrayList<>();
 
     private record Kept(String name, byte[] png, String thread) {}
+
+    // What onBackEndsGame told, in order, each with the thread it ran on.
+    private static final List<String> backTold = java.util.Collections.synchronizedList(new ArrayList<>());
+    private static final ExecutorService ui = Executors.newSingleThreadExecutor(r -> {
+        Thread thread = new Thread(r, UI_THREAD);
+        thread.setDaemon(true);
+        return thread;
+    });
 
     private static final ExecutorService gl = Executors.newSingleThreadExecutor(r -> {
         Thread thread = new Thread(r, GL_THREAD);
@@ -67,7 +77,7 @@ public final class PictureSinkTest {
         JarAssetReader reader = new JarAssetReader(jar);
         GameLib.load();
         GameLib.install(GameHost.builder().frameRequester(() -> {}).assets(reader).filesDir(files.toFile()).audio(new RecordingSink())
-                                .pictures(sink).build());
+                                .pictures(sink).onBackEndsGame(ui, PictureSinkTest::toldBack).build());
         long[] surface = {0};
         onGl(() -> {
             surface[0] = GlSurface.create(WIDTH, HEIGHT);
@@ -77,23 +87,35 @@ public final class PictureSinkTest {
             failures.add("no GL context on this machine");
             return;
         }
+        // Told at the nativeInit after the install: nothing takes back before the home screen's first frame.
+        expectBack("the launch, before its first frame", false);
 
         frames(1.2);
+        expectBack("the home screen", true);
         tap(512, 534); // capital letters
         frames(2.2);
+        expectBack("the level screen", false);
         tap(135, 572); // A
         frames(2.0);
+        expectBack("A's board", false);
         trace(HostKitTest.readStrokes(sourceDir, "capital", 1));
         frames(0.6); // rated at the lift; the popup is on its way
         back(); // the level screen
         frames(1.0);
+        expectBack("the level screen again", false);
         back(); // home
         frames(1.0);
+        expectBack("home after a back from the level screen", true);
 
         tap(PARENTS_BUTTON[0], PARENTS_BUTTON[1]);
         frames(1.2);
+        expectBack("the parents' gate", false);
         if (!passGate(new GateReader(reader.read("fonts/LiberationSans-Bold.ttf")))) return;
         frames(1.4);
+        expectBack("the parents' corner", false);
+        expect("told only when it changed, on the app's executor",
+               List.of("false", "true", "false", "true", "false").stream().map(v -> v + " on " + UI_THREAD).toList(),
+               List.copyOf(backTold));
 
         tap(REPORT_BUTTON[0], REPORT_BUTTON[1]);
         frames(0.3);
@@ -106,11 +128,15 @@ public final class PictureSinkTest {
         }
         expect("nothing written to the files directory while the app has a sink", List.of(), reports(files));
 
-        // A sink that fails: nothing kept, the game plays on.
+        // A sink that fails: nothing kept, the game plays on. The new activity's back callback is
+        // told where the game is, though nothing changed.
+        backTold.clear();
         GameLib.install(GameHost.builder().frameRequester(() -> {}).assets(reader).filesDir(files.toFile()).audio(new RecordingSink())
                                 .pictures((name, png) -> { throw new IllegalStateException("no room to share " + name); })
-                                .build());
+                                .onBackEndsGame(ui, PictureSinkTest::toldBack).build());
         onGl(() -> GameLib.nativeInit(WIDTH, HEIGHT));
+        expectBack("a new activity is told at its nativeInit", false);
+        expect("told once", 1, backTold.size());
         frames(0.3);
         tap(REPORT_BUTTON[0], REPORT_BUTTON[1]);
         frames(0.3);
@@ -130,6 +156,15 @@ public final class PictureSinkTest {
 
         GameLib.uninstall();
         onGl(() -> GlSurface.destroy(surface[0]));
+    }
+
+    private static void toldBack(boolean endsGame) { backTold.add(endsGame + " on " + Thread.currentThread().getName()); }
+
+    /** The value told last, once the app's executor has run what was handed to it. */
+    private static void expectBack(String where, boolean endsGame) throws Exception {
+        ui.submit(() -> {}).get(30, TimeUnit.SECONDS);
+        String last = backTold.isEmpty() ? "nothing told" : backTold.get(backTold.size() - 1);
+        expect("back ends the game on " + where, endsGame + " on " + UI_THREAD, last);
     }
 
     /** Reads the instruction and the buttons, then touches the digits it names. */
