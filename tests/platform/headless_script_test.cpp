@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -129,8 +130,13 @@ TEST(HeadlessScript, ALineLongerThanTheLimitIsRefusedAsSoonAsItIsRead) {
     }
   }
   EXPECT_EQ(parseScriptFile("/dev/zero").error, "line 1: longer than 4096 bytes");
+}
 
-  // Through a pipe, whose writer counts what it got rid of: what the pipe still holds was not read.
+// Through a pipe, whose writer counts what it got rid of: what the pipe still holds was not read.
+TEST(HeadlessScript, AnEndlessPipeIsReadNoFurtherThanTheLimit) {
+  // The writer is a thread, and like a forked child a new thread does not run under qemu-user
+  // on this kind of machine (the ARM runs); the native run covers it.
+  if (std::getenv("TRACEGAME_UNDER_EMULATION")) GTEST_SKIP() << "a new thread does not run under qemu-user here";
   int fds[2];
   ASSERT_EQ(pipe(fds), 0);
   fcntl(fds[1], F_SETPIPE_SZ, 4096);
