@@ -22,7 +22,7 @@ using game_test::GameHarness;
 
 namespace {
 
-constexpr const char* kTap = "Other button.mp3";
+constexpr const char* kLevelTap = "Other button.mp3";
 
 // Launches, lets `prepare` edit the store, taps the category's home button and waits until the
 // level screen has faded in and its grid has finished its entry scroll.
@@ -62,16 +62,16 @@ bool showsInWindow(LevelScreen* level, int tag) {
   return level->scrollView->viewRectInWorld().containsPoint(GameHarness::worldCentre(cell(level, tag)));
 }
 
-struct CategoryCase {
+struct LevelCategoryCase {
   int category;
   int cells;
   const char* tracingScene;
 };
 
-class LevelCategoryTest : public ::testing::TestWithParam<CategoryCase> {};
+class LevelCategoryTest : public ::testing::TestWithParam<LevelCategoryCase> {};
 
 TEST_P(LevelCategoryTest, FreshStoreOpensOnlyTheFirstCell) {
-  const CategoryCase c = GetParam();
+  const LevelCategoryCase c = GetParam();
   GameHarness game;
   LevelScreen* level = enterLevel(game, c.category);
   ASSERT_NE(level, nullptr);
@@ -90,7 +90,7 @@ TEST_P(LevelCategoryTest, FreshStoreOpensOnlyTheFirstCell) {
 
   EXPECT_FALSE(cell(level, 1)->getChildren()[5]->isVisible());
   game.tapNode(cell(level, 1));
-  EXPECT_EQ(game.sounds(), std::vector<std::string>{kTap});
+  EXPECT_EQ(game.sounds(), std::vector<std::string>{kLevelTap});
   EXPECT_EQ(alphabetCNT, 1);
   EXPECT_FALSE(level->isTouchEnabled());
   game.wait(0.45);
@@ -100,8 +100,8 @@ TEST_P(LevelCategoryTest, FreshStoreOpensOnlyTheFirstCell) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Categories, LevelCategoryTest,
-                         ::testing::Values(CategoryCase{1, 26, "DrawCapitalA"}, CategoryCase{2, 26, "DrawSmallA"},
-                                           CategoryCase{3, 11, "Draw1"}));
+                         ::testing::Values(LevelCategoryCase{1, 26, "DrawCapitalA"}, LevelCategoryCase{2, 26, "DrawSmallA"},
+                                           LevelCategoryCase{3, 11, "Draw1"}));
 
 TEST(Level, CellsShowTheirLabelsStarsAndLocksFromTheStore) {
   GameHarness game;
@@ -133,7 +133,7 @@ TEST(Level, CellsShowTheirLabelsStarsAndLocksFromTheStore) {
   game.tapNode(cell(level, 2));
   game.tapNode(cell(level, 1));
   EXPECT_EQ(alphabetCNT, 2);
-  EXPECT_EQ(game.sounds(), std::vector<std::string>{kTap});
+  EXPECT_EQ(game.sounds(), std::vector<std::string>{kLevelTap});
   game.wait(0.6);
   EXPECT_EQ(game.scenes(), std::vector<std::string>{"DrawCapitalA"});
   EXPECT_EQ(alphabetCNT, 2);
@@ -299,7 +299,7 @@ TEST(Level, BackButtonIsOneShot) {
   game.wait(0.2);
   game.tapNode(level->backButton);
   game.tapNode(cell(level, 1));
-  EXPECT_EQ(game.sounds(), std::vector<std::string>{kTap});
+  EXPECT_EQ(game.sounds(), std::vector<std::string>{kLevelTap});
   EXPECT_EQ(alphabetCNT, 1);
   game.wait(0.25);
   EXPECT_TRUE(game.scenes().empty());
@@ -349,7 +349,7 @@ TEST(Level, CellsOpenOnlyWhereTheyShowInTheScrollWindow) {
 
   // The part inside the window answers.
   game.tapDesign({ax, (a.minY() + window.maxY()) / 2});
-  EXPECT_EQ(game.sounds(), std::vector<std::string>{kTap});
+  EXPECT_EQ(game.sounds(), std::vector<std::string>{kLevelTap});
   EXPECT_EQ(alphabetCNT, 1);
 }
 

@@ -11,8 +11,8 @@ namespace {
 using testing::rectQuad;
 using testing::solidImage;
 
-constexpr BlendFunc kNormal{gl::ONE, gl::ONE_MINUS_SRC_ALPHA};
-constexpr BlendFunc kCut{gl::ZERO, gl::ONE_MINUS_SRC_ALPHA};
+using testing::kNormal;
+using testing::kCut;
 
 struct Draw {
   int texture;  // index into the fixture's textures; -1 = white texel

@@ -13,7 +13,7 @@ using testing::pixelAt;
 using testing::rectQuad;
 using testing::solidImage;
 
-constexpr BlendFunc kNormal{gl::ONE, gl::ONE_MINUS_SRC_ALPHA};
+using testing::kNormal;
 
 class ContextLoss : public testing::GlTest {
  protected:

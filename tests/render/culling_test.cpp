@@ -13,9 +13,9 @@ namespace {
 using testing::rectQuad;
 using testing::solidImage;
 
-constexpr BlendFunc kNormal{gl::ONE, gl::ONE_MINUS_SRC_ALPHA};
-constexpr BlendFunc kCopy{gl::ONE, gl::ZERO};
-constexpr BlendFunc kCut{gl::ZERO, gl::ONE_MINUS_SRC_ALPHA};
+using testing::kNormal;
+using testing::kCopy;
+using testing::kCut;
 constexpr Color4B kClear{0, 0, 0, 0};
 
 Quad rotated(float cx, float cy, float half) {

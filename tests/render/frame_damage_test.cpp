@@ -13,7 +13,7 @@ namespace {
 
 using testing::rectQuad;
 
-constexpr BlendFunc kNormal{gl::ONE, gl::ONE_MINUS_SRC_ALPHA};
+using testing::kNormal;
 // Two pixels a point.
 const PixelGrid kGrid{200, 100, {100, 50}};
 

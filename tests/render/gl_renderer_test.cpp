@@ -12,8 +12,8 @@ using testing::pixelAt;
 using testing::rectQuad;
 using testing::solidImage;
 
-constexpr BlendFunc kNormal{gl::ONE, gl::ONE_MINUS_SRC_ALPHA};
-constexpr BlendFunc kCut{gl::ZERO, gl::ONE_MINUS_SRC_ALPHA};
+using testing::kNormal;
+using testing::kCut;
 constexpr std::array<int, 4> kBlack{0, 0, 0, 255};
 constexpr std::array<int, 4> kClear{0, 0, 0, 0};
 constexpr std::array<int, 4> kRed{255, 0, 0, 255};

@@ -14,7 +14,7 @@ namespace {
 using testing::rectQuad;
 using testing::solidImage;
 
-constexpr BlendFunc kNormal{gl::ONE, gl::ONE_MINUS_SRC_ALPHA};
+using testing::kNormal;
 
 // A background, a quad that moves with `x`, and a quad far from it in another picture.
 struct Screen {

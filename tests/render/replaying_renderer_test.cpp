@@ -15,7 +15,7 @@ using testing::pixelAt;
 using testing::rectQuad;
 using testing::solidImage;
 
-constexpr BlendFunc kNormal{gl::ONE, gl::ONE_MINUS_SRC_ALPHA};
+using testing::kNormal;
 constexpr BlendFunc kReplace{gl::ONE, gl::ZERO};
 
 class ReplayingRendererTest : public testing::GlTest {
