@@ -20,6 +20,7 @@
 #include "platform/scene/sprite.h"
 #include "platform/store/memory_store.h"
 #include "shell/children.h"
+#include "support/env_number.h"
 #include "support/game_harness.h"
 #include "tracing/tracing_scene.h"
 
@@ -28,10 +29,7 @@ namespace {
 using engine::Point;
 using game_test::GameHarness;
 
-long numberFromEnv(const char* name, long fallback) {
-  const char* v = std::getenv(name);
-  return v && *v ? std::atol(v) : fallback;
-}
+using game_test::envNumber;
 
 // The keys a launch, the picker or the corner may write for the whole device.
 bool deviceKeyTheGameWrites(const std::string& key) {
@@ -159,9 +157,9 @@ class ChildrenMonkey {
 };
 
 TEST(ChildrenMonkey, NoChildsKeysAreWrittenWhileAnotherPlays) {
-  const long events = numberFromEnv("TRACEGAME_CHILDREN_EVENTS", 3000);
-  const long seed = numberFromEnv("TRACEGAME_MONKEY_SEED", 1);
-  const long seconds = numberFromEnv("TRACEGAME_MONKEY_SECONDS", 0);
+  const long events = envNumber("TRACEGAME_CHILDREN_EVENTS", 3000);
+  const long seed = envNumber("TRACEGAME_MONKEY_SEED", 1);
+  const long seconds = envNumber("TRACEGAME_MONKEY_SECONDS", 0);
   ChildrenMonkey monkey{uint64_t(seed)};
   monkey.run(events, double(seconds));
   std::string ratings;

@@ -30,6 +30,7 @@
 #include "shell/screen_registry.h"
 #include "platform/scene/sprite.h"
 #include "shell/family.h"
+#include "support/env_number.h"
 #include "support/game_harness.h"
 #include "tracing/tracing_scene.h"
 
@@ -38,10 +39,7 @@ namespace {
 using engine::Point;
 using game_test::GameHarness;
 
-long envNumber(const char* name, long fallback) {
-  const char* v = std::getenv(name);
-  return v && *v ? std::atol(v) : fallback;
-}
+using game_test::envNumber;
 
 // The menus and every family's board.
 std::set<std::string> allScreens() {
