@@ -510,7 +510,9 @@ TEST(ParentsCorner, OnTheSmallClassTheCellsSayLessInLargerText) {
       const engine::Rect box = GameHarness::worldRect(toggle.button), text = GameHarness::worldRect(toggle.label);
       EXPECT_LE(box.minX(), text.minX()) << toggle.label->getString();
       EXPECT_LE(text.maxX(), box.maxX()) << toggle.label->getString();
-      if (small) EXPECT_GE(text.size.height, 10.f) << toggle.label->getString();
+      if (small) {
+        EXPECT_GE(text.size.height, 10.f) << toggle.label->getString();
+      }
     }
   }
 }
