@@ -1,0 +1,84 @@
+#pragma once
+// The time a child spends on the boards, per local calendar day, for the parents' corner and
+// the report. A board visit runs from the board's start to its end (the board left, the app
+// sent to the background); what it counts is every stretch between two of its moments (the
+// start, each touch, the end), a stretch at most kIdleCountedSeconds long: a child who stops
+// touching for longer counts that first minute and nothing more until the next touch. A visit
+// across midnight is split between the two days.
+//
+// Keys, beside the glyph keys and per child through the store's child scope:
+//   "Practice_Day_<yyyymmdd>" = "<seconds> <glyphs completed>"
+//   "Practice_DayList"        = the days kept, oldest first, space separated
+//   "Practice_DaysFolded"     = "<seconds> <glyphs completed>" of days older than the window
+// Only the kPracticeDaysKept days up to the latest day written are kept one by one; older
+// ones are folded into the total when a visit is written. The recorder is board-agnostic: any
+// board (letters, words) calls it the same way.
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+namespace engine {
+class KeyValueStore;
+}
+
+namespace shell {
+
+inline constexpr int kPracticeDaysKept = 60;
+inline constexpr double kIdleCountedSeconds = 60;
+
+struct PracticeDay {
+  int32_t day;  // yyyymmdd
+  int32_t seconds;
+  int32_t glyphsCompleted;
+};
+
+// A moment on the device's local calendar.
+struct LocalMoment {
+  int32_t day = 0;            // yyyymmdd
+  double secondOfDay = 0;     // seconds since that day's local midnight
+};
+
+// The device's local time now.
+LocalMoment localMomentNow();
+
+// Calendar arithmetic on yyyymmdd days.
+int32_t addDays(int32_t day, int32_t days);
+// 0 Monday .. 6 Sunday.
+int weekdayOf(int32_t day);
+
+// Every day from `fromDay` to `toDay` (both included, oldest first), with zeros for days
+// without practice or outside what is kept.
+std::vector<PracticeDay> practiceDays(const engine::KeyValueStore& store, int32_t fromDay, int32_t toDay);
+// The days folded out of the window, as one sum (its day is 0).
+PracticeDay foldedPractice(const engine::KeyValueStore& store);
+
+// One board visit. Times are the game's clock in seconds (engine::Director::elapsedTime(), a
+// virtual clock in tests); the wall moment at the start places them on the calendar.
+class PracticeVisit {
+ public:
+  void begin(LocalMoment wallAtStart, double now);
+  void touched(double now);
+  void glyphCompleted(double now);
+  // Writes what the visit counted since its last write, and flushes; a visit not begun (or
+  // already ended) writes nothing. The visit is over afterwards.
+  void end(engine::KeyValueStore& store, double now);
+  bool running() const { return running_; }
+
+ private:
+  void countUpTo(double now);
+
+  bool running_ = false;
+  LocalMoment wallAtStart_;
+  double startedAt_ = 0, lastMoment_ = 0;
+  // What is counted and not yet written: stretches as (start, length) on the game's clock.
+  std::vector<std::pair<double, double>> counted_;
+  std::vector<double> completions_;
+};
+
+// The wall clock the boards read at a visit's start; tests set a fixed one (null: the
+// device's). Never set by a host.
+using WallClock = LocalMoment (*)();
+void setWallClockForTests(WallClock clock);
+LocalMoment wallClockNow();
+
+}  // namespace shell
