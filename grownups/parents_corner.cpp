@@ -6,6 +6,7 @@
 #include "grownups/grown_ups_backdrop.h"
 #include "grownups/grown_ups_layout.h"
 #include "grownups/grown_ups_widgets.h"
+#include "grownups/practice_time_section.h"
 #include "grownups/progress_report.h"
 #include "platform/audio/audio.h"
 #include "platform/scene/director.h"
@@ -14,6 +15,7 @@
 #include "shell/device_profile.h"
 #include "shell/game_settings.h"
 #include "shell/practice_record.h"
+#include "shell/practice_time.h"
 #include "shell/progress_store.h"
 #include "shell/screen_registry.h"
 #include "shell/screen_support.h"
@@ -85,7 +87,7 @@ bool ParentsCorner::init() {
   // The settings, the handwriting model and the report button share the band across the
   // frame's bottom.
   const auto settings = shell::parentSettingList();
-  const auto row = grown_ups::settingsRowBoxes(settings.size() + 2, smallScreen());
+  const auto row = grown_ups::settingsRowBoxes(settings.size() + 4, smallScreen());
   auto rowButton = [&](size_t i, engine::Color4B colour, const std::string& label) {
     const grown_ups::Box& at = row[i];
     engine::LayerColor* b = box(frame, at.x, at.y, at.width, at.height, colour);
@@ -101,7 +103,10 @@ bool ParentsCorner::init() {
   }
   std::tie(lettersButton, lettersLabel) = rowButton(settings.size(), kButtonColor, "");
   refreshLetters();
-  reportButton = rowButton(settings.size() + 1, {255, 240, 170, 240}, smallScreen() ? "Save report" : "Save a report").first;
+  std::tie(forgivenessButton, forgivenessLabel) = rowButton(settings.size() + 1, kButtonColor, "");
+  refreshForgiveness();
+  timeButton = rowButton(settings.size() + 2, kButtonColor, smallScreen() ? "Time" : "Time practised").first;
+  reportButton = rowButton(settings.size() + 3, {255, 240, 170, 240}, smallScreen() ? "Save report" : "Save a report").first;
   reportLine = text(frame, "", smallScreen() ? 22 : 17, 512, 88);
 
   showFamily(firstFamilyOfLetters());
@@ -211,6 +216,19 @@ void ParentsCorner::refreshLetters() {
   fitWidth(lettersLabel, lettersButton->getContentSize().width - 8);
 }
 
+void ParentsCorner::refreshForgiveness() {
+  const shell::ForgivenessInfo& level = shell::forgivenessInUse(engine::Director::shared().store());
+  forgivenessLabel->setString(std::string(smallScreen() ? level.shortLabel : level.label));
+  fitWidth(forgivenessLabel, forgivenessButton->getContentSize().width - 8);
+}
+
+void ParentsCorner::showPracticeTime() {
+  engine::Node* panel = openPanel();
+  const engine::Size size = panel->getContentSize();
+  addPracticeTimeSection(panel, engine::Director::shared().store(), shell::wallClockNow().day, size.width,
+                         size.height - 6, smallScreen());
+}
+
 void ParentsCorner::onTouchesBegan(const engine::TouchSet& touches) {
   const engine::Touch* touch = touches.any();
   if (!touch) return;
@@ -251,6 +269,21 @@ void ParentsCorner::onTouchesBegan(const engine::TouchSet& touches) {
     tapSound();
     refreshLetters();
     return showFamily(firstFamilyOfLetters());
+  }
+  if (hit(forgivenessButton, *local)) {
+    auto& store = engine::Director::shared().store();
+    const auto levels = shell::forgivenessLevels();
+    const auto now = std::find_if(levels.begin(), levels.end(), [&](const shell::ForgivenessInfo& l) {
+      return l.level == shell::forgivenessInUse(store).level;
+    });
+    shell::chooseForgiveness(store, (now + 1 == levels.end() ? levels.begin() : now + 1)->level);
+    tapSound();
+    refreshForgiveness();
+    return;
+  }
+  if (hit(timeButton, *local)) {
+    tapSound();
+    return showPracticeTime();
   }
   if (hit(reportButton, *local)) {
     tapSound();

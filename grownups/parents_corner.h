@@ -68,6 +68,10 @@ class ParentsCorner : public engine::Layer {
   // Steps through the handwriting models: the letters the child's school teaches.
   engine::Node* lettersButton = nullptr;
   engine::Label* lettersLabel = nullptr;
+  // Steps through how forgiving the board is; opens the time practised over the page.
+  engine::Node* forgivenessButton = nullptr;
+  engine::Label* forgivenessLabel = nullptr;
+  engine::Node* timeButton = nullptr;
   engine::Node* reportButton = nullptr;
   engine::Label* reportLine = nullptr;  // where the report went
   engine::Sprite* homeButton = nullptr;
@@ -77,6 +81,8 @@ class ParentsCorner : public engine::Layer {
   // A panel over the page (the details, or where the report went), closed by the next tap.
   engine::Node* openPanel();
   void buildTabs();
+  void refreshForgiveness();
+  void showPracticeTime();
   // The tab of the first family the home screen offers with the letters in use.
   size_t firstFamilyOfLetters() const;
   void buildCells(const shell::FamilyDescription& family);

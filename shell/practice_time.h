@@ -56,6 +56,11 @@ PracticeDay foldedPractice(const engine::KeyValueStore& store);
 // virtual clock in tests); the wall moment at the start places them on the calendar.
 class PracticeVisit {
  public:
+  PracticeVisit() = default;
+  ~PracticeVisit();
+  PracticeVisit(const PracticeVisit&) = delete;
+  PracticeVisit& operator=(const PracticeVisit&) = delete;
+
   void begin(LocalMoment wallAtStart, double now);
   void touched(double now);
   void glyphCompleted(double now);
@@ -65,15 +70,24 @@ class PracticeVisit {
   bool running() const { return running_; }
 
  private:
+  friend void practiceAtBackground(engine::KeyValueStore& store, double now);
+  friend void practiceAtForeground(double now);
   void countUpTo(double now);
+  void write(engine::KeyValueStore& store, double now);
 
   bool running_ = false;
+  bool paused_ = false;  // written at the background; begins again at the foreground
   LocalMoment wallAtStart_;
   double startedAt_ = 0, lastMoment_ = 0;
   // What is counted and not yet written: stretches as (start, length) on the game's clock.
   std::vector<std::pair<double, double>> counted_;
   std::vector<double> completions_;
 };
+
+// The app goes to the background: the visit on a board now is written (a killed app loses
+// nothing of it); at the foreground it begins again, on the wall clock of then.
+void practiceAtBackground(engine::KeyValueStore& store, double now);
+void practiceAtForeground(double now);
 
 // The wall clock the boards read at a visit's start; tests set a fixed one (null: the
 // device's). Never set by a host.
