@@ -87,7 +87,7 @@ bool ParentsCorner::init() {
   // The settings, the handwriting model and the report button share the band across the
   // frame's bottom.
   const auto settings = shell::parentSettingList();
-  const auto row = grown_ups::settingsRowBoxes(settings.size() + 4, smallScreen());
+  const auto row = grown_ups::settingsRowBoxes(settings.size() + 3, smallScreen());
   auto rowButton = [&](size_t i, engine::Color4B colour, const std::string& label) {
     const grown_ups::Box& at = row[i];
     engine::LayerColor* b = box(frame, at.x, at.y, at.width, at.height, colour);
@@ -105,8 +105,7 @@ bool ParentsCorner::init() {
   refreshLetters();
   std::tie(forgivenessButton, forgivenessLabel) = rowButton(settings.size() + 1, kButtonColor, "");
   refreshForgiveness();
-  timeButton = rowButton(settings.size() + 2, kButtonColor, smallScreen() ? "Time" : "Time practised").first;
-  reportButton = rowButton(settings.size() + 3, {255, 240, 170, 240}, smallScreen() ? "Save report" : "Save a report").first;
+  reportButton = rowButton(settings.size() + 2, {255, 240, 170, 240}, smallScreen() ? "Save report" : "Save a report").first;
   reportLine = text(frame, "", smallScreen() ? 22 : 17, 512, 88);
 
   showFamily(firstFamilyOfLetters());
@@ -118,7 +117,8 @@ void ParentsCorner::buildTabs() {
   // Every family the child can practise, whatever the letters in use: the progress of the others
   // stays to be seen.
   const auto all = shell::familiesPractisable();
-  const auto places = grown_ups::familyTabBoxes(all.size(), kTabsY - float(i5Height));
+  // One more tab after the families: the time practised, drawn as a small bar chart.
+  const auto places = grown_ups::familyTabBoxes(all.size() + 1, kTabsY - float(i5Height));
   for (size_t i = 0; i < all.size(); ++i) {
     const grown_ups::Box& at = places[i];
     engine::LayerColor* tab = box(tabBar, at.x, at.y, at.width, at.height, kButtonColor);
@@ -128,6 +128,14 @@ void ParentsCorner::buildTabs() {
     if (const float shown = sample->getContentSize().width * sample->getScaleX(); shown > at.width - 8)
       sample->setScale(sample->getScaleX() * (at.width - 8) / shown);
     tabs.push_back({all[i], tab, at});
+  }
+  timeTab = {nullptr, box(tabBar, places.back().x, places.back().y, places.back().width, places.back().height, kButtonColor),
+             places.back()};
+  const grown_ups::Box& at = places.back();
+  const float bar = at.width / 7;
+  for (int i = 0; i < 3; ++i) {
+    const float h = at.height * (0.25f + 0.2f * float((i * 2) % 3 + 1));
+    box(timeTab.button, bar * float(2 * i + 1), at.height * 0.15f, bar, h, {250, 170, 40, 255});
   }
 }
 
@@ -142,6 +150,7 @@ void ParentsCorner::showFamily(size_t which) {
   if (which >= tabs.size()) return;
   closeDetails();
   shownFamily = which;
+  practiceTime = {};
   const grown_ups::Box mark = grown_ups::familyTabMarker(tabs[which].place, kTabsY - float(i5Height));
   tabMarker->setPosition(mark.x, mark.y);
   tabMarker->setContentSize({mark.width, mark.height});
@@ -223,10 +232,16 @@ void ParentsCorner::refreshForgiveness() {
 }
 
 void ParentsCorner::showPracticeTime() {
-  engine::Node* panel = openPanel();
-  const engine::Size size = panel->getContentSize();
-  addPracticeTimeSection(panel, engine::Director::shared().store(), shell::wallClockNow().day, size.width,
-                         size.height - 6, smallScreen());
+  closeDetails();
+  const grown_ups::Box mark = grown_ups::familyTabMarker(timeTab.place, kTabsY - float(i5Height));
+  tabMarker->setPosition(mark.x, mark.y);
+  tabMarker->setContentSize({mark.width, mark.height});
+  if (section) section->removeFromParent();
+  cells.clear();
+  title = practiseTheseLine = nullptr;
+  practiceTime = addPracticeTimeSection(page, engine::Director::shared().store(), shell::wallClockNow().day, kPageW,
+                                        kPageH, smallScreen());
+  section = practiceTime.node;
 }
 
 void ParentsCorner::onTouchesBegan(const engine::TouchSet& touches) {
@@ -281,7 +296,7 @@ void ParentsCorner::onTouchesBegan(const engine::TouchSet& touches) {
     refreshForgiveness();
     return;
   }
-  if (hit(timeButton, *local)) {
+  if (hit(timeTab.button, *local)) {
     tapSound();
     return showPracticeTime();
   }

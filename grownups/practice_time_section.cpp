@@ -53,18 +53,25 @@ PracticeTimeSection addPracticeTimeSection(engine::Node* parent, const engine::K
   const int32_t monday = shell::addDays(today, -shell::weekdayOf(today));
   const Sum thisWeek = sumOf(shell::practiceDays(store, monday, today));
   const Sum lastWeek = sumOf(shell::practiceDays(store, shell::addDays(monday, -7), shell::addDays(monday, -1)));
-  const float titleSize = large ? 36 : 30, lineSize = large ? 30 : 24, smallSize = large ? 22 : 16;
-  fitWidth(text(node, "Time practised", titleSize, width / 2, height - 30), width - 20);
-  shown.thisWeek = text(node, weekLine("This week: ", thisWeek), lineSize, width / 2, height - 72);
+  const float titleSize = large ? 44 : 36, lineSize = large ? 40 : 30, smallSize = large ? 30 : 20;
+  float y = height - titleSize * 0.9f;
+  fitWidth(text(node, "Time practised", titleSize, width / 2, y), width - 20);
+  y -= titleSize * 0.6f + lineSize;
+  shown.thisWeek = text(node, weekLine("This week: ", thisWeek), lineSize, width / 2, y);
   fitWidth(shown.thisWeek, width - 20);
-  shown.lastWeek = text(node, weekLine("Last week: ", lastWeek), lineSize, width / 2, height - 72 - lineSize * 1.3f);
+  y -= lineSize * 1.25f;
+  shown.lastWeek = text(node, weekLine("Last week: ", lastWeek), lineSize, width / 2, y);
   fitWidth(shown.lastWeek, width - 20);
+  y -= lineSize * 1.1f;
+  fitWidth(text(node, large ? "The last 14 days; over each bar, its glyphs" : "The last 14 days, and over each day's bar the glyphs completed",
+                smallSize, width / 2, y, kQuiet),
+           width - 20);
 
   // The chart: a bar a day, its height the day's time against the fullest day's.
   const std::vector<shell::PracticeDay> days =
       shell::practiceDays(store, shell::addDays(today, -(kPracticeChartDays - 1)), today);
   const float left = 20, right = width - 20, baseline = smallSize + 14;
-  const float top = height - 72 - lineSize * 2.3f - smallSize;
+  const float top = y - smallSize * 2.2f;
   const float pitch = (right - left) / float(kPracticeChartDays), barWidth = pitch * 0.64f;
   int32_t fullest = 0;
   for (const shell::PracticeDay& d : days) fullest = std::max(fullest, d.seconds);

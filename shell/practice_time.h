@@ -30,6 +30,7 @@ struct PracticeDay {
   int32_t day;  // yyyymmdd
   int32_t seconds;
   int32_t glyphsCompleted;
+  bool operator==(const PracticeDay&) const = default;
 };
 
 // A moment on the device's local calendar.
