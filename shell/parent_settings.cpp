@@ -17,9 +17,9 @@ constexpr ParentSettingInfo kSettings[] = {
 };
 
 constexpr ForgivenessInfo kForgiveness[] = {
-    {Forgiveness::Game, "game", "Targets: as made", "Normal", 1.0},
-    {Forgiveness::Easier, "easier", "Targets: easier", "Easier", 1.5},
-    {Forgiveness::Harder, "harder", "Targets: harder", "Harder", 0.8},
+    {Forgiveness::Game, "game", "Targets: normal", "Targets", 1.0},
+    {Forgiveness::Easier, "easier", "Targets: larger, easier", "Big targets", 1.5},
+    {Forgiveness::Harder, "harder", "Targets: smaller, harder", "Small targets", 0.8},
 };
 
 const ParentSettingInfo& infoOf(ParentSetting setting) {

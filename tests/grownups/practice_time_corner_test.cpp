@@ -169,8 +169,8 @@ TEST(PerChildSettings, ForgivenessAndTheFrameRateReadoutFollowTheChildWhoPlays) 
     game.tapNode(corner->forgivenessButton);
     labels.push_back(game.store().getString(shell::kForgivenessKey));
   }
-  EXPECT_EQ(labels, (std::vector<std::string>{"Targets: as made", "easier", "Targets: easier", "harder",
-                                              "Targets: harder", "game"}));
+  EXPECT_EQ(labels, (std::vector<std::string>{"Targets: normal", "easier", "Targets: larger, easier", "harder",
+                                              "Targets: smaller, harder", "game"}));
   game.tapNode(corner->forgivenessButton);  // easier, for this child
   for (const auto& toggle : corner->toggles)
     if (toggle.setting == shell::ParentSetting::FrameRate) game.tapNode(toggle.button);
