@@ -85,13 +85,16 @@ bool TracingScene::init() {
   return true;
 }
 
-void TracingScene::onEnter() {
-  Layer::onEnter();
+// The visit starts once the fade in is over (the board before it ends halfway through the fade).
+void TracingScene::onEnterTransitionDidFinish() {
+  Layer::onEnterTransitionDidFinish();
   visit_.begin(shell::wallClockNow(), Director::shared().elapsedTime());
 }
 
 void TracingScene::onExit() {
-  visit_.end(store(), Director::shared().elapsedTime());
+  // With no scene to follow, the director is dropping everything (a player's or a test's end):
+  // as when the process is killed, the visit's tail is not written.
+  if (Director::shared().runningScene()) visit_.end(store(), Director::shared().elapsedTime());
   Layer::onExit();
 }
 

@@ -32,7 +32,7 @@ class TracingScene : public engine::Layer {
  public:
   bool init() override;
   // A board visit runs from entering to leaving: the time practised (shell/practice_time.h).
-  void onEnter() override;
+  void onEnterTransitionDidFinish() override;
   void onExit() override;
 
   void onTouchesBegan(const engine::TouchSet& touches) override;

@@ -182,12 +182,14 @@ def main():
                     written.setdefault(key, set()).add(value)
             expected.update(written)
             counted = {k for k in written if k.startswith("Practice_") and k.rsplit("_", 1)[1] in ("Attempts", "Low", "Best")}
-            # The days' time and glyphs are sums over the instances; their glyphs count every rating.
+            # The days' time and glyphs are sums over the instances: none lost, none counted twice
+            # (a board still open when a player ends is a visit whose tail is never written).
             counted |= {k for k in expected if k.startswith("Practice_Day")}
             ratings = sum(len(v) for e in events for v in ratings_written(e).values())
-            if day_glyphs(final) != day_glyphs(before) + ratings:
+            if not day_glyphs(before) <= day_glyphs(final) <= day_glyphs(before) + ratings:
                 figures["miscounted"] += 1
-                fail("the days' glyphs are %d, should be %d + %d ratings" % (day_glyphs(final), day_glyphs(before), ratings))
+                fail("the days' glyphs are %d, should be %d to %d + %d ratings"
+                     % (day_glyphs(final), day_glyphs(before), day_glyphs(before), ratings))
             for key, values in expected.items():
                 if key not in counted and final.get(key) not in values:
                     figures["lost"] += 1
