@@ -16,10 +16,9 @@ namespace shell {
 namespace {
 
 constexpr double kDaySeconds = 24 * 60 * 60;
-constexpr const char* kDayPrefix = "Practice_Day_";
-constexpr const char* kDayListKey = "Practice_DayList";
+constexpr const char* kSlotPrefix = "Practice_DaySlot_";
 constexpr const char* kFoldedKey = "Practice_DaysFolded";
-constexpr size_t kMostValueBytes = 64;  // a day's value is two short numbers
+constexpr size_t kMostValueBytes = 64;  // a day's value is three short numbers
 
 WallClock wallClock = nullptr;
 // The visit on the board now, so that the app going to the background can write it.
@@ -54,34 +53,36 @@ int32_t clampToInt32(int64_t v) {
   return int32_t(std::clamp<int64_t>(v, 0, std::numeric_limits<int32_t>::max()));
 }
 
-// "<seconds> <glyphs>"; anything damaged reads as nothing.
-PracticeDay parseDay(int32_t day, const std::string& value) {
-  std::istringstream in(value);
-  int64_t seconds = 0, glyphs = 0;
-  if (!(in >> seconds >> glyphs) || seconds < 0 || glyphs < 0) return {day, 0, 0};
-  return {day, clampToInt32(seconds), clampToInt32(glyphs)};
-}
-
-std::string formatDay(int64_t seconds, int64_t glyphs) {
-  return std::to_string(clampToInt32(seconds)) + " " + std::to_string(clampToInt32(glyphs));
-}
-
-std::string dayKey(int32_t day) { return kDayPrefix + std::to_string(day); }
-
 bool plausibleDay(int32_t day) {
   const int m = day / 100 % 100, d = day % 100;
   return day >= 19700101 && day <= 99991231 && m >= 1 && m <= 12 && d >= 1 && d <= 31;
 }
 
-std::vector<int32_t> keptDays(const engine::KeyValueStore& store) {
-  std::vector<int32_t> days;
-  std::istringstream in(store.getString(kDayListKey, size_t(kPracticeDaysKept * 2) * 9));
+// "<seconds> <glyphs>"; anything damaged reads as nothing.
+PracticeDay parseSums(int32_t day, std::istream& in) {
+  int64_t seconds = 0, glyphs = 0;
+  if (!(in >> seconds >> glyphs) || seconds < 0 || glyphs < 0) return {day, 0, 0};
+  return {day, clampToInt32(seconds), clampToInt32(glyphs)};
+}
+
+std::string formatSums(int64_t seconds, int64_t glyphs) {
+  return std::to_string(clampToInt32(seconds)) + " " + std::to_string(clampToInt32(glyphs));
+}
+
+// Day n (since 1970) lives in slot n mod kPracticeDaysKept, until a day 60 days later takes it.
+std::string slotKey(int32_t day) {
+  return kSlotPrefix + std::to_string(serialOf(day) % kPracticeDaysKept);
+}
+
+// What the day's slot holds: the day it was written for (0 for an empty or damaged slot) and
+// its sums.
+PracticeDay readSlot(const engine::KeyValueStore& store, const std::string& key) {
+  std::istringstream in(store.getString(key, kMostValueBytes));
   int64_t day = 0;
-  while (in >> day)
-    if (day > 0 && day <= std::numeric_limits<int32_t>::max() && plausibleDay(int32_t(day))) days.push_back(int32_t(day));
-  std::sort(days.begin(), days.end());
-  days.erase(std::unique(days.begin(), days.end()), days.end());
-  return days;
+  if (!(in >> day) || day <= 0 || day > std::numeric_limits<int32_t>::max() || !plausibleDay(int32_t(day)))
+    return {0, 0, 0};
+  const PracticeDay sums = parseSums(int32_t(day), in);
+  return sums.seconds == 0 && sums.glyphsCompleted == 0 ? PracticeDay{0, 0, 0} : sums;
 }
 
 }  // namespace
@@ -108,18 +109,16 @@ int weekdayOf(int32_t day) {
 std::vector<PracticeDay> practiceDays(const engine::KeyValueStore& store, int32_t fromDay, int32_t toDay) {
   std::vector<PracticeDay> out;
   if (!plausibleDay(fromDay) || !plausibleDay(toDay) || fromDay > toDay) return out;
-  const std::vector<int32_t> kept = keptDays(store);
   for (int32_t day = fromDay; day <= toDay; day = addDays(day, 1)) {
-    if (std::binary_search(kept.begin(), kept.end(), day))
-      out.push_back(parseDay(day, store.getString(dayKey(day), kMostValueBytes)));
-    else
-      out.push_back({day, 0, 0});
+    const PracticeDay held = readSlot(store, slotKey(day));
+    out.push_back(held.day == day ? held : PracticeDay{day, 0, 0});
   }
   return out;
 }
 
 PracticeDay foldedPractice(const engine::KeyValueStore& store) {
-  return parseDay(0, store.getString(kFoldedKey, kMostValueBytes));
+  std::istringstream in(store.getString(kFoldedKey, kMostValueBytes));
+  return parseSums(0, in);
 }
 
 // ---- The visit
@@ -189,34 +188,27 @@ void PracticeVisit::write(engine::KeyValueStore& store, double now) {
   if (writes.empty()) return;
 
   store.beginUpdate();
-  std::vector<int32_t> kept = keptDays(store);
-  const std::vector<int32_t> keptBefore = kept;
-  for (auto& [day, sum] : writes) {
-    const PracticeDay had = std::binary_search(kept.begin(), kept.end(), day)
-                                ? parseDay(day, store.getString(dayKey(day), kMostValueBytes))
-                                : PracticeDay{day, 0, 0};
-    store.setString(dayKey(day), formatDay(had.seconds + sum.first, had.glyphsCompleted + sum.second));
-    kept.insert(std::lower_bound(kept.begin(), kept.end(), day), day);
-    kept.erase(std::unique(kept.begin(), kept.end()), kept.end());
-  }
-  // Days that fell out of the window go into the total; their keys are emptied.
-  const int32_t oldestKept = addDays(kept.back(), -(kPracticeDaysKept - 1));
   PracticeDay folded = foldedPractice(store);
   bool foldedAny = false;
-  while (!kept.empty() && kept.front() < oldestKept) {
-    const PracticeDay old = parseDay(kept.front(), store.getString(dayKey(kept.front()), kMostValueBytes));
-    folded.seconds = clampToInt32(int64_t(folded.seconds) + old.seconds);
-    folded.glyphsCompleted = clampToInt32(int64_t(folded.glyphsCompleted) + old.glyphsCompleted);
-    store.setString(dayKey(kept.front()), "");
-    kept.erase(kept.begin());
+  auto fold = [&](int64_t seconds, int64_t glyphs) {
+    folded.seconds = clampToInt32(folded.seconds + seconds);
+    folded.glyphsCompleted = clampToInt32(folded.glyphsCompleted + glyphs);
     foldedAny = true;
+  };
+  for (auto& [day, sum] : writes) {
+    const std::string key = slotKey(day);
+    const PracticeDay held = readSlot(store, key);
+    if (held.day > day) {
+      fold(sum.first, sum.second);  // a day older than the one in its slot: the clock went back
+      continue;
+    }
+    PracticeDay now{day, 0, 0};
+    if (held.day == day) now = held;
+    else if (held.day != 0) fold(held.seconds, held.glyphsCompleted);  // the slot's older day
+    store.setString(key, std::to_string(day) + " " +
+                             formatSums(int64_t(now.seconds) + sum.first, int64_t(now.glyphsCompleted) + sum.second));
   }
-  if (foldedAny) store.setString(kFoldedKey, formatDay(folded.seconds, folded.glyphsCompleted));
-  if (kept != keptBefore) {
-    std::string list;
-    for (int32_t day : kept) list += (list.empty() ? "" : " ") + std::to_string(day);
-    store.setString(kDayListKey, list);
-  }
+  if (foldedAny) store.setString(kFoldedKey, formatSums(folded.seconds, folded.glyphsCompleted));
   store.flush();
 }
 

@@ -7,12 +7,14 @@
 // across midnight is split between the two days.
 //
 // Keys, beside the glyph keys and per child through the store's child scope:
-//   "Practice_Day_<yyyymmdd>" = "<seconds> <glyphs completed>"
-//   "Practice_DayList"        = the days kept, oldest first, space separated
-//   "Practice_DaysFolded"     = "<seconds> <glyphs completed>" of days older than the window
-// Only the kPracticeDaysKept days up to the latest day written are kept one by one; older
-// ones are folded into the total when a visit is written. The recorder is board-agnostic: any
-// board (letters, words) calls it the same way.
+//   "Practice_DaySlot_<n>" = "<yyyymmdd> <seconds> <glyphs completed>", n = the day's number
+//                            since 1970 modulo kPracticeDaysKept
+//   "Practice_DaysFolded"  = "<seconds> <glyphs completed>" of every day whose slot a later day
+//                            took
+// So a child has at most kPracticeDaysKept + 1 of these keys however long they play: a day
+// stays one by one until the day kPracticeDaysKept later is written, and is then folded into
+// the total. Written at a visit's end, and at the background, each time with one flush. The
+// recorder is board-agnostic: any board (letters, words) calls it the same way.
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -48,9 +50,9 @@ int32_t addDays(int32_t day, int32_t days);
 int weekdayOf(int32_t day);
 
 // Every day from `fromDay` to `toDay` (both included, oldest first), with zeros for days
-// without practice or outside what is kept.
+// without practice or already folded.
 std::vector<PracticeDay> practiceDays(const engine::KeyValueStore& store, int32_t fromDay, int32_t toDay);
-// The days folded out of the window, as one sum (its day is 0).
+// The days folded into the total, as one sum (its day is 0).
 PracticeDay foldedPractice(const engine::KeyValueStore& store);
 
 // One board visit. Times are the game's clock in seconds (engine::Director::elapsedTime(), a

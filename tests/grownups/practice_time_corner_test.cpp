@@ -85,7 +85,8 @@ TEST(PracticeTimeOnTheBoards, VisitsIdleStretchesTheBackgroundAndASecondChild) {
   EXPECT_EQ(dayOf(game.store(), 20261231).second, 1);
   bool benKey = false;
   for (const auto& [key, value] : game.store().all())
-    benKey = benKey || (key.starts_with("Child") && key.ends_with(":Practice_Day_20261231"));
+    benKey = benKey || (key.starts_with("Child") && key.find(":Practice_DaySlot_") != std::string::npos &&
+                        value.starts_with("20261231 "));
   EXPECT_TRUE(benKey);
 }
 
@@ -99,13 +100,15 @@ TEST(PracticeTimeInTheCorner, TheTimeTabShowsBothWeeksAndTheLastFourteenDays) {
     const std::vector<std::pair<int32_t, std::string>> days = {{20261217, "900 9"}, {20261222, "300 2"},
                                                                {20261227, "1500 6"}, {20261228, "600 4"},
                                                                {20261231, "3000 7"}};
-    std::string list;
     for (const auto& [day, value] : days) {
-      store->setString("Practice_Day_" + std::to_string(day), value);
-      list += (list.empty() ? "" : " ") + std::to_string(day);
+      // As the boards would have written them, a visit for each day.
+      shell::PracticeVisit visit;
+      const int seconds = std::stoi(value), glyphs = std::stoi(value.substr(value.find(' ')));
+      visit.begin({day, 9 * 3600.0}, 0);
+      for (int t = 30; t <= seconds; t += 30) visit.touched(t);
+      for (int g = 0; g < glyphs; ++g) visit.glyphCompleted(seconds);
+      visit.end(*store, seconds);
     }
-    store->setString("Practice_DayList", list);
-    store->flush();
     GameHarness game(std::move(store));
     game.launch(w, h);
     engine::Director::shared().replaceScene(shell::sceneOf(shell::kParentsCorner));

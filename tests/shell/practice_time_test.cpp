@@ -96,13 +96,13 @@ TEST(PracticeTime, EachVisitIsWrittenAndFlushedAtItsEndAndReadsBackAfterAReopen)
   PracticeVisit visit;
   visit.begin({20261230, 10 * kHour}, 100);
   for (double t : every(5, 105, 400)) visit.touched(t);
-  EXPECT_EQ(store->getString("Practice_Day_20261230"), "");  // nothing before the end
+  EXPECT_TRUE(store->all().empty());  // nothing before the end
   visit.end(*store, 400);
   EXPECT_FALSE(visit.running());
-  EXPECT_EQ(store->getString("Practice_Day_20261230"), "300 0");
-  EXPECT_EQ(store->getString("Practice_DayList"), "20261230");
+  // 20261230 is day 20817 since 1970: slot 57.
+  EXPECT_EQ(store->all(), (std::vector<std::pair<std::string, std::string>>{{"Practice_DaySlot_57", "20261230 300 0"}}));
   visit.end(*store, 900);  // a second end adds nothing
-  EXPECT_EQ(store->getString("Practice_Day_20261230"), "300 0");
+  EXPECT_EQ(store->getString("Practice_DaySlot_57"), "20261230 300 0");
 }
 
 TEST(PracticeTime, TheBackgroundWritesTheVisitOnTheBoardAndTheForegroundStartsItAgain) {
@@ -116,18 +116,18 @@ TEST(PracticeTime, TheBackgroundWritesTheVisitOnTheBoardAndTheForegroundStartsIt
     visit.begin({20261230, 17 * kHour}, 0);
     for (double t : every(10, 10, 200)) visit.touched(t);
     shell::practiceAtBackground(*store, 200);
-    EXPECT_EQ(store->getString("Practice_Day_20261230"), "200 0");  // a kill now loses nothing
+    EXPECT_EQ(store->getString("Practice_DaySlot_57"), "20261230 200 0");  // a kill now loses nothing
     shell::practiceAtForeground(200);
     EXPECT_TRUE(visit.running());
     for (double t : every(10, 210, 300)) visit.touched(t);
     visit.end(*store, 300);
-    EXPECT_EQ(store->getString("Practice_Day_20261230"), "300 0");
+    EXPECT_EQ(store->getString("Practice_DaySlot_57"), "20261230 300 0");
     shell::practiceAtBackground(*store, 400);  // no visit on a board: nothing
-    EXPECT_EQ(store->getString("Practice_Day_20261230"), "300 0");
+    EXPECT_EQ(store->getString("Practice_DaySlot_57"), "20261230 300 0");
   }
   shell::practiceAtBackground(*store, 500);  // the visit has gone with its board
   shell::setWallClockForTests(nullptr);
-  EXPECT_EQ(store->getString("Practice_Day_20261230"), "300 0");
+  EXPECT_EQ(store->getString("Practice_DaySlot_57"), "20261230 300 0");
 }
 
 TEST(PracticeTime, KeepsTheWindowOfDaysAndFoldsOlderOnesIntoTheTotal) {
@@ -149,18 +149,22 @@ TEST(PracticeTime, KeepsTheWindowOfDaysAndFoldsOlderOnesIntoTheTotal) {
   const PracticeDay folded = shell::foldedPractice(*store);
   EXPECT_EQ(folded.seconds + keptSeconds, allSeconds);
   EXPECT_EQ(folded.glyphsCompleted, 15);
-  EXPECT_EQ(store->getString("Practice_Day_" + std::to_string(first)), "");
-  // The store holds the window's keys, the list and the total: nothing grows with the days.
+  // The store holds the slots and the total, nothing else: nothing grows with the days.
   size_t practiceKeys = 0;
-  for (const auto& [key, value] : store->all()) practiceKeys += key.starts_with("Practice_Day") && !value.empty();
-  EXPECT_EQ(practiceKeys, size_t(shell::kPracticeDaysKept) + 2);
+  for (const auto& [key, value] : store->all()) practiceKeys += key.starts_with("Practice_Day");
+  EXPECT_EQ(practiceKeys, size_t(shell::kPracticeDaysKept) + 1);
+  EXPECT_EQ(store->all().size(), practiceKeys);
+  // A late write for a day older than its slot's (the clock put back) goes into the total.
+  play(*store, {{shell::addDays(first, 5), 12 * kHour}, every(10, 10, 30), {}, 30});
+  EXPECT_EQ(shell::foldedPractice(*store).seconds, folded.seconds + 30);
+  EXPECT_EQ(shell::practiceDays(*store, last, last).front(), (PracticeDay{last, 750, 1}));
 }
 
 TEST(PracticeTime, DamagedValuesReadAsNothingAndAreWrittenOverSoundly) {
   auto store = engine::MemoryStore::create();
-  store->setString("Practice_DayList", "20261230 garbage 20261399 -5 20261231");
-  store->setString("Practice_Day_20261230", "12x");
-  store->setString("Practice_Day_20261231", "-40 2");
+  store->setString("Practice_DaySlot_57", "20261230 12x");
+  store->setString("Practice_DaySlot_58", "20261231 -40 2");
+  store->setString("Practice_DaySlot_59", "20261399 40 2");
   store->setString("Practice_DaysFolded", std::string(100000, '9'));
   EXPECT_EQ(shell::practiceDays(*store, 20261230, 20261231),
             (std::vector<PracticeDay>{{20261230, 0, 0}, {20261231, 0, 0}}));

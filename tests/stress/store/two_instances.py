@@ -80,12 +80,13 @@ def practice_problems(before, final, events):
 
 
 def day_glyphs(store):
-    """The glyphs completed over the days the time practised keeps ("Practice_Day_<day>")."""
+    """The glyphs completed over the days the time practised keeps ("Practice_DaySlot_<n>" =
+    "<day> <seconds> <glyphs>") and their folded total ("Practice_DaysFolded" = "<seconds> <glyphs>")."""
     total = 0
     for key, value in store.items():
         parts = value.split()
-        if key.startswith("Practice_Day_") and len(parts) == 2 and parts[1].isdigit():
-            total += int(parts[1])
+        if key.startswith("Practice_Day") and len(parts) >= 2 and parts[-1].isdigit():
+            total += int(parts[-1])
     return total
 
 
