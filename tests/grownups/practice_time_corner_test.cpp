@@ -90,6 +90,38 @@ TEST(PracticeTimeOnTheBoards, VisitsIdleStretchesTheBackgroundAndASecondChild) {
   EXPECT_TRUE(benKey);
 }
 
+// From one board to the next through the replay button's fade: the two visits meet and never
+// overlap, so the time counted is at most the time spent, less at most the fade.
+TEST(PracticeTimeOnTheBoards, ABoardAfterABoardCountsNoSecondTwice) {
+  FixedWallClock clock;
+  GameHarness game;
+  game.launch(1024, 768);
+  WhichCatagory = 1;
+  alphabetCNT = 1;
+  engine::Director::shared().replaceScene(shell::familyOfCategory(1)->boardScene());
+  game.frame();
+  const double start = game.now();
+  auto touchFor = [&](double seconds) {
+    for (int i = 0; i < int(seconds / 5); ++i) {
+      game.tapDesign({512, 300});
+      game.wait(5);
+    }
+  };
+  touchFor(30);
+  game.tapNode(game.screen<TracingScene>()->replayButton());
+  game.wait(2.5);
+  ASSERT_NE(game.screen<TracingScene>(), nullptr);
+  touchFor(30);
+  const double spent = game.now() - start;
+  engine::Director::shared().replaceScene(shell::sceneOf(shell::kHomeScreen));
+  game.wait(0.1);
+  const int counted = dayOf(game.store(), 20261231).first;
+  // 62.5 s spent: the second visit starts when its fade in ends, half a second after the first
+  // ended; counted both from the fade's start they would round up to 63.
+  EXPECT_LT(counted, spent);
+  EXPECT_GE(counted, spent - 2);
+}
+
 TEST(PracticeTimeInTheCorner, TheTimeTabShowsBothWeeksAndTheLastFourteenDays) {
   FixedWallClock clock;
   for (auto [w, h] : {std::pair{1024, 768}, {480, 320}}) {
