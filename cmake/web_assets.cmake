@@ -1,7 +1,8 @@
 # The assets as the browser packages hold them: every PNG recompressed losslessly with optipng
 # (the same pixels in fewer bytes: a first visit on a phone pays for every byte), the board
-# pictures in their palette form first (web_png.cmake), the other files as committed. The committed assets stay as they are. One command a file, so that a
-# build recompresses only the pictures that changed.
+# pictures in their palette form first (web_png.cmake), the other files as committed. The
+# committed assets stay as they are. One command a file, so that a build recompresses only the
+# pictures that changed.
 #
 # Two packages. The first (TRACEGAME_WEB_ASSETS_DIR, preloaded before "tap to play") holds what
 # the first screens draw; the later one (TRACEGAME_WEB_LATE_ASSETS_DIR), which the page fetches
@@ -27,6 +28,12 @@ string(JSON family_count LENGTH "${families_json}" families)
 math(EXPR last_family "${family_count} - 1")
 set(first_patterns)
 set(late_patterns)
+# The board pictures' palettes: the outline and the fill (the paint's mask) are two colours and
+# their soft edges, the arrows a few colours more; at these sizes no pixel of a board moves by
+# more than 2 % (docs/screens/board-palette-*.png).
+set(palette_outlinePicture 32)
+set(palette_fillPicture 32)
+set(palette_arrowPicture 64)
 foreach(i RANGE ${last_family})
   string(JSON family GET "${families_json}" families ${i})
   # A family that names no models is offered with every one, the first included.
@@ -50,6 +57,9 @@ foreach(i RANGE ${last_family})
     endif()
     string(REPLACE "." "\\." pattern "${pattern}")
     string(REPLACE "%d" "([0-9]+)" pattern "${pattern}")
+    if(DEFINED palette_${key})
+      list(APPEND palette_patterns_${key} "^${pattern}$")
+    endif()
     if(first)
       list(APPEND first_patterns "^${pattern}$")
     else()
@@ -80,19 +90,17 @@ function(is_late_asset name out)
   set(${out} FALSE PARENT_SCOPE)
 endfunction()
 
-# Whether the named file is a board picture (of any family): those take their palette form.
-function(is_board_picture name out)
-  if(NOT name MATCHES "\\.png$")
-    set(${out} FALSE PARENT_SCOPE)
-    return()
-  endif()
-  foreach(pattern ${first_patterns} ${late_patterns})
-    if(name MATCHES "${pattern}")
-      set(${out} TRUE PARENT_SCOPE)
-      return()
-    endif()
+# The palette size of a board picture (of any family); none for the other files.
+function(palette_of name out)
+  foreach(key outlinePicture fillPicture arrowPicture)
+    foreach(pattern ${palette_patterns_${key}})
+      if(name MATCHES "${pattern}")
+        set(${out} ${palette_${key}} PARENT_SCOPE)
+        return()
+      endif()
+    endforeach()
   endforeach()
-  set(${out} FALSE PARENT_SCOPE)
+  set(${out} "" PARENT_SCOPE)
 endfunction()
 
 file(GLOB web_asset_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/*)
@@ -108,15 +116,18 @@ foreach(source ${web_asset_sources})
     set(output ${TRACEGAME_WEB_ASSETS_DIR}/${name})
     list(APPEND web_asset_outputs ${output})
   endif()
-  is_board_picture(${name} board)
-  if(board)
+  palette_of(${name} colours)
+  if(colours)
     add_custom_command(OUTPUT ${output}
-      COMMAND ${CMAKE_COMMAND} -DPNGQUANT=${PNGQUANT} -DOPTIPNG=${OPTIPNG} -DSOURCE=${source} -DOUTPUT=${output}
+      COMMAND ${CMAKE_COMMAND} -DPNGQUANT=${PNGQUANT} -DOPTIPNG=${OPTIPNG} -DCOLOURS=${colours}
+              -DSOURCE=${source} -DOUTPUT=${output}
               -P ${CMAKE_SOURCE_DIR}/cmake/web_png.cmake
       DEPENDS ${source} ${CMAKE_SOURCE_DIR}/cmake/web_png.cmake VERBATIM)
   elseif(name MATCHES "\\.png$")
     # -o2: the levels above it found under 0.01 % more at twice the time and more.
+    # Removed first: optipng keeps an output it overwrites as a .bak, which the package would take in.
     add_custom_command(OUTPUT ${output}
+      COMMAND ${CMAKE_COMMAND} -E rm -f ${output}
       COMMAND ${OPTIPNG} -quiet -o2 -strip all -clobber ${source} -out ${output}
       DEPENDS ${source} VERBATIM)
   else()
