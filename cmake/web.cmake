@@ -9,7 +9,8 @@
 include(cmake/jni_headers.cmake)
 include(cmake/assets.cmake)
 # Smallest code: a first visit pays for every byte of it, and a frame's work is a fraction of
-# a millisecond at any level (tests/web/measure.mjs).
+# a millisecond at any level (tests/web/measure.mjs); the few sources the launch waits for are
+# compiled for speed below.
 add_compile_options(-Oz)
 add_link_options(-Oz)
 include(cmake/web_assets.cmake)
@@ -24,6 +25,12 @@ file(COPY /usr/include/stb/stb_image.h /usr/include/stb/stb_image_write.h /usr/i
 file(GLOB_RECURSE ENGINE_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/platform/*.cpp)
 list(FILTER ENGINE_SOURCES EXCLUDE REGEX "/(sqlite_store|store_file|sdl_mixer_audio|egl_headless)\\.cpp$")
 add_library(engine STATIC ${ENGINE_SOURCES})
+# The launch waits for the pictures' decoding and the per-pixel passes over them, and for the
+# text: those stay fast.
+set_source_files_properties(
+  ${CMAKE_SOURCE_DIR}/platform/render/stb_implementation.cpp ${CMAKE_SOURCE_DIR}/platform/render/image.cpp
+  ${CMAKE_SOURCE_DIR}/platform/render/text_raster.cpp
+  PROPERTIES COMPILE_OPTIONS -O3)
 target_include_directories(engine PUBLIC ${CMAKE_SOURCE_DIR} ${JNI_INCLUDE_DIRS})
 target_include_directories(engine SYSTEM PUBLIC ${WEB_THIRD_PARTY} ${WEB_THIRD_PARTY}/stb)
 
