@@ -2,12 +2,17 @@
 # with the browser's back ends (the JSON-slot store on localStorage, Web Audio) in place of SQLite,
 # SDL2_mixer and EGL, and the web host in apps/web. Output: build-web/ with index.html,
 # tracegame.js, tracegame.wasm, tracegame.data (the first screens' assets, recompressed by
-# web_assets.cmake, and the staged fonts, preloaded into /assets) and tracegame-later.data with
+# web_assets.cmake, and the fonts' Latin subsets, preloaded into /assets) and tracegame-later.data with
 # its index tracegame-later.json (the boards the page fetches after "tap to play"), with
 # page.js, the service worker sw.js, manifest.webmanifest and icons/ that make it an app
 # which plays offline.
 include(cmake/jni_headers.cmake)
 include(cmake/assets.cmake)
+# Smallest code: a first visit pays for every byte of it, and a frame's work is a fraction of
+# a millisecond at any level (tests/web/measure.mjs); the few sources the launch waits for are
+# compiled for speed below.
+add_compile_options(-Oz)
+add_link_options(-Oz)
 include(cmake/web_assets.cmake)
 
 # Header-only libraries from Debian, staged so that the host's /usr/include (its libc) stays
@@ -20,6 +25,12 @@ file(COPY /usr/include/stb/stb_image.h /usr/include/stb/stb_image_write.h /usr/i
 file(GLOB_RECURSE ENGINE_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/platform/*.cpp)
 list(FILTER ENGINE_SOURCES EXCLUDE REGEX "/(sqlite_store|store_file|sdl_mixer_audio|egl_headless)\\.cpp$")
 add_library(engine STATIC ${ENGINE_SOURCES})
+# The launch waits for the pictures' decoding and the per-pixel passes over them, and for the
+# text: those stay fast.
+set_source_files_properties(
+  ${CMAKE_SOURCE_DIR}/platform/render/stb_implementation.cpp ${CMAKE_SOURCE_DIR}/platform/render/image.cpp
+  ${CMAKE_SOURCE_DIR}/platform/render/text_raster.cpp
+  PROPERTIES COMPILE_OPTIONS -O3)
 target_include_directories(engine PUBLIC ${CMAKE_SOURCE_DIR} ${JNI_INCLUDE_DIRS})
 target_include_directories(engine SYSTEM PUBLIC ${WEB_THIRD_PARTY} ${WEB_THIRD_PARTY}/stb)
 
@@ -29,7 +40,7 @@ add_executable(tracegame-web ${CMAKE_SOURCE_DIR}/apps/web/main.cpp)
 set_target_properties(tracegame-web PROPERTIES OUTPUT_NAME tracegame SUFFIX .js
   RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 target_link_libraries(tracegame-web PRIVATE tracegame_core)
-add_dependencies(tracegame-web stage_assets web_assets)
+add_dependencies(tracegame-web stage_assets web_assets web_fonts)
 # The assets are packed at link time: a changed asset links again.
 set_property(TARGET tracegame-web APPEND PROPERTY LINK_DEPENDS ${TRACEGAME_WEB_ASSET_FILES})
 target_link_options(tracegame-web PRIVATE
@@ -38,7 +49,7 @@ target_link_options(tracegame-web PRIVATE
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=33554432
   -sEXPORTED_FUNCTIONS=_main,_malloc,_free
   "SHELL:--preload-file ${TRACEGAME_WEB_ASSETS_DIR}@/assets"
-  "SHELL:--preload-file ${TRACEGAME_ASSETS_DIR}/fonts@/assets/fonts")
+  "SHELL:--preload-file ${TRACEGAME_WEB_FONTS_DIR}@/assets/fonts")
 # The page's files as they are; index.html and sw.js are written from their templates by
 # web_offline.cmake once everything else is in place, since they name the others' sizes and
 # hashes.

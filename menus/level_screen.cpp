@@ -195,8 +195,7 @@ void LevelScreen::replacePlayArea() {
   const shell::FamilyDescription* family = shell::familyOfCategory(WhichCatagory);
   if (!family || !family->hasBoard()) return;
   const int n = alphabetCNT;
-  shell::whenAssetsIn({family->outlinePicture(n), family->fillPicture(n), family->arrowPicture(n)},
-                      [family] { engine::Director::shared().replaceScene(family->boardScene(), 1.0); });
+  shell::whenBoardIn(*family, n, [family] { engine::Director::shared().replaceScene(family->boardScene(), 1.0); });
 }
 
 void LevelScreen::tapSound() { engine::Director::shared().audio().playEffect("Other button.mp3"); }

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "platform/scene/director.h"
+#include "shell/family.h"
 
 namespace shell {
 namespace {
@@ -49,6 +50,14 @@ void whenAssetsIn(const std::vector<std::string>& names, std::function<void()> t
   l.from = engine::Director::shared().currentScene();
   l.then = std::move(then);
   l.wait();
+}
+
+void whenBoardIn(const FamilyDescription& family, int n, std::function<void()> then) {
+  std::vector<std::string> names;
+  // A pattern with no name (a family without a voice) names no asset.
+  for (const NamePattern* pattern : {&family.outlinePicture, &family.fillPicture, &family.arrowPicture, &family.glyphVoice})
+    if (*pattern->prefix) names.push_back((*pattern)(n));
+  whenAssetsIn(names, std::move(then));
 }
 
 }  // namespace shell

@@ -19,4 +19,9 @@ void lateAssetsArrived();
 // then (the child may have gone back meanwhile). A later call replaces an earlier waiting one.
 void whenAssetsIn(const std::vector<std::string>& names, std::function<void()> then);
 
+struct FamilyDescription;
+// The same for what the board of glyph n (alphabetCNT) draws and says: its three pictures and
+// its voice.
+void whenBoardIn(const FamilyDescription& family, int n, std::function<void()> then);
+
 }  // namespace shell

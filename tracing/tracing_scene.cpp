@@ -15,6 +15,7 @@
 #include "shell/device_profile.h"
 #include "shell/family.h"
 #include "shell/game_globals.h"
+#include "shell/late_assets.h"
 #include "shell/parent_settings.h"
 #include "shell/practice_record.h"
 #include "shell/screen_registry.h"
@@ -315,7 +316,12 @@ void TracingScene::replaceHomeScene() { shell::replaceSceneWith(shell::kHomeScre
 
 void TracingScene::replaceLevelScene() { shell::replaceSceneWith(shell::kLevelScreen, kFade); }
 
-void TracingScene::replacePlayArea() { Director::shared().replaceScene(family_.boardScene(), kFade); }
+// The next or previous board may be one whose pictures the host brings later.
+void TracingScene::replacePlayArea() {
+  const auto* family = &family_;
+  const int n = alphabetCNT;
+  shell::whenBoardIn(*family, n, [family] { Director::shared().replaceScene(family->boardScene(), kFade); });
+}
 
 void TracingScene::tapSound() { Director::shared().audio().playEffect("Other button.mp3"); }
 

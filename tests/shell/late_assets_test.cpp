@@ -3,6 +3,7 @@
 // child has left the screen that asked.
 #include <gtest/gtest.h>
 
+#include "shell/family.h"
 #include "shell/late_assets.h"
 #include "shell/screen_registry.h"
 #include "support/game_harness.h"
@@ -51,6 +52,21 @@ TEST_F(LateAssetsTest, AScreenLeftMeanwhileDoesNotRun) {
   game.wait(1.5);
   shell::lateAssetsArrived();
   EXPECT_EQ(ran, 0);
+}
+
+// Every board's assets are named as the game ships them: a name that no asset has (a voice a
+// family lacks, a misspelt pattern) would keep a board waiting on the host for ever.
+TEST_F(LateAssetsTest, EveryBoardNamesOnlyAssetsTheGameHas) {
+  withHost();
+  for (const shell::FamilyDescription& family : shell::families()) {
+    if (!family.hasBoard()) continue;
+    for (int n = 1; n <= int(family.glyphs.size()); ++n) {
+      int boardRan = 0;
+      shell::whenBoardIn(family, n, [&] { ++boardRan; });
+      EXPECT_EQ(boardRan, 1) << family.id << " " << n;
+    }
+  }
+  EXPECT_EQ(hostAsked, 0);
 }
 
 }  // namespace

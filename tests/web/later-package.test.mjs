@@ -1,13 +1,16 @@
-// The first visit fetches only what the first screens need; the board pictures of the families
-// few children start with come after "tap to play", in a later package. A board of such a
-// family opened before that package is in waits behind the loading bar, then opens with its
-// pictures; once the worker has kept the package, the same board opens offline.
+// The first visit fetches only what the first screens need; the boards of the families few
+// children start with, and those past the first few of the others, come after "tap to play",
+// in a later package. A board opened before that package is in (from the level screen or by
+// the board's own next button) waits behind the loading bar, then opens with its pictures;
+// once the worker has kept the package, the same board opens offline.
 import assert from "node:assert/strict";
+import fs from "node:fs";
+import path from "node:path";
 import { test } from "node:test";
 
 import {
-  CAPITALS, FIRST_CELL, Geometry, openGame, screenshot, tap, tapToPlay, waitForOfflineCopy, waitForScene,
-  withBrowser,
+  CAPITALS, FIRST_CELL, Geometry, ROOT, openCapitalGrid, openGame, screenshot, tap, tapToPlay, waitForOfflineCopy,
+  waitForScene, withBrowser,
 } from "./harness.mjs";
 
 const env = withBrowser();
@@ -86,6 +89,46 @@ test("a first visit, then offline: a cursive board opens from the worker's copy"
   await waitForScene(page, "HomeScrean");
   await openCursiveA(page);
   await waitForScene(page, "DrawCursiveCapitalA");
+  assert.deepEqual(unread, []);
+  assert.deepEqual(errors, []);
+  await context.close();
+});
+
+// The board's next button (design points).
+const NEXT_BOARD = [970, 720];
+
+test("the print capitals' first boards are in the first package; the next button waits for the later one past them", async () => {
+  // The first capital whose pictures the build put into the later package.
+  const index = JSON.parse(fs.readFileSync(path.join(ROOT, "build-web", "tracegame-later.json"), "utf8"));
+  const later = new Set(index.files.map((f) => path.basename(f.filename)));
+  let firstLater = 1;
+  while (!later.has(`ph2_alphabet_Arraw_${firstLater}.png`)) ++firstLater;
+  assert.ok(firstLater >= 2 && firstLater <= 26, `first capital in the later package: ${firstLater}`);
+
+  const context = await env.browser.newContext({ viewport: { width: 1280, height: 720 } });
+  let release;
+  const held = new Promise((resolve) => { release = resolve; });
+  await context.route("**/tracegame-later.data", async (route) => { await held; await route.continue(); });
+  const { page, errors } = await openGame(env, { context });
+  const unread = unreadAssets(page);
+  await tapToPlay(page);
+  await openCapitalGrid(page, desk);
+  await tap(page, desk, FIRST_CELL.letters);
+  await waitForScene(page, "DrawCapitalA");
+  for (let n = 2; n < firstLater; ++n) {
+    await tap(page, desk, NEXT_BOARD);
+    await waitForScene(page, "DrawCapitalA", n);
+  }
+  await tap(page, desk, NEXT_BOARD);
+  await page.waitForFunction(() => document.getElementById("start").classList.contains("loading"));
+  await page.waitForTimeout(1500);
+  const boards = await page.evaluate(() =>
+    window.tracegame.events().filter((e) => e.kind === "scene" && e.name === "DrawCapitalA").length);
+  assert.equal(boards, firstLater - 1, "the board opened before its pictures");
+
+  release();
+  await waitForScene(page, "DrawCapitalA", firstLater);
+  assert.ok(await page.evaluate(() => document.getElementById("start").classList.contains("hidden")));
   assert.deepEqual(unread, []);
   assert.deepEqual(errors, []);
   await context.close();

@@ -34,10 +34,12 @@ test("the loading bar shows the size and the progress while the assets arrive, a
     sizes: JSON.parse(document.body.dataset.downloads),
   }));
   const total = during.sizes["tracegame.wasm"] + during.sizes["tracegame.data"];
-  assert.ok(total > 4e6, `download size ${total}`);
+  assert.ok(during.sizes["tracegame.wasm"] > 5e5 && during.sizes["tracegame.data"] > 5e5, `download sizes ${total}`);
+  // With the assets held, the bar shows at most the code's part.
+  const codeShare = during.sizes["tracegame.wasm"] / total;
   assert.equal(during.label, "Loading…");
   assert.match(during.note, new RegExp(`^\\d+\\.\\d of ${(total / 1e6).toFixed(1)} MB$`));
-  assert.ok(during.fill > 0 && during.fill < during.bar * 0.5, `bar ${during.fill} of ${during.bar}`);
+  assert.ok(during.fill > 0 && during.fill <= during.bar * codeShare + 1, `bar ${during.fill} of ${during.bar}`);
   await screenshot(page, "loading");
 
   release();
