@@ -105,7 +105,6 @@ void WordBoard::buildLetters() {
   const double boardX = (canvas.size.width + 60) / 561.0, boardY = (canvas.size.height + 50) / 400.0;
   placeSprite(this, "Coman_Board.png", canvas.minX() + canvas.size.width / 2, canvas.minY() + canvas.size.height / 2,
               boardX, boardY);
-  drawLines();
 
   for (const LaidLetter& l : layout_.letters) {
     auto letter = std::make_unique<BoardLetter>();
@@ -140,6 +139,7 @@ void WordBoard::buildLetters() {
     mask->drawNode(fill);
   }
   mask->end();
+  drawLines();
 
   for (auto& letter : letters_) {
     letter->outline = placeLetterPicture(this, letter->laid.family->outlinePicture(letter->laid.glyph), letter->laid);
