@@ -31,7 +31,12 @@ void traceLetter(Board& b, const words::BoardLetter& letter, bool backwards = fa
     for (auto& s : strokes) std::reverse(s.begin(), s.end());
   }
   for (const auto& line : strokes) {
-    auto at = [&](size_t i) { return line[i] + tracing_test::kPaintOffset * k; };
+    // Board design coordinates to the layer's points (the small screen class lays out in 480 x 320).
+    const float sx = float(shell::layoutScaleX()), sy = float(shell::layoutScaleY());
+    auto at = [&](size_t i) {
+      const Point p = line[i] + tracing_test::kPaintOffset * k;
+      return Point{p.x * sx, p.y * sy};
+    };
     b.downDesign(at(0));
     for (size_t i = 1; i < line.size(); ++i) b.moveDesign(at(i));
     b.upDesign(at(line.size() - 1));
@@ -43,8 +48,8 @@ struct Size {
 };
 
 TEST(WordBoardRobot, TaughtOrderEarnsThreeStarsOnEveryLetterAndTheWord) {
-  for (Size size : {Size{1024, 768}, Size{1280, 720}}) {
-    Board b(size.width, size.height);
+  for (Size size : {Size{1024, 768}, Size{960, 640}}) {
+    Board b(size.width, size.height, size.width == 960);
     for (const char* model : {"print", "cursive"}) {
       for (const char* word : {"Sam", "cat", "Ella", "zoo", "Caterpillars"}) {
         SCOPED_TRACE(testing::Message() << word << " " << model << " " << size.width);
