@@ -108,6 +108,9 @@ void WordBoard::buildLetters() {
               boardX, boardY);
 
   for (const LaidLetter& l : layout_.letters) {
+    // Where each glyph went, for scripts that trace a word (tools/screenshots).
+    engine::log("word board: letter %zu %s %d scale %.5f offset %.3f %.3f", letters_.size() + 1, l.family->id, l.glyph,
+                l.map.scale, double(l.map.offset.x), double(l.map.offset.y));
     auto letter = std::make_unique<BoardLetter>();
     letter->laid = l;
     letter->arrows = placeLetterPicture(this, l.family->arrowPicture(l.glyph), l);

@@ -114,7 +114,7 @@ double setOut(std::vector<Letter>& letters, size_t begin, size_t end) {
 
 }  // namespace
 
-engine::Rect wordArea() { return {200.f, 200.f, 800.f, 545.f}; }
+engine::Rect wordArea() { return {200.f, 205.f, 800.f, 500.f}; }
 
 const shell::FamilyDescription* familyForLetter(char letter, std::string_view model) {
   for (const shell::FamilyDescription* family : shell::familiesOffered(model))
