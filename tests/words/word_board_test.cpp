@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "shell/parent_settings.h"
+#include "shell/screen_registry.h"
 #include "shell/word_record.h"
 #include "tracing/board.h"
 #include "words/word_board.h"
@@ -114,6 +115,29 @@ TEST(WordBoard, EachLettersCheckpointsAreItsGlyphsTableUnderOneMap) {
       EXPECT_EQ(letter->tracker.checkpointCount(), int(glyph->points.size()));
     }
   }
+}
+
+// Done: the popup with the word's stars; its menu button leads to the words grid, or home in a
+// build that has none. The word's voice line plays only where the assets have one.
+TEST(WordBoard, TheRatedWordsPopupLeadsToTheWordsGridOrHome) {
+  Board b;
+  b.clearEvents();
+  words::WordBoard* board = openWord(b, "Sam", "print");
+  ASSERT_NE(board, nullptr);
+  b.wait(1);
+  const bool hasVoice = !words::WordBoard::voiceFileFor("Sam").empty();
+  EXPECT_EQ(b.played("Word_Sam.mp3"), hasVoice);
+  for (const auto& letter : board->letters()) traceLetter(b, *letter);
+  ASSERT_TRUE(board->drawingLocked());
+  b.wait(1.2);
+  EXPECT_TRUE(b.played("App_vocal_1.mp3"));
+  const auto& popup = board->popup();
+  b.tapDesign(popup.popupBoard()->convertToWorldSpace(popup.popupMenuButton()->getPosition()));
+  b.wait(2);
+  ASSERT_NE(b.scene(), nullptr);
+  ASSERT_FALSE(b.scene()->getChildren().empty());
+  const std::string_view next = b.scene()->getChildren().front()->typeName();
+  EXPECT_EQ(next, shell::sceneOf("WordsScreen") ? "WordsScreen" : "HomeScrean");
 }
 
 TEST(WordBoard, BadWordsGetNoBoard) {
