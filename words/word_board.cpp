@@ -258,15 +258,24 @@ void WordBoard::checkLetter(bool lifted) {
 }
 
 void WordBoard::fillLetter(const BoardLetter& letter) {
-  // The letter's box in the pencil colour, painted into the canvas: the mask shows it only
-  // inside the letter, as the glyph board's fill shows its one glyph.
+  // The letter in the pencil colour, painted into the canvas as the glyph board's fill shows its
+  // glyph: the colour kept only where the letter's fill picture is (a joined neighbour's part
+  // of the same box stays as it was).
   const engine::Rect box = grown(letter.laid.ink, 2);
   const engine::Rect canvas = grown(wordArea(), 12);
-  auto* fill = engine::LayerColor::create(Color4B{pencilColor.r, pencilColor.g, pencilColor.b, 255},
-                                          float(box.size.width * sx()), float(box.size.height * sy()));
-  fill->setPosition(float((box.minX() - canvas.minX()) * sx()), float((box.minY() - canvas.minY()) * sy()));
+  const int w = std::max(1, int(box.size.width * sx())), h = std::max(1, int(box.size.height * sy()));
+  engine::RefPtr<engine::RenderTexture> shape(engine::RenderTexture::create(w, h));
+  auto* colour = engine::LayerColor::create(Color4B{pencilColor.r, pencilColor.g, pencilColor.b, 255}, float(w), float(h));
+  Sprite* fill = placeLetterPicture(nullptr, letter.laid.family->fillPicture(letter.laid.glyph), letter.laid);
+  fill->setPosition(fill->getPositionX() - float(box.minX() * sx()), fill->getPositionY() - float(box.minY() * sy()));
+  fill->setBlendFunc(engine::BlendFunc{engine::gl::ZERO, engine::gl::SRC_ALPHA});
+  shape->begin();
+  shape->drawNode(colour);
+  shape->drawNode(fill);
+  shape->end();
+  shape->setPosition(float((box.minX() - canvas.minX()) * sx() + w / 2.0), float((box.minY() - canvas.minY()) * sy() + h / 2.0));
   painter_.canvasTexture()->begin();
-  painter_.canvasTexture()->drawNode(fill);
+  painter_.canvasTexture()->drawNode(shape.get());
   painter_.canvasTexture()->end();
 }
 
