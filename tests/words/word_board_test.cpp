@@ -140,6 +140,25 @@ TEST(WordBoard, TheRatedWordsPopupLeadsToTheWordsGridOrHome) {
   EXPECT_EQ(next, shell::sceneOf("WordsScreen") ? "WordsScreen" : "HomeScrean");
 }
 
+// The guide shows the letter to trace next: after the first letter, the star travels the second.
+TEST(WordBoard, TheStrokeGuideShowsTheNextLetter) {
+  Board b;
+  words::WordBoard* board = openWord(b, "cat", "print");
+  ASSERT_NE(board, nullptr);
+  ASSERT_NE(board->strokeGuide(), nullptr);
+  traceLetter(b, *board->letters()[0]);
+  ASSERT_EQ(board->currentLetter(), 1);
+  // Shown when it first shows, or at the idle hint where the letter was done mid-stroke.
+  b.wait(tracing::StrokeGuide::kIdleBeforeHint + 0.3);
+  tracing::StrokeGuide* guide = board->strokeGuide();
+  ASSERT_NE(guide, nullptr);
+  ASSERT_TRUE(guide->strokeShown().has_value());
+  const Point star = guide->star()->getPosition();
+  const engine::Rect ink = board->letters()[1]->laid.ink;
+  EXPECT_TRUE(ink.containsPoint(Point{float(star.x / shell::layoutScaleX()), float(star.y / shell::layoutScaleY())}))
+      << star.x << " " << star.y;
+}
+
 TEST(WordBoard, BadWordsGetNoBoard) {
   Board b;
   for (const char* word : {"", "   ", "abcdefghijklm", "ca-t"}) EXPECT_EQ(words::wordBoardScene(word), nullptr) << word;
