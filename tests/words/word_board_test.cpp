@@ -56,6 +56,14 @@ TEST(WordBoardRobot, TaughtOrderEarnsThreeStarsOnEveryLetterAndTheWord) {
         SCOPED_TRACE(testing::Message() << word << " " << model << " " << size.width);
         words::WordBoard* board = openWord(b, word, model);
         ASSERT_NE(board, nullptr);
+        // Every letter inside the screen class's frame.
+        for (const auto& letter : board->letters()) {
+          const engine::Rect ink = letter->laid.ink;
+          EXPECT_GE(ink.minX() * shell::layoutScaleX(), 0);
+          EXPECT_GE(ink.minY() * shell::layoutScaleY(), 0);
+          EXPECT_LE(ink.maxX() * shell::layoutScaleX(), screenSize.width);
+          EXPECT_LE(ink.maxY() * shell::layoutScaleY(), screenSize.height);
+        }
         for (const auto& letter : board->letters()) traceLetter(b, *letter);
         ASSERT_EQ(board->currentLetter(), int(board->letters().size()));
         for (const auto& letter : board->letters()) EXPECT_EQ(letter->stars, 3) << letter->laid.letter;
