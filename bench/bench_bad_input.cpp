@@ -13,20 +13,15 @@
 
 #include "grownups/parents_corner.h"
 #include "grownups/progress_report.h"
-#include "platform/audio/audio.h"
 #include "platform/base/log.h"
 #include "platform/render/image.h"
-#include "platform/render/renderer.h"
 #include "platform/render/texture.h"
 #include "platform/scene/director.h"
-#include "platform/scene/gl_view.h"
-#include "platform/store/memory_store.h"
 #include "shell/family.h"
-#include "shell/game_globals.h"
 #include "shell/native_entry.h"
-#include "shell/native_entry_testing.h"
 #include "shell/practice_record.h"
 #include "shell/screen_registry.h"
+#include "support/fresh_launch.h"
 
 namespace {
 
@@ -38,16 +33,8 @@ std::filesystem::path assetRoot() {
 // A launched game on a store in memory, capital A's practice keys holding `value` (ordinary
 // ones when empty).
 void launchWith(const std::string& value) {
+  test_support::prepareFreshLaunch(assetRoot());
   auto& d = engine::Director::shared();
-  d.reset();
-  engine::GLView::shared().reset();
-  shell::resetLaunchForTests();
-  shell::resetGameGlobals();
-  engine::setLogToStderr(false);
-  d.setAssetRoot(assetRoot());
-  d.setRenderer(engine::makeNullRenderer());
-  d.setAudio(std::make_unique<engine::Audio>(std::make_unique<engine::RecordingAudio>(), d.assets()));
-  d.setStore(engine::MemoryStore::create());
   shell::nativeInit(1280, 720);
   d.mainLoop(1.0 / 60);
   const shell::FamilyDescription& capitals = *shell::familyOfCategory(1);

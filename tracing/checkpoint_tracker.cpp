@@ -12,7 +12,7 @@ using engine::Point;
 using namespace board;
 
 void CheckpointTracker::createDummyPoint(engine::Node& board, const FamilyDescription& family, int glyph,
-                                         const GlyphPlacement* placement) {
+                                         double markerFactor, const GlyphPlacement* placement) {
   board_ = &board;
   family_ = &family;
   glyph_ = family.glyph(glyph);
@@ -32,13 +32,14 @@ void CheckpointTracker::createDummyPoint(engine::Node& board, const FamilyDescri
   for (int i = 0; i < n; ++i) {
     const Point p = checkpoints_->at(i);
     checkpointMarker_ = engine::Sprite::create("close.png");
-    const double k = placement ? placement->scale : 1.0;
-    checkpointMarker_->setScaleX(float(1.2 * k * sx()));
-    checkpointMarker_->setScaleY(float(1.2 * k * sy()));
     if (placement) {
       const Point table = glyph_->points[size_t(i)];
+      checkpointMarker_->setScaleX(float(1.2 * sx() * markerFactor * placement->scale));
+      checkpointMarker_->setScaleY(float(1.2 * sy() * markerFactor * placement->scale));
       checkpointMarker_->setPosition(placed(table.x + 82, table.y - 30));
     } else {
+      checkpointMarker_->setScaleX(float(1.2 * sx() * markerFactor));
+      checkpointMarker_->setScaleY(float(1.2 * sy() * markerFactor));
       checkpointMarker_->setPosition(float(p.x + 82 * sx()), float(p.y - 30 * sy()));
     }
     checkpointMarker_->setTag(i + 1);

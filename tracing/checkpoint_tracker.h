@@ -29,8 +29,9 @@ struct GlyphPlacement {
 class CheckpointTracker {
  public:
   // Builds glyph n's checkpoints and adds their markers to `board`, tagged 1..checkpointCount;
-  // placed by `placement` when there is one, markers and their hit boxes scaled with it.
-  void createDummyPoint(engine::Node& board, const FamilyDescription& family, int glyph,
+  // `markerFactor` sizes the markers (how forgiving the board is; 1 is the game's own); placed
+  // by `placement` when there is one, markers and their hit boxes scaled with it too.
+  void createDummyPoint(engine::Node& board, const FamilyDescription& family, int glyph, double markerFactor = 1.0,
                         const GlyphPlacement* placement = nullptr);
   // The hit test of one finger position (board space) against the open checkpoints; on a touch
   // that begins, only those the family lets a touch-down hit.

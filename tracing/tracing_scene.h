@@ -14,6 +14,7 @@
 #include "platform/scene/point_array.h"
 #include "platform/scene/render_texture.h"
 #include "platform/scene/sprite.h"
+#include "shell/practice_time.h"
 #include "tracing/checkpoint_tracker.h"
 #include "tracing/glyph_limits.h"
 #include "tracing/result_popup.h"
@@ -30,6 +31,9 @@ using shell::FamilyDescription;
 class TracingScene : public engine::Layer {
  public:
   bool init() override;
+  // A board visit runs from entering to leaving: the time practised (shell/practice_time.h).
+  void onEnterTransitionDidFinish() override;
+  void onExit() override;
 
   void onTouchesBegan(const engine::TouchSet& touches) override;
   void onTouchesMoved(const engine::TouchSet& touches) override;
@@ -116,6 +120,7 @@ class TracingScene : public engine::Layer {
   tracing::StrokePainter painter_;
   tracing::ResultPopup popup_;
   tracing::StrokeGuide* strokeGuide_ = nullptr;
+  shell::PracticeVisit visit_;
 
   engine::Sprite* backgroundSprite_ = nullptr;
   std::array<engine::Sprite*, 20> pencilSprites_{};

@@ -151,7 +151,9 @@ void WordBoard::buildLetters() {
     letter->markers = engine::Node::create();
     addChild(letter->markers, 0);
     const tracing::GlyphPlacement placement{letter->laid.map.scale, letter->laid.map.offset};
-    letter->tracker.createDummyPoint(*letter->markers, *letter->laid.family, letter->laid.glyph, &placement);
+    // As forgiving as the parents chose for the glyph boards.
+    letter->tracker.createDummyPoint(*letter->markers, *letter->laid.family, letter->laid.glyph,
+                                     shell::forgivenessInUse(store()).markerFactor, &placement);
   }
 
   auto* palette = engine::LayerColor::create(Color4B{255, 255, 255, 150}, screenSize.width, float(190 * sy()));
@@ -188,12 +190,25 @@ void WordBoard::attachGuide() {
   guide_ = tracing::StrokeGuide::attachTo(*this, letter.strokes, letter.tracker);
 }
 
+// The visit starts once the fade in is over, and is written as the board goes (as a glyph
+// board's: not when the director drops every scene).
+void WordBoard::onEnterTransitionDidFinish() {
+  Layer::onEnterTransitionDidFinish();
+  visit_.begin(shell::wallClockNow(), Director::shared().elapsedTime());
+}
+
+void WordBoard::onExit() {
+  if (Director::shared().runningScene()) visit_.end(store(), Director::shared().elapsedTime());
+  Layer::onExit();
+}
+
 // ---- Touches
 
 void WordBoard::onTouchesBegan(const engine::TouchSet& touches) {
   engine::Touch* touch = touches.any();
   if (!touch) return;
   if (guide_) guide_->fingersDown(touches);
+  visit_.touched(Director::shared().elapsedTime());
   const Point screen = touch->getLocation();
   touchPoint_ = convertToNodeSpace(screen).value_or(touchPoint_);
   if (drawingLocked_) {
@@ -209,6 +224,7 @@ void WordBoard::onTouchesMoved(const engine::TouchSet& touches) {
   engine::Touch* touch = touches.any();
   if (!touch) return;
   if (guide_) guide_->fingersMoved();
+  visit_.touched(Director::shared().elapsedTime());
   touchPoint_ = convertToNodeSpace(touch->getLocation()).value_or(touchPoint_);
   if (drawingLocked_) return;
   const Point current = touch->getLocation(), previous = touch->getPreviousLocation();
@@ -220,6 +236,7 @@ void WordBoard::onTouchesEnded(const engine::TouchSet& touches) {
   engine::Touch* touch = touches.any();
   if (!touch) return;
   if (guide_) guide_->fingersUp(touches);
+  visit_.touched(Director::shared().elapsedTime());
   touchPoint_ = convertToNodeSpace(touch->getLocation()).value_or(touchPoint_);
   if (!drawingLocked_) checkLetter(true);
 }
@@ -252,6 +269,7 @@ void WordBoard::checkLetter(bool lifted) {
   engine::log("word %s letter %d: %d in order", word_.c_str(), current_ + 1, inOrder);
   letter.stars = glyph->stars.ratingFor(inOrder).value_or(0);
   fillLetter(letter);
+  visit_.glyphCompleted(Director::shared().elapsedTime());
   ++current_;
   attachGuide();
   if (current_ == int(letters_.size())) wordDone();

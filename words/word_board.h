@@ -12,6 +12,7 @@
 #include "platform/scene/layer.h"
 #include "platform/scene/render_texture.h"
 #include "platform/scene/sprite.h"
+#include "shell/practice_time.h"
 #include "tracing/checkpoint_tracker.h"
 #include "tracing/result_popup.h"
 #include "tracing/stroke_guide.h"
@@ -43,6 +44,8 @@ class WordBoard : public engine::Layer {
   void onTouchesEnded(const engine::TouchSet& touches) override;
   void onTouchesCancelled(const engine::TouchSet& touches) override;
   void onBackKey() override;
+  void onEnterTransitionDidFinish() override;
+  void onExit() override;
 
   const std::string& word() const { return word_; }
   const WordLayout& layout() const { return layout_; }
@@ -99,6 +102,7 @@ class WordBoard : public engine::Layer {
   engine::Sprite* menuButton_ = nullptr;
   engine::Sprite* replayButton_ = nullptr;
   engine::Point touchPoint_{0.f, 0.f};
+  shell::PracticeVisit visit_;  // counts toward the child's time practised, as a glyph board
 };
 
 // A new scene with the word's board in the current letters setting; null, logged, for a word

@@ -35,6 +35,7 @@
 #include "shell/native_entry.h"
 #include "shell/native_entry_testing.h"
 #include "tracing/tracing_scene.h"
+#include "fresh_launch.h"
 
 namespace bench {
 
@@ -52,16 +53,7 @@ class RecordedPlay {
 
   // A fresh launch, as a new process (or Android relaunching an ended game) makes one.
   RecordedPlay() {
-    auto& d = engine::Director::shared();
-    d.reset();
-    engine::GLView::shared().reset();
-    shell::resetLaunchForTests();
-    shell::resetGameGlobals();
-    engine::setLogToStderr(false);
-    d.setAssetRoot(assetRoot());
-    d.setRenderer(engine::makeNullRenderer());
-    d.setAudio(std::make_unique<engine::Audio>(std::make_unique<engine::RecordingAudio>(), d.assets()));
-    d.setStore(engine::MemoryStore::create());
+    test_support::prepareFreshLaunch(assetRoot());
     engine::setTraceSink([this](std::string_view kind, const engine::TraceFields& fields) {
       if (kind == "scene") screens_.push_back(screenAt(frames_, std::get<std::string>(fields.at(0).second)));
       if (kind == "exit") screens_.push_back(screenAt(frames_, "exit"));

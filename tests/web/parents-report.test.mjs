@@ -13,7 +13,7 @@ import {
 const env = withBrowser();
 const desk = new Geometry(1280, 720);
 const PARENTS_BUTTON = [984, 728];
-const REPORT_BUTTON = [893, 43];
+const REPORT_BUTTON = [633, 25];
 const gateDigit = (slot) => [212 + 150 * (slot % 5), 400 - 170 * Math.floor(slot / 5)];
 
 // The report picture's layout: the capital letters' section on top (570 high: six 160 x 92

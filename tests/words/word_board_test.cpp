@@ -2,6 +2,8 @@
 // the word layout, with the finger held where the paint lands (scaled with the letter).
 #include <gtest/gtest.h>
 
+#include "platform/store/memory_store.h"
+#include "shell/children.h"
 #include "shell/parent_settings.h"
 #include "shell/screen_registry.h"
 #include "shell/word_record.h"
@@ -165,6 +167,26 @@ TEST(WordBoard, TheStrokeGuideShowsTheNextLetter) {
   const engine::Rect ink = board->letters()[1]->laid.ink;
   EXPECT_TRUE(ink.containsPoint(Point{float(star.x / shell::layoutScaleX()), float(star.y / shell::layoutScaleY())}))
       << star.x << " " << star.y;
+}
+
+TEST(WordRecord, EachChildKeepsTheirOwnWords) {
+  Board b;  // the assets a child's name is checked with
+  engine::MemoryStore store;
+  const auto ella = shell::addChild(store, "Ella");
+  ASSERT_TRUE(ella.child.has_value());
+  const int three[] = {3, 3, 3};
+  shell::recordWordRating(store, "cat", 3, three);  // the first child
+  shell::playAs(store, *ella.child);
+  EXPECT_EQ(shell::readWordRating(store, "cat").tries, 0);
+  const int one[] = {1, 2, 3};
+  shell::recordWordRating(store, "cat", 1, one);
+  EXPECT_EQ(shell::readWordRating(store, "cat").best, 1);
+  bool ownKey = false;
+  for (const auto& [key, value] : store.all())
+    ownKey = ownKey || (key == shell::childKeyPrefix(ella.child->id) + "Word_cat_Stars" && value == "1");
+  EXPECT_TRUE(ownKey) << testing::PrintToString(store.all());
+  shell::playAs(store, shell::children(store).front());
+  EXPECT_EQ(shell::readWordRating(store, "cat").best, 3);
 }
 
 TEST(WordBoard, BadWordsGetNoBoard) {

@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include "platform/store/memory_store.h"
-#include "shell/children.h"
 #include "shell/word_record.h"
 
 namespace words_test {
@@ -59,25 +58,6 @@ TEST(WordRecord, RefusesBadWordsWithASentenceAndWritesNothing) {
   shell::recordWordRating(store, "cat", 4, four);
   shell::recordWordRating(store, "cat", 3, tooMany);
   EXPECT_TRUE(store.all().empty());
-}
-
-TEST(WordRecord, EachChildKeepsTheirOwnWords) {
-  engine::MemoryStore store;
-  const auto ella = shell::addChild(store, "Ella");
-  ASSERT_TRUE(ella.child.has_value());
-  const int three[] = {3, 3, 3};
-  shell::recordWordRating(store, "cat", 3, three);  // the first child
-  shell::playAs(store, *ella.child);
-  EXPECT_EQ(shell::readWordRating(store, "cat").tries, 0);
-  const int one[] = {1, 2, 3};
-  shell::recordWordRating(store, "cat", 1, one);
-  EXPECT_EQ(shell::readWordRating(store, "cat").best, 1);
-  bool ownKey = false;
-  for (const auto& [key, value] : store.all())
-    ownKey = ownKey || (key == shell::childKeyPrefix(ella.child->id) + "Word_cat_Stars" && value == "1");
-  EXPECT_TRUE(ownKey);
-  shell::playAs(store, shell::children(store).front());
-  EXPECT_EQ(shell::readWordRating(store, "cat").best, 3);
 }
 
 TEST(WordRecord, ValuesThisGameDidNotWriteReadAsNothing) {

@@ -13,7 +13,6 @@ import shutil
 import subprocess
 import sys
 import tempfile
-import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import store_attack as sa  # noqa: E402
@@ -38,9 +37,7 @@ class Loop:
         self.old = os.path.join(work, "old.db")
         self.store = os.path.join(work, "progress.db")
         self.events = os.path.join(work, "events.jsonl")
-        self.idle = os.path.join(work, "idle.txt")
-        with open(self.idle, "w") as f:
-            f.write("wait 0.1\n")
+        self.idle = sa.idle_script(work)
         self.figures = dict(kills=0, old=0, whole=0, finished=0)
         self.failures = []
 
@@ -115,20 +112,12 @@ class Loop:
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--player", required=True, help="the tracegame-headless program")
-    parser.add_argument("--kills", type=int, default=20, help="how many kills to make")
-    parser.add_argument("--seconds", type=float, default=0,
-                        help="stop making kills once this much time has gone (0: no limit); --kills still caps")
-    parser.add_argument("--seed", type=int, default=random.randrange(1 << 30))
+    sa.add_loop_arguments(parser)
     args = parser.parse_args()
-    deadline = time.monotonic() + args.seconds if args.seconds > 0 else float("inf")
     with tempfile.TemporaryDirectory(prefix="children-kill-") as work:
         loop = Loop(args, work)
         loop.prepare()
-        n = 0
-        while loop.figures["kills"] < args.kills and n < 2 * args.kills and (n == 0 or time.monotonic() < deadline):
-            loop.trial(n)
-            n += 1
+        sa.run_trials(loop, args)
         f = loop.figures
         print("children kill loop (seed %d): kills %d, runs that ended before the kill %d; left the old store %d, "
               "the whole new child %d" % (args.seed, f["kills"], f["finished"], f["old"], f["whole"]))

@@ -13,7 +13,6 @@ import random
 import subprocess
 import sys
 import tempfile
-import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import store_attack as sa  # noqa: E402
@@ -37,9 +36,7 @@ class Loop:
         self.store = os.path.join(work, "progress.db")
         self.events = os.path.join(work, "events.jsonl")
         self.after = os.path.join(work, "after.jsonl")
-        self.idle = os.path.join(work, "idle.txt")
-        with open(self.idle, "w") as f:
-            f.write("wait 0.1\n")
+        self.idle = sa.idle_script(work)
         self.scripts = [os.path.join(args.scripts, name) for name in TRACING_SCRIPTS]
         self.figures = dict(kills=0, first=0, later=0, mid_seeding=0, finished=0, flushed=0, keys=0,
                             lost=0, partial=0, relaunches=0, complete=0)
@@ -140,26 +137,17 @@ class Loop:
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--player", required=True, help="the tracegame-headless program")
+    sa.add_loop_arguments(parser)
     parser.add_argument("--scripts", default=sa.SCRIPTS, help="the folder of the tracing scripts")
-    parser.add_argument("--kills", type=int, default=20, help="how many kills to make")
-    parser.add_argument("--seconds", type=float, default=0,
-                        help="stop making kills once this much time has gone (0: no limit); --kills still caps")
-    parser.add_argument("--seed", type=int, default=random.randrange(1 << 30))
     parser.add_argument("--families", help="the families.json the player's table was written from (default: the game's)")
     parser.add_argument("--seeded-by", help="a player whose launch seeds each first launch's store first")
     args = parser.parse_args()
     if args.families:
         sa.STEPS = sa.seeding_steps(args.families)
-    deadline = time.monotonic() + args.seconds if args.seconds > 0 else float("inf")
     with tempfile.TemporaryDirectory(prefix="store-kill-") as work:
         loop = Loop(args, work)
         loop.calibrate()
-        n = 0
-        # At least one kill, so a run that is out of time still proves something.
-        while loop.figures["kills"] < args.kills and n < 2 * args.kills and (n == 0 or time.monotonic() < deadline):
-            loop.trial(n)
-            n += 1
+        sa.run_trials(loop, args)
         f = loop.figures
         print("store kill loop (seed %d): kills %d (first launches %d, later launches %d), killed inside a "
               "seeding step %d, runs that ended before the kill %d; flushed writes checked %d (keys checked %d), "

@@ -2,6 +2,7 @@
 event log and a store file, and the checks of what a store must hold."""
 import json
 import os
+import random
 import shutil
 import signal
 import sqlite3
@@ -216,3 +217,30 @@ def dumped_store(stdout):
         if sep:
             rows[key] = value
     return rows
+
+
+def idle_script(work):
+    """A script that only waits, for launches whose own start is what is checked."""
+    path = os.path.join(work, "idle.txt")
+    with open(path, "w") as f:
+        f.write("wait 0.1\n")
+    return path
+
+
+def add_loop_arguments(parser):
+    """The arguments every kill loop takes: the player, how many kills, the time budget, the seed."""
+    parser.add_argument("--player", required=True, help="the tracegame-headless program")
+    parser.add_argument("--kills", type=int, default=20, help="how many kills to make")
+    parser.add_argument("--seconds", type=float, default=0,
+                        help="stop making kills once this much time has gone (0: no limit); --kills still caps")
+    parser.add_argument("--seed", type=int, default=random.randrange(1 << 30))
+
+
+def run_trials(loop, args):
+    """Trials until --kills kills (at most twice as many trials) or the time budget is spent;
+    always at least one, so a run that is out of time still proves something."""
+    deadline = time.monotonic() + args.seconds if args.seconds > 0 else float("inf")
+    n = 0
+    while loop.figures["kills"] < args.kills and n < 2 * args.kills and (n == 0 or time.monotonic() < deadline):
+        loop.trial(n)
+        n += 1
