@@ -189,6 +189,28 @@ TEST(WordRecord, EachChildKeepsTheirOwnWords) {
   EXPECT_EQ(shell::readWordRating(store, "cat").best, 3);
 }
 
+// A word board is practice like a glyph board: its time and each letter traced count, written
+// as the board goes.
+TEST(WordBoard, ItsTimeAndLettersCountAsPractice) {
+  struct Clock {
+    static shell::LocalMoment at() { return {20261230, 17 * 3600}; }
+  };
+  shell::setWallClockForTests(&Clock::at);
+  Board b;
+  words::WordBoard* board = openWord(b, "cat", "print");
+  ASSERT_NE(board, nullptr);
+  b.wait(1.5);  // the fade in is over
+  for (const auto& letter : board->letters()) traceLetter(b, *letter);
+  b.wait(1.2);
+  engine::Director::shared().replaceScene(words::wordBoardScene("zoo"));
+  b.wait(0.1);
+  const std::vector<shell::PracticeDay> day = shell::practiceDays(b.store(), 20261230, 20261230);
+  shell::setWallClockForTests(nullptr);
+  ASSERT_EQ(day.size(), 1u);
+  EXPECT_EQ(day[0].glyphsCompleted, 3);
+  EXPECT_GT(day[0].seconds, 0);
+}
+
 TEST(WordBoard, BadWordsGetNoBoard) {
   Board b;
   for (const char* word : {"", "   ", "abcdefghijklm", "ca-t"}) EXPECT_EQ(words::wordBoardScene(word), nullptr) << word;
