@@ -12,14 +12,19 @@ using engine::Point;
 using namespace board;
 
 void CheckpointTracker::createDummyPoint(engine::Node& board, const FamilyDescription& family, int glyph,
-                                         double markerFactor) {
+                                         double markerFactor, const GlyphPlacement* placement) {
   board_ = &board;
   family_ = &family;
   glyph_ = family.glyph(glyph);
   strokes_ = family.strokesOf(glyph);
   checkpoints_ = engine::PointArray::create(kCheckpointCapacity);
   if (!glyph_) return;
-  for (Point p : glyph_->points) checkpoints_->append({float(p.x * sx()), float(p.y * sy())});
+  auto placed = [placement](double x, double y) {
+    return Point{float((placement->offset.x + placement->scale * x) * sx()),
+                 float((placement->offset.y + placement->scale * y) * sy())};
+  };
+  for (Point p : glyph_->points)
+    checkpoints_->append(placement ? placed(p.x, p.y) : Point{float(p.x * sx()), float(p.y * sy())});
   for (int g : glyph_->gated)
     if (g >= 0 && g < family.checkpointDoneSize) checkpointDone_[g] = true;
 
@@ -27,9 +32,16 @@ void CheckpointTracker::createDummyPoint(engine::Node& board, const FamilyDescri
   for (int i = 0; i < n; ++i) {
     const Point p = checkpoints_->at(i);
     checkpointMarker_ = engine::Sprite::create("close.png");
-    checkpointMarker_->setScaleX(float(1.2 * sx() * markerFactor));
-    checkpointMarker_->setScaleY(float(1.2 * sy() * markerFactor));
-    checkpointMarker_->setPosition(float(p.x + 82 * sx()), float(p.y - 30 * sy()));
+    if (placement) {
+      const Point table = glyph_->points[size_t(i)];
+      checkpointMarker_->setScaleX(float(1.2 * sx() * markerFactor * placement->scale));
+      checkpointMarker_->setScaleY(float(1.2 * sy() * markerFactor * placement->scale));
+      checkpointMarker_->setPosition(placed(table.x + 82, table.y - 30));
+    } else {
+      checkpointMarker_->setScaleX(float(1.2 * sx() * markerFactor));
+      checkpointMarker_->setScaleY(float(1.2 * sy() * markerFactor));
+      checkpointMarker_->setPosition(float(p.x + 82 * sx()), float(p.y - 30 * sy()));
+    }
     checkpointMarker_->setTag(i + 1);
     board.addChild(checkpointMarker_, 0, i + 1);
     checkpointMarker_->setVisible(false);
