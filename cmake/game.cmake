@@ -5,6 +5,7 @@ file(GLOB_RECURSE GAME_SOURCES CONFIGURE_DEPENDS
   ${CMAKE_SOURCE_DIR}/menus/*.cpp
   ${CMAKE_SOURCE_DIR}/grownups/*.cpp
   ${CMAKE_SOURCE_DIR}/tracing/*.cpp
+  ${CMAKE_SOURCE_DIR}/words/*.cpp
   ${CMAKE_SOURCE_DIR}/host/*.cpp
   ${CMAKE_SOURCE_DIR}/generated/*.cpp)
 # The family table (written by tools/assetgen from families.json) apart from the code that
