@@ -5,6 +5,7 @@
 #include "menus/level_screen.h"
 #include "grownups/parents_corner.h"
 #include "grownups/parents_gate.h"
+#include "grownups/words_corner.h"
 #include "shell/screen_registry.h"
 
 namespace shell {
@@ -17,6 +18,7 @@ std::span<const ScreenEntry> screens() {
       {kParentsCorner, &ParentsCorner::scene},
       {kChildPicker, &ChildPicker::scene},
       {kChildrenCorner, &ChildrenCorner::scene},
+      {kWordsCorner, &WordsCorner::scene},
   };
   return kScreens;
 }

@@ -87,7 +87,8 @@ std::vector<ListedWord> wordList(const engine::KeyValueStore& store) {
 
 WordChange addOwnWord(engine::KeyValueStore& store, std::string_view typed) {
   WordChange change{std::string(wordTrimmed(typed)), {}};
-  if (const auto problem = wordProblem(change.word)) {
+  // Only spaces has a reason of its own, which the trimmed word would lose.
+  if (const auto problem = wordProblem(change.word.empty() ? typed : std::string_view(change.word))) {
     change.problem = *problem;
     return change;
   }
