@@ -7,6 +7,7 @@
 #include "grownups/parents_gate.h"
 #include "grownups/words_corner.h"
 #include "shell/screen_registry.h"
+#include "words/words_screen.h"
 
 namespace shell {
 
@@ -19,6 +20,7 @@ std::span<const ScreenEntry> screens() {
       {kChildPicker, &ChildPicker::scene},
       {kChildrenCorner, &ChildrenCorner::scene},
       {kWordsCorner, &WordsCorner::scene},
+      {kWordsScreen, &WordsScreen::scene},
   };
   return kScreens;
 }
