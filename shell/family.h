@@ -49,12 +49,20 @@ struct StarRule {
   std::optional<int> ratingFor(int inOrderCount) const;
 };
 
+// Where a glyph sits on the writing lines, in letter units (baseline y = 0, midline 10, top
+// line 20, descender line -10): design = origin + unit * letter. A unit of 0: not known.
+struct GlyphOnLines {
+  double unit = 0;
+  engine::Point origin{0.f, 0.f};  // letter (0, 0), design coordinates
+};
+
 struct GlyphData {
   std::vector<engine::Point> points;  // design coordinates, taught order
   std::vector<int> gated;
   std::vector<Gate> gates;  // tried in order; one call opens at most one
   CompletionRule completion;
   StarRule stars;
+  GlyphOnLines onLines;
 };
 
 // One stroke of a glyph as it is written.

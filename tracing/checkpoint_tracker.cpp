@@ -11,14 +11,20 @@ namespace tracing {
 using engine::Point;
 using namespace board;
 
-void CheckpointTracker::createDummyPoint(engine::Node& board, const FamilyDescription& family, int glyph) {
+void CheckpointTracker::createDummyPoint(engine::Node& board, const FamilyDescription& family, int glyph,
+                                         const GlyphPlacement* placement) {
   board_ = &board;
   family_ = &family;
   glyph_ = family.glyph(glyph);
   strokes_ = family.strokesOf(glyph);
   checkpoints_ = engine::PointArray::create(kCheckpointCapacity);
   if (!glyph_) return;
-  for (Point p : glyph_->points) checkpoints_->append({float(p.x * sx()), float(p.y * sy())});
+  auto placed = [placement](double x, double y) {
+    return Point{float((placement->offset.x + placement->scale * x) * sx()),
+                 float((placement->offset.y + placement->scale * y) * sy())};
+  };
+  for (Point p : glyph_->points)
+    checkpoints_->append(placement ? placed(p.x, p.y) : Point{float(p.x * sx()), float(p.y * sy())});
   for (int g : glyph_->gated)
     if (g >= 0 && g < family.checkpointDoneSize) checkpointDone_[g] = true;
 
@@ -26,9 +32,15 @@ void CheckpointTracker::createDummyPoint(engine::Node& board, const FamilyDescri
   for (int i = 0; i < n; ++i) {
     const Point p = checkpoints_->at(i);
     checkpointMarker_ = engine::Sprite::create("close.png");
-    checkpointMarker_->setScaleX(float(1.2 * sx()));
-    checkpointMarker_->setScaleY(float(1.2 * sy()));
-    checkpointMarker_->setPosition(float(p.x + 82 * sx()), float(p.y - 30 * sy()));
+    const double k = placement ? placement->scale : 1.0;
+    checkpointMarker_->setScaleX(float(1.2 * k * sx()));
+    checkpointMarker_->setScaleY(float(1.2 * k * sy()));
+    if (placement) {
+      const Point table = glyph_->points[size_t(i)];
+      checkpointMarker_->setPosition(placed(table.x + 82, table.y - 30));
+    } else {
+      checkpointMarker_->setPosition(float(p.x + 82 * sx()), float(p.y - 30 * sy()));
+    }
     checkpointMarker_->setTag(i + 1);
     board.addChild(checkpointMarker_, 0, i + 1);
     checkpointMarker_->setVisible(false);

@@ -19,10 +19,19 @@ class Sprite;
 
 namespace tracing {
 
+// Where a glyph's design coordinates land on a board that shows it moved and scaled (a word
+// board): offset + scale * design. The glyph's own board uses none.
+struct GlyphPlacement {
+  double scale = 1;
+  engine::Point offset{0.f, 0.f};
+};
+
 class CheckpointTracker {
  public:
-  // Builds glyph n's checkpoints and adds their markers to `board`, tagged 1..checkpointCount.
-  void createDummyPoint(engine::Node& board, const FamilyDescription& family, int glyph);
+  // Builds glyph n's checkpoints and adds their markers to `board`, tagged 1..checkpointCount;
+  // placed by `placement` when there is one, markers and their hit boxes scaled with it.
+  void createDummyPoint(engine::Node& board, const FamilyDescription& family, int glyph,
+                        const GlyphPlacement* placement = nullptr);
   // The hit test of one finger position (board space) against the open checkpoints; on a touch
   // that begins, only those the family lets a touch-down hit.
   void checkpointTest(engine::Point point, bool touchBegan = false);

@@ -13,9 +13,17 @@ namespace tracing {
 using engine::Point;
 using namespace board;
 
-void StrokePainter::addTo(engine::Node& board) {
-  canvasTexture_ = engine::RenderTexture::create(int(475 * sx()), int(420 * sy()));
-  canvasTexture_->setPosition(shell::designPoint(512, 475));
+void StrokePainter::addTo(engine::Node& board, const engine::Rect* canvas) {
+  if (canvas) {
+    canvasTexture_ = engine::RenderTexture::create(int(canvas->size.width * sx()), int(canvas->size.height * sy()));
+    canvasTexture_->setPosition(shell::designPoint(canvas->minX() + canvas->size.width / 2.0,
+                                                   canvas->minY() + canvas->size.height / 2.0));
+    // The brush offsets below are the glyph board's, whose canvas starts at (274.5, 265).
+    shift_ = {float((274.5 - canvas->minX()) * sx()), float((265.0 - canvas->minY()) * sy())};
+  } else {
+    canvasTexture_ = engine::RenderTexture::create(int(475 * sx()), int(420 * sy()));
+    canvasTexture_->setPosition(shell::designPoint(512, 475));
+  }
   board.addChild(canvasTexture_.get(), 0);
 
   colorFillLayer_ = engine::LayerColor::create(engine::Color4B{0, 0, 0, 255});
@@ -38,8 +46,8 @@ float StrokePainter::measureMove(Point current, Point previous) {
 
 void StrokePainter::paintSegment(Point current, Point previous) {
   const float fx = float(sx()), fy = float(sy());
-  const float baseX = current.x + (-200) * fx - 82 * fx;
-  const float baseY = current.y + (-310) * fy - float(i5Height) + 30 * fy;
+  const float baseX = current.x + (-200) * fx - 82 * fx + shift_.x;
+  const float baseY = current.y + (-310) * fy - float(i5Height) + 30 * fy + shift_.y;
   const int n = int(strokeLength_);
   canvasTexture_->begin();
   for (int i = 0; i < n; ++i) {

@@ -13,8 +13,9 @@ namespace tracing {
 class StrokePainter {
  public:
   // Adds the canvas, the fill layer and the brush to the board, in that order, in the colour
-  // of the last pencil picked.
-  void addTo(engine::Node& board);
+  // of the last pencil picked. The canvas covers the glyph board's paint area, or `canvas`
+  // (design coordinates) on a board that paints elsewhere (a word board).
+  void addTo(engine::Node& board, const engine::Rect* canvas = nullptr);
   // Measures one move (GL points) and keeps its length as strokeLength.
   float measureMove(engine::Point current, engine::Point previous);
   // Stamps the brush one point apart from the current location back towards the previous one.
@@ -33,6 +34,7 @@ class StrokePainter {
   engine::LayerColor* colorFillLayer_ = nullptr;
   engine::RefPtr<engine::Sprite> brushSprite_;
   float strokeLength_ = 0.f;
+  engine::Point shift_{0.f, 0.f};  // the canvas's place against the glyph board's, in pixels
 };
 
 }  // namespace tracing

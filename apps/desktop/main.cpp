@@ -24,6 +24,8 @@
 #include "shell/children.h"
 #include "shell/native_entry.h"
 #include "shell/store_dump.h"
+#include "shell/word_record.h"
+#include "words/word_board.h"
 
 namespace fs = std::filesystem;
 using namespace engine;
@@ -35,6 +37,7 @@ struct Options {
   std::optional<fs::path> store, assets;
   bool dumpStore = false;
   shell::GameSettings settings;
+  std::string word;  // the word board to open at once; empty for the game's first screen
 };
 
 std::optional<Options> parseArgs(int argc, char** argv) {
@@ -62,6 +65,12 @@ std::optional<Options> parseArgs(int argc, char** argv) {
       o.assets = v;
     } else if (a == "--child") {
       o.settings.child = v;
+    } else if (a == "--word") {
+      if (auto problem = shell::wordProblem(v)) {
+        std::cerr << "tracegame: bad --word: " << *problem << "\n";
+        return std::nullopt;
+      }
+      o.word = v;
     } else if (a == "--letters") {
       const auto letters = shell::lettersNamed(v);
       if (!letters) return std::nullopt;
@@ -87,7 +96,7 @@ int main(int argc, char** argv) {
   const auto options = parseArgs(argc, argv);
   if (!options) {
     std::cerr << "usage: tracegame [--size WxH] [--store PATH] [--assets DIR] [--no-demo]\n"
-                 "                [--letters print|cursive] [--child NAME] [--dump-store]\n";
+                 "                [--letters print|cursive] [--child NAME] [--word WORD] [--dump-store]\n";
     return 2;
   }
   // Under X11, GLES contexts come through EGL only.
@@ -144,6 +153,10 @@ int main(int argc, char** argv) {
   }
 
   shell::nativeInit(options->width, options->height, options->settings);
+  if (!options->word.empty()) {
+    if (engine::Scene* board = words::wordBoardScene(options->word)) director.replaceScene(board);
+    else std::cerr << "tracegame: --word " << options->word << ": the letters in use cannot write it\n";
+  }
 
   bool mouseDown = false;
   bool minimised = false;

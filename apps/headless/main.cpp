@@ -29,6 +29,8 @@
 #include "shell/handwriting_model.h"
 #include "shell/native_entry.h"
 #include "shell/store_dump.h"
+#include "shell/word_record.h"
+#include "words/word_board.h"
 
 namespace fs = std::filesystem;
 using namespace engine;
@@ -42,14 +44,16 @@ struct Options {
   bool dumpStore = false;
   bool render = true;
   shell::GameSettings settings;
+  std::string word;  // the word board to open at once; empty for the game's first screen
 };
 
 const char* kUsage =
     "usage: tracegame-headless --script FILE [--size WxH] [--store FILE] [--assets DIR]\n"
     "                          [--events FILE] [--shots DIR] [--dump-store] [--no-render]\n"
     "                          [--no-demo] [--gate-seed N] [--letters MODEL]\n"
-    "                          [--child NAME]\n"
-    "MODEL: a handwriting model of the family table (print, cursive, ...)\n";
+    "                          [--child NAME] [--word WORD]\n"
+    "MODEL: a handwriting model of the family table (print, cursive, ...)\n"
+    "WORD: 1 to 12 letters, or numbers, whose word board opens at once\n";
 
 bool parseSize(const std::string& text, int& w, int& h) {
   char x = 0;
@@ -99,6 +103,14 @@ std::optional<Options> parseArgs(int argc, char** argv) {
       o.settings.gateSeed = unsigned(std::stoul(*v));
     } else if (a == "--child") {
       auto v = value(); if (!v) return std::nullopt; o.settings.child = *v;
+    } else if (a == "--word") {
+      auto v = value();
+      if (!v) return std::nullopt;
+      if (auto problem = shell::wordProblem(*v)) {
+        std::cerr << "bad --word: " << *problem << "\n";
+        return std::nullopt;
+      }
+      o.word = *v;
     } else if (a == "--letters") {
       auto v = value();
       const auto letters = v ? shell::lettersNamed(*v) : std::nullopt;
@@ -212,6 +224,15 @@ int main(int argc, char** argv) {
   };
   shell::nativeInit(options->width, options->height, options->settings);
   frame(kFrame);
+  if (!options->word.empty()) {
+    engine::Scene* board = words::wordBoardScene(options->word);
+    if (!board) {
+      std::cerr << "tracegame-headless: --word " << options->word << ": the letters in use cannot write it\n";
+      return 2;
+    }
+    director.replaceScene(board);
+    frame(kFrame);
+  }
 
   int status = 0;
   std::pair<int, int> surface{options->width, options->height};

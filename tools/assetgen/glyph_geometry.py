@@ -99,6 +99,7 @@ def marker_centre(point):
 class Glyph:
     def __init__(self, family, number, name, strokes, markers, stroke_checkpoints, table=None):
         self.table = table  # its Table: checkpoints, gates and rule
+        self.on_lines = None  # glyph_lines.OnLines: where it sits on the writing lines
         self.family = family
         self.number = number
         self.name = name

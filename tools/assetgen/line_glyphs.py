@@ -79,10 +79,9 @@ def _line(tokens, transform):
     return line
 
 
-def fitted_strokes(stroke_tokens, slant):
-    """Slants the letter (x grows by `slant` per unit of height), then scales it (one scale
-    for both axes) and centres it on the board; returns the strokes as polylines in design
-    coordinates."""
+def _fit(stroke_tokens, slant):
+    """The letter's scale (design units per letter unit) and the map from letter units to
+    design coordinates that slants it and centres it on the board."""
     trial = lambda x, y: ((x + slant * y) * 20.0, y * 20.0)
     lines = [_line(t, trial) for t in stroke_tokens]
     xs = [p[0] for l in lines for p in l]
@@ -97,9 +96,26 @@ def fitted_strokes(stroke_tokens, slant):
     def place(x, y):
         return (mid_x + ((x + slant * y) - cx) * scale, mid_y + (y - cy) * scale)
 
+    return scale, place
+
+
+def fitted_strokes(stroke_tokens, slant):
+    """Slants the letter (x grows by `slant` per unit of height), then scales it (one scale
+    for both axes) and centres it on the board; returns the strokes as polylines in design
+    coordinates."""
+    _, place = _fit(stroke_tokens, slant)
     lines = [_line(t, place) for t in stroke_tokens]
     # strokes.txt keeps hundredths: work on what the game and the tests read back.
     return [[(round(x, 2), round(y, 2)) for x, y in l] for l in lines]
+
+
+def on_lines(stroke_tokens, slant):
+    """Where the fitted letter sits on the writing lines: its letter unit in design units
+    and the design point of its origin (x = 0 on the baseline)."""
+    import glyph_lines
+    scale, place = _fit(stroke_tokens, slant)
+    x, y = place(0.0, 0.0)
+    return glyph_lines.OnLines(round(scale, 4), (round(x, 2), round(y, 2)))
 
 
 # -- the board's hit test ------------------------------------------------------------------
@@ -316,12 +332,14 @@ def _taken_early(glyph):
 
 def build(letter, family="", slant=0.0):
     strokes = fitted_strokes(letter[3], slant)
+    lines = on_lines(letter[3], slant)
     refused = []
     while True:
         placed = place_checkpoints(strokes, refused)
         glyph = _glyph(family or letter[0], letter, strokes, placed)
         early = _taken_early(glyph)
         if early is None or len(refused) > 12:
+            glyph.on_lines = lines
             return glyph
         refused.append(placed[early][:2])
 
