@@ -172,7 +172,14 @@ void WordsScreen::replaceHomeScene() { shell::replaceSceneWith(shell::kHomeScree
 
 void WordsScreen::replaceWordBoard() {
   if (chosenWord.empty()) return;
-  engine::Director::shared().replaceScene(words::wordBoardScene(chosenWord), 1.0);
+  // No board for a word the letters in use cannot write (the board logs why): the grid stays
+  // and can be used again.
+  if (engine::Scene* board = words::wordBoardScene(chosenWord)) {
+    engine::Director::shared().replaceScene(board, 1.0);
+    return;
+  }
+  chosenWord.clear();
+  setTouchEnabled(true);
 }
 
 void WordsScreen::tapSound() { engine::Director::shared().audio().playEffect("Other button.mp3"); }
