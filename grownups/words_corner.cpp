@@ -66,6 +66,9 @@ void WordsCorner::buildSection() {
   if (scrollView) scrollView->removeFromParent();
   engine::Node* content = engine::Node::create();
   section = addWordsSection(content, store(), smallScreen() ? CellText::Brief : CellText::Full, true);
+  // The page's own title says "Words" already.
+  section.title->setString("The child's name, the first words, then your own");
+  fitWidth(section.title, kPageW - 20);
   const float height = std::max(kPageH, section.node->getContentSize().height);
   content->setContentSize({kPageW, height});
   section.node->setPosition(0, height - section.node->getContentSize().height);
