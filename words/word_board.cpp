@@ -61,12 +61,13 @@ Sprite* placeLetterPicture(engine::Node* parent, const std::string& file, const 
   return placeSprite(parent, file, at.x, at.y, l.family->glyphScaleX * l.map.scale, l.family->glyphScaleY * l.map.scale, z);
 }
 
-// A faint bar from (x0, y) to (x1, y), design coordinates.
-void addBar(engine::Node& parent, double x0, double x1, double y, engine::Color3B colour) {
+// A faint bar from (x0, y) to (x1, y), design coordinates, drawn into the board's mask.
+void drawBar(engine::RenderTexture& mask, double x0, double x1, double y, engine::Color3B colour) {
   auto* bar = engine::LayerColor::create(Color4B{colour.r, colour.g, colour.b, kLineOpacity},
                                          float((x1 - x0) * sx()), float(kLineWidth * sy()));
-  bar->setPosition(shell::designPoint(x0, y - kLineWidth / 2));
-  parent.addChild(bar, 0);
+  const Point at = shell::designPoint(x0, y - kLineWidth / 2);
+  bar->setPosition(at.x, at.y + float(i5Height));
+  mask.drawNode(bar);
 }
 
 engine::Rect grown(engine::Rect r, float by) {
@@ -105,9 +106,11 @@ void WordBoard::buildLetters() {
   const double boardX = (canvas.size.width + 60) / 561.0, boardY = (canvas.size.height + 50) / 400.0;
   placeSprite(this, "Coman_Board.png", canvas.minX() + canvas.size.width / 2, canvas.minY() + canvas.size.height / 2,
               boardX, boardY);
-  drawLines();
 
   for (const LaidLetter& l : layout_.letters) {
+    // Where each glyph went, for scripts that trace a word (tools/screenshots).
+    engine::log("word board: letter %zu %s %d scale %.5f offset %.3f %.3f", letters_.size() + 1, l.family->id, l.glyph,
+                l.map.scale, double(l.map.offset.x), double(l.map.offset.y));
     auto letter = std::make_unique<BoardLetter>();
     letter->laid = l;
     letter->arrows = placeLetterPicture(this, l.family->arrowPicture(l.glyph), l);
@@ -139,6 +142,8 @@ void WordBoard::buildLetters() {
     fill->setBlendFunc(engine::BlendFunc{engine::gl::ZERO, engine::gl::ONE_MINUS_SRC_ALPHA});
     mask->drawNode(fill);
   }
+  // The lines over paint and letters alike, in the same texture: they cost no frame anything.
+  drawLines(*mask);
   mask->end();
 
   for (auto& letter : letters_) {
@@ -160,15 +165,15 @@ void WordBoard::buildLetters() {
   replayButton_ = placeButton(this, "Reply.png", 50, 620);
 }
 
-void WordBoard::drawLines() {
+void WordBoard::drawLines(engine::RenderTexture& mask) {
   const engine::Color3B ink{60, 90, 160}, mid{200, 80, 80};
   for (int line = 0; line < int(layout_.lines.size()); ++line) {
     const WritingLine& w = layout_.lines[size_t(line)];
     const double margin = 4 * layout_.unit;
     const double x0 = w.left - margin, x1 = w.right + margin;
-    addBar(*this, x0, x1, w.baseline, ink);
-    addBar(*this, x0, x1, layout_.topLine(line), ink);
-    for (double x = x0; x < x1; x += kDash + kDashGap) addBar(*this, x, std::min(x + kDash, x1), layout_.midline(line), mid);
+    drawBar(mask, x0, x1, w.baseline, ink);
+    drawBar(mask, x0, x1, layout_.topLine(line), ink);
+    for (double x = x0; x < x1; x += kDash + kDashGap) drawBar(mask, x, std::min(x + kDash, x1), layout_.midline(line), mid);
   }
 }
 

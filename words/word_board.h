@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/scene/layer.h"
+#include "platform/scene/render_texture.h"
 #include "platform/scene/sprite.h"
 #include "tracing/checkpoint_tracker.h"
 #include "tracing/result_popup.h"
@@ -70,7 +71,7 @@ class WordBoard : public engine::Layer {
 
  private:
   void buildLetters();
-  void drawLines();
+  void drawLines(engine::RenderTexture& mask);
   void attachGuide();
   void letterTest(engine::Point layerPoint, bool touchBegan);
   // Judges the current letter if its rule is met; on a move only once all its checkpoints are hit.

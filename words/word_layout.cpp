@@ -25,6 +25,7 @@ struct Letter {
   int glyph = 0;
   shell::GlyphOnLines onLines;
   double left = 0, right = 0, halfPen = 0;  // the centre lines' extent, and the pen's half
+  double bottom = 0, top = 0;               // how far its centre lines reach on the lines
   std::optional<Point> exit;                 // where a join to the next letter leaves
   std::vector<Point> entry;                  // the first stroke, where a join comes in
   double x = 0;                              // where its origin sits along the line
@@ -59,6 +60,8 @@ std::optional<Letter> letterOf(char c, std::string_view model) {
       const Point q = inLetterUnits(l.onLines, p);
       l.left = std::min(l.left, double(q.x));
       l.right = std::max(l.right, double(q.x));
+      l.bottom = std::min(l.bottom, double(q.y));
+      l.top = std::max(l.top, double(q.y));
     }
   if (isCursive(*l.family)) {
     for (Point p : strokes.front().points) l.entry.push_back(inLetterUnits(l.onLines, p));
@@ -69,14 +72,18 @@ std::optional<Letter> letterOf(char c, std::string_view model) {
       const Point end = inLetterUnits(l.onLines, stroke.points.back());
       if (end.y <= kHighestExit && (!l.exit || end.x > l.exit->x)) l.exit = end;
     }
-    if (l.exit && l.exit->x < l.right - 1.0) l.exit.reset();
+    if (l.exit && l.exit->x < l.right - 3.0) l.exit.reset();
   }
   return l;
 }
 
 // Where along the entry stroke the join meets it: the first point as high as the exit.
+// An entry that starts higher (a, c, d, g, o, q come in from below the midline) is met where
+// the exit's rise would reach it.
 std::optional<Point> joinPoint(const Letter& next, Point exit) {
-  if (next.entry.empty() || next.entry.front().y > exit.y + 0.5) return std::nullopt;
+  if (next.entry.empty()) return std::nullopt;
+  const Point first = next.entry.front();
+  if (first.y > exit.y + 0.5) return Point{float(first.x - 0.6 * (first.y - exit.y)), exit.y};
   for (Point p : next.entry)
     if (p.y >= exit.y) return p;
   return std::nullopt;
@@ -104,11 +111,10 @@ double setOut(std::vector<Letter>& letters, size_t begin, size_t end) {
   return cursor - start;
 }
 
-constexpr double kLineHeight = kTopLine - kDescender;
 
 }  // namespace
 
-engine::Rect wordArea() { return {100.f, 205.f, 904.f, 465.f}; }
+engine::Rect wordArea() { return {200.f, 205.f, 800.f, 500.f}; }
 
 const shell::FamilyDescription* familyForLetter(char letter, std::string_view model) {
   for (const shell::FamilyDescription* family : shell::familiesOffered(model))
@@ -126,9 +132,10 @@ std::optional<WordLayout> layoutWord(std::string_view word, std::string_view mod
     letters.push_back(std::move(*l));
   }
   // Room above the top line and below the descender line for the pen.
-  double pen = 0;
-  for (const Letter& l : letters) pen = std::max(pen, l.halfPen);
-  const double lineHeight = kLineHeight + 2 * pen;
+  // Lines as tall as the writing lines, or as a cursive capital's loop above them.
+  double pen = 0, above = kTopLine, below = kDescender;
+  for (const Letter& l : letters) pen = std::max(pen, l.halfPen), above = std::max(above, l.top), below = std::min(below, l.bottom);
+  const double lineHeight = above - below + 2 * pen;
   const double width = area.size.width, height = area.size.height;
 
   const double oneLineWidth = setOut(letters, 0, letters.size());
@@ -153,7 +160,7 @@ std::optional<WordLayout> layoutWord(std::string_view word, std::string_view mod
     const size_t begin = line == 0 ? 0 : split, end = line == 0 ? split : letters.size();
     const double lineWidth = setOut(letters, begin, end);
     WritingLine w;
-    w.baseline = top - (pen + kTopLine + line * (lineHeight + kLineGap)) * unit;
+    w.baseline = top - (pen + above + line * (lineHeight + kLineGap)) * unit;
     w.left = area.origin.x + (width - lineWidth * unit) / 2;
     w.right = w.left + lineWidth * unit;
     out.lines.push_back(w);

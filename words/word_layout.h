@@ -14,9 +14,9 @@ namespace words {
 
 // Letter units: the baseline is y = 0, the midline 10, the top line 20, the descender line -10.
 inline constexpr double kMidline = 10, kTopLine = 20, kDescender = -10;
-// The smallest letter unit in design units: an x-height of 70, a little more than the glyph
-// boards' checkpoint box (60, the game's finger), so a bowl is never narrower than a fingertip.
-inline constexpr double kSmallestUnit = 7.0;
+// The smallest letter unit in design units: an x-height of 62, no less than the glyph boards'
+// checkpoint box (60, the game's finger), so a bowl is never narrower than a fingertip.
+inline constexpr double kSmallestUnit = 6.2;
 // The largest: the glyph boards' own letters (a short word is not blown up past them).
 inline constexpr double kLargestUnit = 20.0;
 // Between two print letters' inked edges, in letter units.
