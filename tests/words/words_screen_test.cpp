@@ -3,6 +3,8 @@
 // the back button and the back key go home; its entry counts in the ad pacing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "host/interstitial_pacing.h"
 #include "menus/home_screan.h"
 #include "platform/scene/director.h"
@@ -11,6 +13,7 @@
 #include "shell/word_list.h"
 #include "shell/word_record.h"
 #include "support/game_harness.h"
+#include "words/word_board.h"
 #include "words/words_screen.h"
 
 using game_test::GameHarness;
@@ -96,6 +99,17 @@ TEST(WordsScreenGrid, ATapOpensTheWordsBoardADragOpensNothing) {
   EXPECT_TRUE(game.scenes().empty()) << "the bounce first";
   game.wait(1.2);
   EXPECT_EQ(game.scenes(), std::vector<std::string>{"WordBoard"});
+  auto* board = game.screen<words::WordBoard>();
+  ASSERT_NE(board, nullptr);
+  EXPECT_EQ(board->word(), "cat");
+  // The board says the word from the first words' voice lines, and its menu button comes back.
+  game.wait(1.0);
+  const auto sounds = game.sounds();
+  EXPECT_NE(std::find(sounds.begin(), sounds.end(), "Word_cat.mp3"), sounds.end());
+  game.clearEvents();
+  game.tapNode(board->menuButton());
+  game.wait(1.7);
+  EXPECT_EQ(game.scenes(), std::vector<std::string>{"WordsScreen"});
 }
 
 TEST(WordsScreenGrid, EveryCellIsInsideTheScreenAndTheLongestListScrollsToItsEnd) {
