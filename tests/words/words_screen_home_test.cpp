@@ -46,7 +46,7 @@ TEST(WordsScreenHomeEntry, ClearOfEveryOtherTouchAreaOnEveryClass) {
     EXPECT_GE(words.minY(), 0.f);
     EXPECT_LE(words.maxX(), screenSize.width);
     EXPECT_LE(words.maxY(), screenSize.height);
-    // Big enough for a small finger: a third of the more-games button's height or more.
+    // Big enough for a small finger: about as tall as the more-games button.
     EXPECT_GE(words.size.height, 0.9f * GameHarness::worldRect(home->moreAppsButton).size.height);
 
     std::vector<engine::Rect> others = {GameHarness::worldRect(home->moreAppsButton), GameHarness::worldRect(home->parentsButton),
