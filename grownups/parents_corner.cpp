@@ -30,6 +30,7 @@ constexpr engine::Color3B kWarning{190, 70, 20};
 constexpr engine::Color4B kButtonColor{255, 255, 255, 230};
 constexpr float kPageW = 1000, kPageH = 570;
 constexpr float kTabsY = 680;  // the bottom of the tabs' line
+constexpr int kWordsButtonTag = 3501;  // the way to the child's words, found again by its tag
 
 bool hit(const engine::Node* node, engine::Point p) { return node && node->boundingBox().containsPoint(p); }
 
@@ -72,7 +73,11 @@ bool ParentsCorner::init() {
   frame->addChild(homeButton);
   // With children sharing the device, whose progress this is.
   const std::string who = shell::nameForGrownUps(engine::Director::shared().store());
-  fitWidth(text(frame, who.empty() ? "For grown-ups" : "For grown-ups: " + who, 40, 300, 712 - float(i5Height)), 440);
+  fitWidth(text(frame, who.empty() ? "For grown-ups" : "For grown-ups: " + who, 40, 245, 712 - float(i5Height)), 330);
+
+  engine::LayerColor* wordsButton = box(frame, 416, 682 - float(i5Height), 104, 60, kButtonColor);
+  wordsButton->setTag(kWordsButtonTag);
+  fitWidth(text(wordsButton, "Words", 22, 52, 30), 96);
 
   childrenButton = box(frame, 526, 682 - float(i5Height), 104, 60, kButtonColor);
   fitWidth(text(childrenButton, "Children", 22, 52, 30), 96);
@@ -263,6 +268,14 @@ void ParentsCorner::onTouchesBegan(const engine::TouchSet& touches) {
     shell::leaveByButton(this, childrenButton, engine::Sequence::create(engine::ScaleTo::create(0.2, 0.9f),
                                                                          engine::ScaleTo::create(0.2, 1.0f)),
                          &ParentsCorner::replaceChildrenCorner);
+    return;
+  }
+  if (engine::Node* words = homeButton->getParent()->getChildByTag(kWordsButtonTag); hit(words, *local)) {
+    stopTouch();
+    tapSound();
+    stopAllActions();
+    words->runAction(engine::Sequence::create(engine::ScaleTo::create(0.2, 0.9f), engine::ScaleTo::create(0.2, 1.0f)));
+    scheduleOnce([] { shell::replaceSceneWith(shell::kWordsCorner, 0.5); }, 0.5);
     return;
   }
   for (size_t i = 0; i < tabs.size(); ++i)

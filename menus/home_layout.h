@@ -20,4 +20,9 @@ inline constexpr engine::Size kCategoryButtonSize{240, 252};
 
 std::vector<ButtonPlace> homeButtonPlaces(size_t count);
 
+// The way to the words (its picture at this design scale): top right, right of the top
+// button and above the grid's rows, left of the parents' button.
+inline constexpr engine::Point kWordsButtonAt{830, 692};
+inline constexpr float kWordsButtonScale = 0.52f;
+
 }  // namespace menus

@@ -142,6 +142,13 @@ bool HomeScrean::init() {
     addChild(childButton);
   }
 
+  wordsButton = engine::Sprite::create("Words_entry.png");
+  shell::setDesignScale(wordsButton, menus::kWordsButtonScale, menus::kWordsButtonScale);
+  // Against the layer's shift, as the parents' button: it stays under the top edge.
+  wordsButton->setPosition(shell::designPoint(menus::kWordsButtonAt.x, menus::kWordsButtonAt.y));
+  wordsButton->setPositionY(wordsButton->getPositionY() - float(i5Height));
+  addChild(wordsButton);
+
   if (isiPhone5) setPositionY(getPositionY() + float(i5Height));
   return true;
 }
@@ -179,9 +186,15 @@ void HomeScrean::onTouchesBegan(const engine::TouchSet& touches) {
     shell::leaveByButton(this, parentsButton, shell::designBounce(0.45, 0.45, 0.55, 0.55), &HomeScrean::replaceParentsGate);
     return;
   }
-  if (childButton && childButton->boundingBox().containsPoint(touchPoint))
+  if (childButton && childButton->boundingBox().containsPoint(touchPoint)) {
     shell::leaveByButton(this, childButton,
                          shell::uniformBounce(kChildButtonScale * 0.8, kChildButtonScale), &HomeScrean::replaceChildPicker);
+    return;
+  }
+  if (wordsButton->boundingBox().containsPoint(touchPoint)) {
+    const double k = menus::kWordsButtonScale;
+    shell::leaveByButton(this, wordsButton, shell::designBounce(0.8 * k, 0.8 * k, k, k), &HomeScrean::replaceWordsScreen);
+  }
 }
 
 engine::Sprite* HomeScrean::buttonAt(size_t place) const {
@@ -206,6 +219,8 @@ void HomeScrean::onBackKey() {
 void HomeScrean::replaceLevelScene() { shell::replaceSceneWith(shell::kLevelScreen, 1.0); }
 void HomeScrean::replaceParentsGate() { shell::replaceSceneWith(shell::kParentsGate, 0.5); }
 void HomeScrean::replaceChildPicker() { shell::replaceSceneWith(shell::kChildPicker, 0.5); }
+// As to the level screen: a child's way to a grid of things to trace.
+void HomeScrean::replaceWordsScreen() { shell::replaceSceneWith(shell::kWordsScreen, 1.0); }
 void HomeScrean::startingVocal() { engine::Director::shared().audio().playEffect("StartVocalMain.mp3"); }
 void HomeScrean::tapSound() { engine::Director::shared().audio().playEffect("Other button.mp3"); }
 void HomeScrean::stopTouch() { setTouchEnabled(false); }

@@ -23,6 +23,7 @@ class HomeScrean : public engine::Layer {
   void replaceLevelScene();
   void replaceParentsGate();
   void replaceChildPicker();
+  void replaceWordsScreen();
   void startingVocal();
   void tapSound();
   void stopTouch();
@@ -48,6 +49,9 @@ class HomeScrean : public engine::Layer {
   // With two or more children: the one who plays, small in the bottom-right corner; a tap goes
   // back to the children's pictures. None with one child.
   engine::Sprite* childButton = nullptr;
+  // The way to the words grid: a picture of a word on writing lines, top right between the
+  // clouds, clear of every other button on every class.
+  engine::Sprite* wordsButton = nullptr;
 
  private:
   void storeTouch(const engine::TouchSet& touches);

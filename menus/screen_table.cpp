@@ -5,7 +5,9 @@
 #include "menus/level_screen.h"
 #include "grownups/parents_corner.h"
 #include "grownups/parents_gate.h"
+#include "grownups/words_corner.h"
 #include "shell/screen_registry.h"
+#include "words/words_screen.h"
 
 namespace shell {
 
@@ -17,6 +19,8 @@ std::span<const ScreenEntry> screens() {
       {kParentsCorner, &ParentsCorner::scene},
       {kChildPicker, &ChildPicker::scene},
       {kChildrenCorner, &ChildrenCorner::scene},
+      {kWordsCorner, &WordsCorner::scene},
+      {kWordsScreen, &WordsScreen::scene},
   };
   return kScreens;
 }

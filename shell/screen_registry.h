@@ -18,6 +18,8 @@ inline constexpr std::string_view kParentsGate = "ParentsGate";
 inline constexpr std::string_view kParentsCorner = "ParentsCorner";
 inline constexpr std::string_view kChildPicker = "ChildPicker";
 inline constexpr std::string_view kChildrenCorner = "ChildrenCorner";
+inline constexpr std::string_view kWordsScreen = "WordsScreen";
+inline constexpr std::string_view kWordsCorner = "WordsCorner";
 
 struct ScreenEntry {
   std::string_view name;  // the screen class's name, as the event log shows it

@@ -10,11 +10,16 @@ import unittest
 
 ROOT = sys.argv.pop(1) if len(sys.argv) > 1 else "."
 sys.path.insert(0, os.path.join(ROOT, "tools", "assetgen"))
+import first_words  # noqa: E402
 import voice_check as vc  # noqa: E402
 
 ASSETS = os.path.join(ROOT, "assets")
 LINES = vc.read_lines(os.path.join(ROOT, "tools", "assetgen", "voice_lines.txt"))
 NAMES_REQUIRED = 33
+WORDS = first_words.read_words()
+# Of the 31 first words this recogniser mixes up a few that differ in one consonant ("big" and
+# "bed"), as it does the letter names.
+WORDS_REQUIRED = len(WORDS) - 4
 TARGET_LUFS = -16.0
 
 
@@ -59,6 +64,21 @@ class VoiceLines(unittest.TestCase):
             with self.subTest(line=name):
                 self.assertAlmostEqual(vc.loudness(os.path.join(ASSETS, name)), TARGET_LUFS,
                                        delta=3.5)
+
+
+class WordLines(unittest.TestCase):
+    def test_every_first_word_has_a_line_heard_as_that_word(self):
+        results = vc.hear_words(ASSETS, WORDS)
+        wrong = ["%s heard as %s" % (word, " ".join(heard) or "nothing")
+                 for _, word, heard in results if heard != [word]]
+        print("words recognised: %d/%d; %s" % (len(results) - len(wrong), len(results), "; ".join(wrong) or "all"))
+        self.assertGreaterEqual(len(results) - len(wrong), WORDS_REQUIRED, "; ".join(wrong))
+
+    def test_word_lines_are_about_minus_16_lufs(self):
+        for word in WORDS:
+            with self.subTest(word=word):
+                self.assertAlmostEqual(vc.loudness(os.path.join(ASSETS, first_words.voice_file(word))),
+                                       TARGET_LUFS, delta=3.5)
 
 
 if __name__ == "__main__":

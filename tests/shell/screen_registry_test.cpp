@@ -19,7 +19,7 @@ std::string_view screenName(engine::Scene* scene) {
 TEST(ScreenRegistry, EachNameAndEachBoardBuildsItsOwnScreen) {
   GameHarness game;
   game.launch(1024, 768);
-  ASSERT_EQ(shell::screens().size(), 6u);
+  ASSERT_EQ(shell::screens().size(), 8u);
   for (const shell::ScreenEntry& entry : shell::screens()) {
     SCOPED_TRACE(entry.name);
     EXPECT_EQ(screenName(shell::sceneOf(entry.name)), entry.name);

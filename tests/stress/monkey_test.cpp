@@ -41,9 +41,9 @@ using game_test::GameHarness;
 
 using game_test::envNumber;
 
-// The menus and every family's board.
+// The menus, the words grid and its board, and every family's board.
 std::set<std::string> allScreens() {
-  std::set<std::string> screens = {"HomeScrean", "LevelScreen", "ParentsGate"};
+  std::set<std::string> screens = {"HomeScrean", "LevelScreen", "ParentsGate", "WordsScreen", "WordBoard"};
   for (const auto& family : shell::families())
     if (family.hasBoard() && family.category > 0) screens.insert(family.boardClass);
   return screens;

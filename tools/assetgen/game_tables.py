@@ -13,6 +13,7 @@ import sys
 
 import board_limits
 import families as fam
+import first_words
 import glyph_lines
 import glyph_geometry as geo
 import line_glyphs
@@ -114,7 +115,8 @@ def family_source(family, glyphs):
 def sources(families, glyphs, models=None):
     """{file name: text} of every generated game source; a table the board cannot hold raises
     board_limits.TableError, naming its glyph."""
-    out = {"family_table.cpp": fam.family_table_source(families, models)}
+    out = {"family_table.cpp": fam.family_table_source(families, models),
+           "first_words.cpp": first_words.source(first_words.read_words())}
     limits = board_limits.read_limits()
     for family in fam.playable(families):
         mine = sorted((g for g in glyphs if g.family == family["id"]), key=lambda g: g.number)

@@ -309,6 +309,60 @@ def popup_panel():
     return surface
 
 
+def words_entry():
+    """The home screen's way to the words: a card with writing lines and a short word on them
+    in three colours, and a pencil writing its last letter; read as "writing words" without
+    reading a word."""
+    w, h = 360, 260
+    surface, ctx = dr.canvas(w, h)
+    _card(ctx, w, h, look.PINK, (255, 236, 246), 52, 16)
+    left, right = 44, w - 44
+    top, mid, base = 70, 124, 178
+    ctx.set_line_width(4)
+    for y, dashed in ((top, False), (mid, True), (base, False)):
+        ctx.set_dash([14, 10] if dashed else [])
+        ctx.move_to(left, y)
+        ctx.line_to(right, y)
+        ctx.set_source_rgb(*look.rgb(look.mix(look.BLUE, look.WHITE, 0.45)))
+        ctx.stroke()
+    ctx.set_dash([])
+    # Three small letters that sit on the baseline, the x-height at the midline.
+    for i, (letter, colour) in enumerate((("c", look.RED), ("a", look.BLUE), ("t", look.GREEN))):
+        ctx.save()
+        ctx.select_font_face(look.FONT, cairo.FONT_SLANT_NORMAL, cairo.FONT_WEIGHT_BOLD)
+        ctx.set_font_size(110)
+        e = ctx.text_extents(letter)
+        ctx.move_to(78 + 78 * i - e.x_bearing - e.width / 2, base)
+        ctx.text_path(letter)
+        ctx.set_source_rgb(*look.rgb(colour))
+        ctx.fill()
+        ctx.restore()
+    # A pencil leaning on the last letter, its tip at the baseline.
+    ctx.save()
+    ctx.translate(272, 178)
+    ctx.rotate(math.radians(30))
+    ctx.move_to(0, 0)
+    ctx.line_to(-12, -30)
+    ctx.line_to(12, -30)
+    ctx.close_path()
+    ctx.set_source_rgb(*look.rgb((245, 220, 180)))
+    ctx.fill()
+    ctx.move_to(0, 0)
+    ctx.line_to(-5, -12)
+    ctx.line_to(5, -12)
+    ctx.close_path()
+    ctx.set_source_rgb(*look.rgb(look.INK))
+    ctx.fill()
+    dr.rounded_rect(ctx, -12, -100, 24, 72, 4)
+    ctx.set_source_rgb(*look.rgb(look.ORANGE))
+    ctx.fill()
+    dr.rounded_rect(ctx, -12, -116, 24, 20, 6)
+    ctx.set_source_rgb(*look.rgb(look.PINK))
+    ctx.fill()
+    ctx.restore()
+    return surface
+
+
 def write_png(surface, path):
     surface.write_to_png(path)
 
@@ -335,6 +389,7 @@ def write_all(out_dir):
         "Setting_prev.png": _round_button(look.BLUE, _icon_triangle(-1)),
         "Setting_next.png": _round_button(look.BLUE, _icon_triangle(1)),
         "mainPencil.png": pencil(), "GoodJobPopupBg.png": popup_panel(),
+        "Words_entry.png": words_entry(),
     }
     for name, surface in pictures.items():
         write_png(surface, p(name))

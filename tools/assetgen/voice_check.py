@@ -108,6 +108,20 @@ def hear_phrases(assets, lines):
     return [(n, t, h, missing_words(words_of(t), h)) for (n, t), h in zip(phrases, heard)]
 
 
+def hear_words(assets, words):
+    """(file, word, heard words) for each first word (first_words.py), heard with a grammar
+    of those words only, as a child who knows the grid's words would hear them."""
+    import first_words
+    with tempfile.TemporaryDirectory() as tmp:
+        grammar = os.path.join(tmp, "words.gram")
+        with open(grammar, "w", encoding="ascii") as f:
+            f.write("#JSGF V1.0;\ngrammar words;\npublic <word> = %s;\n" % " | ".join(words))
+        files = [first_words.voice_file(w) for w in words]
+        with ThreadPoolExecutor(max_workers=min(8, os.cpu_count() or 1)) as pool:
+            heard = list(pool.map(lambda f: recognise(os.path.join(assets, f), grammar), files))
+    return list(zip(files, words, heard))
+
+
 def loudness(mp3):
     """Integrated loudness in LUFS (EBU R128), measured as make-sounds does: with half a
     second of silence on each side, so that a line shorter than 400 ms has a figure too."""
