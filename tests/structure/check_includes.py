@@ -1,8 +1,9 @@
 """The include graph keeps the layers: a folder includes only itself and the folders below it,
 so platform/ includes nothing of the game, and the screens' folders (menus/, grownups/,
-tracing/) never include each other; they meet through shell/ (the screen registry and the
-family table). The one exception is the screen table in menus/, which names the grown-ups'
-screens so that the registry can build them. No folders include each other round a circle,
+tracing/, words/) never include each other; they meet through shell/ (the screen registry and
+the family table). The exceptions: the screen table in menus/ names the grown-ups' and the
+words' screens so that the registry can build them, and the word boards are built of the
+glyph board's parts in tracing/ (the checkpoints, the paint, the popup, the guide). No folders include each other round a circle,
 and no files of the game do, inside a folder or across: a header and its source are one unit,
 and units include each other one way only (the engine layer, platform/, is held to its
 folder's rule alone). A self-test feeds the checker a graph with each fault.
@@ -21,11 +22,12 @@ MAY_INCLUDE = {
     "host": {"platform"},
     "shell": {"platform", "host"},
     "grownups": {"platform", "host", "shell"},
-    "menus": {"platform", "host", "shell", "grownups"},
+    "menus": {"platform", "host", "shell", "grownups", "words"},
     "tracing": {"platform", "host", "shell"},
+    "words": {"platform", "host", "shell", "tracing"},
     # The tables the asset generator writes: the family table names the board classes.
     "generated": {"platform", "shell", "tracing"},
-    "apps": {"platform", "host", "shell", "menus", "grownups", "tracing"},
+    "apps": {"platform", "host", "shell", "menus", "grownups", "tracing", "words"},
 }
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
 SOURCE = (".h", ".hpp", ".cpp", ".cc")
