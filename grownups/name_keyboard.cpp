@@ -37,8 +37,9 @@ size_t characters(const std::string& s) {
 
 }  // namespace
 
-NameKeyboard::NameKeyboard(engine::Node* parent, const std::string& heading, const std::string& name)
-    : name_(name), upper_(name.empty()) {
+NameKeyboard::NameKeyboard(engine::Node* parent, const std::string& heading, const std::string& name,
+                           Capitals capitals)
+    : name_(name), capitals_(capitals), upper_(capitals == Capitals::AtEachWord && name.empty()) {
   panel_ = box(parent, kPanelX, kPanelY, kPanelW, kPanelH, {255, 255, 255, 250});
   box(panel_, 0, kPanelH - 6, kPanelW, 6, {250, 170, 40, 255});
   text(panel_, heading, 28, kPanelW / 2, kPanelH - 36, {90, 90, 110});
@@ -87,12 +88,12 @@ NameKeyboard::Answer NameKeyboard::tap(engine::Point world) {
       upper_ = !upper_;
     } else if (key.text == "Delete") {
       if (!name_.empty()) name_.erase(lastCharacterStart(name_));
-      upper_ = name_.empty() || name_.back() == ' ' || name_.back() == '-';
+      upper_ = capitals_ == Capitals::AtEachWord && (name_.empty() || name_.back() == ' ' || name_.back() == '-');
     } else if (characters(name_) < kMostTyped) {
       const char c = key.text == "Space" ? ' ' : key.text[0];
       name_ += (!upper_ && c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
       // As a phone's keyboard: a capital at the start of each word, small letters after it.
-      upper_ = c == ' ' || c == '-';
+      upper_ = capitals_ == Capitals::AtEachWord && (c == ' ' || c == '-');
     }
     problem_->setString("");
     refresh();

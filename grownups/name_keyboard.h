@@ -11,8 +11,12 @@
 
 class NameKeyboard {
  public:
+  // Names start each word with a capital, as a phone's keyboard does; words stay small unless
+  // Shift is pressed.
+  enum class Capitals { AtEachWord, OnShiftOnly };
   // A panel added to `parent` (a node of the grown-ups' frame), typing `name` further.
-  NameKeyboard(engine::Node* parent, const std::string& heading, const std::string& name);
+  NameKeyboard(engine::Node* parent, const std::string& heading, const std::string& name,
+               Capitals capitals = Capitals::AtEachWord);
   ~NameKeyboard();
   NameKeyboard(const NameKeyboard&) = delete;
   NameKeyboard& operator=(const NameKeyboard&) = delete;
@@ -40,5 +44,6 @@ class NameKeyboard {
   engine::Label* problem_;
   std::vector<Key> keys_;
   std::string name_;
+  Capitals capitals_;
   bool upper_;
 };

@@ -115,7 +115,8 @@ void WordsCorner::onTouchesBegan(const engine::TouchSet& touches) {
       fitWidth(message, 680);
       return;
     }
-    keyboard = std::make_unique<NameKeyboard>(frame_, "A word to write (a name, a word from home)", "");
+    keyboard = std::make_unique<NameKeyboard>(frame_, "A word to write (a name, a word from home)", "",
+                                              NameKeyboard::Capitals::OnShiftOnly);
     // The page stays still under the keyboard.
     scrollView->setVisible(false);
     return;

@@ -79,13 +79,20 @@ TEST(WordsCorner, ShowsEachWordWithItsStarsAddsAndRemovesTheGrownUpsWords) {
   EXPECT_EQ(page->section.cells[0].practice->getString(), "not yet");
   for (const WordProgressCell& c : page->section.cells) EXPECT_EQ(c.removeButton, nullptr) << "only the grown-ups' own go";
 
+  // A word stays in small letters as typed; a capital takes Shift, as for a name.
   game.tapNode(page->addButton);
   typeWord(game, page, "kite");
   pressKey(game, page, "OK");
   EXPECT_FALSE(page->keyboard);
-  EXPECT_EQ(page->section.cells.back().label->getString(), "Kite");
-  EXPECT_EQ(shell::ownWords(game.store()), std::vector<std::string>{"Kite"});
+  EXPECT_EQ(page->section.cells.back().label->getString(), "kite");
+  game.tapNode(page->addButton);
+  pressKey(game, page, "Shift");
+  typeWord(game, page, "kim");
+  pressKey(game, page, "OK");
+  EXPECT_EQ(shell::ownWords(game.store()), (std::vector<std::string>{"kite", "Kim"}));
   ASSERT_NE(page->section.cells.back().removeButton, nullptr);
+  page->scrollView->setContentOffset({0, 0}, false);
+  game.tapNode(page->section.cells.back().removeButton);
 
   // Scrolled to the end of the list, its remove button takes it out.
   page->scrollView->setContentOffset({0, 0}, false);
