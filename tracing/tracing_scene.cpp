@@ -223,6 +223,7 @@ void TracingScene::checkDraw() {
   engine::log("%d", tracker_.countInOrder());
   drawingLocked_ = true;
   if (strokeGuide_) strokeGuide_->glyphFinished();
+  trace_.take(*painter_.canvasTexture(), *glyphSprite_);
   painter_.fillCanvas();
   scheduleOnce(&TracingScene::popupShow, 0.4);
 }
@@ -233,7 +234,9 @@ void TracingScene::StarShow() {
   const std::optional<int> rating = glyph->stars.ratingFor(tracker_.inOrderCount());
   if (!rating) return;
   popup_.fillStars(*rating);
-  shell::writeRating(store(), family_, alphabetCNT - 1, *rating, shell::practiceTimeNow());
+  const std::string when = shell::practiceTimeNow();
+  shell::writeRating(store(), family_, alphabetCNT - 1, *rating, when);
+  trace_.keep(store(), family_, alphabetCNT - 1, *rating, when);
 }
 
 void TracingScene::lastVocal() {

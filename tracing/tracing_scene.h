@@ -19,6 +19,7 @@
 #include "tracing/result_popup.h"
 #include "tracing/stroke_guide.h"
 #include "tracing/stroke_painter.h"
+#include "tracing/trace_capture.h"
 
 namespace shell {
 struct FamilyDescription;
@@ -116,6 +117,7 @@ class TracingScene : public engine::Layer {
   tracing::StrokePainter painter_;
   tracing::ResultPopup popup_;
   tracing::StrokeGuide* strokeGuide_ = nullptr;
+  tracing::TraceCapture trace_;  // the finished canvas, until its rating is stored
 
   engine::Sprite* backgroundSprite_ = nullptr;
   std::array<engine::Sprite*, 20> pencilSprites_{};
