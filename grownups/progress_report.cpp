@@ -24,7 +24,8 @@ using grown_ups::text;
 constexpr float kW = kReportPageWidth, kH = kReportPageHeight;
 constexpr float kMargin = 40, kFooter = 70, kGap = 16;
 constexpr float kHeader = 250, kTotals = 120, kLaterHeader = 70;
-constexpr float kImprovedTitle = 70, kImprovedRow = 260;
+constexpr float kImprovedTitle = 60, kImprovedRow = 230;
+constexpr int kPairColumns = 3;  // half a page: the width of a family never practised
 constexpr engine::Color4B kAccent{250, 170, 40, 255};
 constexpr engine::Color4B kRule{200, 205, 225, 255};
 constexpr engine::Color4B kTotalsColor{232, 238, 250, 255};
@@ -116,9 +117,12 @@ ReportFacts reportFactsOf(const engine::KeyValueStore& store, const std::string&
 }
 
 std::vector<const ProgressSection*> ProgressReport::sections() const {
-  std::vector<const ProgressSection*> out;
+  std::vector<std::pair<size_t, const ProgressSection*>> all;
   for (const ReportPage& page : pages)
-    for (const ProgressSection& s : page.sections) out.push_back(&s);
+    for (size_t k = 0; k < page.sections.size(); ++k) all.emplace_back(page.sectionFamilies[k], &page.sections[k]);
+  std::stable_sort(all.begin(), all.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::vector<const ProgressSection*> out;
+  for (const auto& [family, section] : all) out.push_back(section);
   return out;
 }
 
@@ -155,39 +159,63 @@ ProgressReport buildProgressReport(const engine::KeyValueStore& store,
                       }
                     }});
 
+  // The families practised across the page, in the order given; then those never practised,
+  // two to a line, as each is only its name and a line that says so.
   const float sectionWidth = progressSectionWidth(kReportColumns);
-  for (const shell::FamilyDescription* family : families) {
-    const float height = progressSectionHeight(store, *family, kReportColumns);
-    blocks.push_back({height + kGap, [&, family, height](ReportPage& page, float top) {
+  std::vector<size_t> unpractised;
+  for (size_t k = 0; k < families.size(); ++k) {
+    const shell::FamilyDescription* family = families[k];
+    if (!shell::practisedAny(store, *family)) {
+      unpractised.push_back(k);
+      continue;
+    }
+    const float height = progressSectionHeight(*family, true, kReportColumns);
+    blocks.push_back({height + kGap, [&, family, height, k](ReportPage& page, float top) {
                         box(page.node.get(), kMargin, top - 2, kW - 2 * kMargin, 2, kRule);
                         page.sections.push_back(
                             addProgressSection(page.node.get(), store, *family, CellText::Full, kReportColumns));
+                        page.sectionFamilies.push_back(k);
                         page.sections.back().node->setPosition((kW - sectionWidth) / 2, top - kGap - height);
+                      }});
+  }
+  const float halfWidth = progressSectionWidth(kPairColumns);
+  for (size_t j = 0; j < unpractised.size(); j += 2) {
+    const float height = progressSectionHeight(*families[unpractised[j]], false, kPairColumns);
+    blocks.push_back({height + kGap, [&, j, height](ReportPage& page, float top) {
+                        box(page.node.get(), kMargin, top - 2, kW - 2 * kMargin, 2, kRule);
+                        for (size_t i = j; i < std::min(j + 2, unpractised.size()); ++i) {
+                          ProgressSection s = addProgressSection(page.node.get(), store, *families[unpractised[i]],
+                                                                 CellText::Full, kPairColumns);
+                          fitWidth(s.title, halfWidth - 20);
+                          s.node->setPosition(kW / 2 + (i == j ? -halfWidth - 10 : 10), top - kGap - height);
+                          page.sections.push_back(s);
+                          page.sectionFamilies.push_back(unpractised[i]);
+                        }
                       }});
   }
 
   const std::vector<Candidate> improved = mostImproved(store, families);
-  if (!improved.empty()) {
-    blocks.push_back({kImprovedTitle, [](ReportPage& page, float top) {
-                        box(page.node.get(), kMargin, top - 2, kW - 2 * kMargin, 2, kRule);
-                        text(page.node.get(), "The child's own writing: first and latest", 32, kW / 2, top - 40);
+  // The title goes with the first row: never alone at the foot of a page.
+  for (size_t k = 0; k < improved.size(); k += 2)
+    blocks.push_back({kImprovedRow + (k ? 0 : kImprovedTitle), [&, k](ReportPage& page, float top) {
+                        if (k == 0) {
+                          box(page.node.get(), kMargin, top - 2, kW - 2 * kMargin, 2, kRule);
+                          text(page.node.get(), "The child's own writing: first and latest", 32, kW / 2, top - 38);
+                          top -= kImprovedTitle;
+                        }
+                        for (size_t j = k; j < std::min(k + 2, improved.size()); ++j) {
+                          const Candidate& c = improved[j];
+                          const float left = kMargin + float(j - k) * (kW - 2 * kMargin) / 2;
+                          const std::string picture =
+                              *c.family->cellPictures.prefix ? c.family->cellPictures(c.glyph + 1) : "";
+                          grown_ups::glyphText(page.node.get(), std::string(c.family->cellLabel(c.glyph)), picture, 60,
+                                               left + 45, top - kImprovedRow / 2, {0, 0, 0});
+                          report.improved.push_back(
+                              {c.family, c.glyph,
+                               addTraceStrip(page.node.get(), c.traces, {shell::TraceSlot::First, shell::TraceSlot::Latest},
+                                             left + 90 + 235, top - kImprovedRow / 2, 470, 1.6f, 24)});
+                        }
                       }});
-    for (size_t k = 0; k < improved.size(); k += 2)
-      blocks.push_back({kImprovedRow, [&, k](ReportPage& page, float top) {
-                          for (size_t j = k; j < std::min(k + 2, improved.size()); ++j) {
-                            const Candidate& c = improved[j];
-                            const float left = kMargin + float(j - k) * (kW - 2 * kMargin) / 2;
-                            const std::string picture =
-                                *c.family->cellPictures.prefix ? c.family->cellPictures(c.glyph + 1) : "";
-                            grown_ups::glyphText(page.node.get(), std::string(c.family->cellLabel(c.glyph)), picture,
-                                                 60, left + 45, top - kImprovedRow / 2, {0, 0, 0});
-                            report.improved.push_back(
-                                {c.family, c.glyph,
-                                 addTraceStrip(page.node.get(), c.traces, {shell::TraceSlot::First, shell::TraceSlot::Latest},
-                                               left + 90 + 235, top - kImprovedRow / 2, 470, 1.6f, 24)});
-                          }
-                        }});
-  }
 
   // The blocks down the pages: a block that does not fit what is left of a page starts the next.
   auto newPage = [&]() -> float {

@@ -3,7 +3,8 @@
 // kReportPageHeight pixels, more pages as needed), printable on white. The first page opens with
 // the child's name, the period the report covers, the day it was made and the totals (glyphs
 // tried, mastered, time practised); then every family the corner shows, each its name, the glyphs
-// to practise again and a cell per glyph with its stars; then the first and latest traces of the
+// to practise again and a cell per glyph with its stars (a family never practised in one line,
+// two such to a line, after the others); then the first and latest traces of the
 // most improved glyphs. Every page ends with the child's name and its number. Drawn on its own at
 // its design size whatever the screen class, each page a PNG handed to the host's picture keeper:
 // several PNGs for several pages, which every host keeps or shares as it keeps one.
@@ -48,6 +49,7 @@ ReportFacts reportFactsOf(const engine::KeyValueStore& store, const std::string&
 struct ReportPage {
   engine::RefPtr<engine::Node> node;      // kReportPageWidth x kReportPageHeight
   std::vector<ProgressSection> sections;  // the families on this page, from the top
+  std::vector<size_t> sectionFamilies;    // of each section, its family's place in those given
 };
 
 struct ImprovedGlyph {
@@ -65,7 +67,7 @@ struct ProgressReport {
   engine::Label* mastered = nullptr;
   engine::Label* timePractised = nullptr;
   std::vector<ImprovedGlyph> improved;
-  std::vector<const ProgressSection*> sections() const;  // every page's, in order
+  std::vector<const ProgressSection*> sections() const;  // every family's, in the order given
 };
 
 // The report of the families in the order given.

@@ -537,15 +537,23 @@ TEST(ProgressReportPage, StacksTheFamiliesDownPagesOfA4) {
   shell::writeRating(game.store(), *capitals, 0, 2, "2026-01-02 03:04");
   const ProgressReport page = buildProgressReport(game.store(), three);
   ASSERT_EQ(page.sections().size(), 3u);
-  float below = kReportPageHeight;
-  for (const ProgressSection* s : page.sections()) {
-    EXPECT_LE(s->node->getPosition().y + s->node->getContentSize().height, below) << "one under the other";
-    EXPECT_GE(s->node->getPosition().x, 0.f);
-    EXPECT_LE(s->node->getPosition().x + s->node->getContentSize().width, float(kReportPageWidth));
-    below = s->node->getPosition().y;
+  ASSERT_EQ(page.pages.size(), 1u);
+  const std::vector<ProgressSection>& on = page.pages[0].sections;
+  for (size_t i = 0; i < on.size(); ++i) {
+    const engine::Rect r = on[i].node->boundingBox();
+    EXPECT_GE(r.origin.x, 0.f);
+    EXPECT_GE(r.origin.y, 0.f);
+    EXPECT_LE(r.maxX(), float(kReportPageWidth));
+    EXPECT_LE(r.maxY(), float(kReportPageHeight));
+    for (size_t j = 0; j < i; ++j) {
+      const engine::Rect o = on[j].node->boundingBox();
+      const bool apart = r.maxX() <= o.origin.x || o.maxX() <= r.origin.x || r.maxY() <= o.origin.y || o.maxY() <= r.origin.y;
+      EXPECT_TRUE(apart) << i << " over " << j;
+    }
   }
-  EXPECT_GE(below, 0.f);
   EXPECT_EQ(page.sections()[0]->cells.size(), 26u);
+  EXPECT_GT(on[0].node->getPosition().y, on[1].node->getPosition().y) << "the practised family first";
+  EXPECT_EQ(on[1].node->getPosition().y, on[2].node->getPosition().y) << "two never practised to a line";
 
   // Nine practised capital sections take pages of their own; each page holds whole sections.
   const std::vector<const shell::FamilyDescription*> nine(9, capitals);
