@@ -74,7 +74,9 @@ std::optional<KeptTrace> parseRecord(std::string_view record) {
   const size_t bar = record.find('|'), second = bar == std::string_view::npos ? bar : record.find('|', bar + 1);
   if (bar != 1 || second == std::string_view::npos || record[0] < '0' || record[0] > '3') return std::nullopt;
   auto png = unbase64(record.substr(second + 1));
-  if (!png || png->empty()) return std::nullopt;
+  constexpr uint8_t kSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  if (!png || png->size() < sizeof kSignature || !std::equal(kSignature, kSignature + sizeof kSignature, png->begin()))
+    return std::nullopt;
   return KeptTrace{record[0] - '0', std::string(record.substr(bar + 1, second - bar - 1)), std::move(*png)};
 }
 
