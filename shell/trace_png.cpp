@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
-#include <map>
 #include <string_view>
 
 // The deflate of the PNG writer compiled in platform/render/stb_implementation.cpp.
@@ -23,14 +22,15 @@ std::vector<Rgb> paletteOf(const engine::Image& image) {
     long count = 0;
     long sum[3] = {0, 0, 0};
   };
-  std::map<int, Bin> bins;
+  std::vector<Bin> bins(4096);
   for (size_t i = 0; i < image.pixels.size(); i += 4) {
-    Bin& bin = bins[binOf(&image.pixels[i])];
+    Bin& bin = bins[size_t(binOf(&image.pixels[i]))];
     ++bin.count;
     for (int c = 0; c < 3; ++c) bin.sum[c] += image.pixels[i + c];
   }
   std::vector<std::pair<long, int>> order;  // (count, bin): the most frequent first, then the bin
-  for (const auto& [key, bin] : bins) order.emplace_back(bin.count, key);
+  for (size_t key = 0; key < bins.size(); ++key)
+    if (bins[key].count) order.emplace_back(bins[key].count, int(key));
   std::sort(order.begin(), order.end(), [](auto a, auto b) { return a.first != b.first ? a.first > b.first : a.second < b.second; });
   std::vector<Rgb> palette;
   for (size_t k = 0; k < order.size() && palette.size() < size_t(kTracePaletteColours); ++k) {
