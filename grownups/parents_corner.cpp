@@ -163,8 +163,8 @@ void ParentsCorner::showDetails(size_t which) {
   // With the child's own traces, a panel tall enough to show them side by side under the text.
   const shell::GlyphTraces traces = shell::keptTraces(store, family, c.glyph);
   const bool withTraces = std::any_of(traces.slots.begin(), traces.slots.end(), [](const auto& t) { return bool(t); });
-  engine::Node* panel = withTraces ? openPanel(960, 540) : openPanel();
-  const float top = withTraces ? 210 : 0, textX = withTraces ? 700 : 320;
+  engine::Node* panel = withTraces ? openPanel(960, 556) : openPanel();
+  const float top = withTraces ? 220 : 0, textX = withTraces ? 700 : 320;
   const std::string picture = *family.cellPictures.prefix ? family.cellPictures(c.glyph + 1) : "";
   grown_ups::glyphText(panel, std::string(family.cellLabel(c.glyph)), picture, 110, 110, 230 + top, {0, 0, 0});
   for (size_t k = 0; k < c.stars.size(); ++k) {
@@ -180,7 +180,7 @@ void ParentsCorner::showDetails(size_t which) {
     lock->setPosition(540, 240 + top);
     panel->addChild(lock);
   }
-  const float textTop = withTraces ? 480 : 135;
+  const float textTop = withTraces ? 492 : 135;
   detailsPractice = text(panel, practiceSummary(store, family, c.glyph), 36, textX, textTop);
   fitWidth(detailsPractice, withTraces ? 480 : 620);
   const std::string when = shell::practiceOf(store, family, c.glyph).lastTraced;

@@ -254,7 +254,8 @@ TEST_F(KeptTracesPixels, ATourOfEveryGlyphGrowsTheStoreByItsTraces) {
     for (int glyph = 1; glyph <= families[f]->glyphCount; ++glyph) {
       openBoard(game, *families[f], glyph);
       ASSERT_TRUE(traceOnBoard(game, strokesOf(families[f]->id, glyph), std::nullopt)) << families[f]->id << " " << glyph;
-      game.wait(0.45);
+      // Two long frames to the rating: a frame drawn costs more than the rest of a glyph.
+      for (int k = 0; k < 5; ++k) game.frame(0.1);
       ++glyphs;
       const shell::GlyphTraces traces = shell::keptTraces(game.store(), *families[f], glyph - 1);
       if (traces[TraceSlot::First]) ++kept, largest = std::max(largest, traces[TraceSlot::First]->png.size());

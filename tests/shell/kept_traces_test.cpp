@@ -16,6 +16,8 @@
 #include "shell/kept_traces.h"
 #include "shell/practice_record.h"
 #include "shell/trace_png.h"
+#include "support/game_harness.h"
+#include "support/practice_play.h"
 
 namespace kept_traces_test {
 
@@ -218,6 +220,17 @@ TEST_F(KeptTraces, EachChildKeepsTheirOwn) {
   EXPECT_TRUE(found) << key;
   store->setScope({});
   EXPECT_FALSE(shell::keptTraces(*store, capitals(), 0)[TraceSlot::First]) << "not the first child's";
+}
+
+// The null renderer reads back a canvas with no paint: a finished glyph is rated as ever, and
+// leaves no trace and no log line of one.
+TEST(KeptTracesWithoutPixels, TheNullRendererKeepsNoTrace) {
+  game_test::GameHarness game;
+  game.launch(1024, 768);
+  game_test::traceInOrder(game, capitals(), 1);
+  EXPECT_EQ(game.store().getString(capitals().ratingKey(0)), "3");
+  for (const auto& [key, value] : game.storeWrites()) EXPECT_EQ(key.find(shell::kTracePrefix), std::string::npos) << key;
+  for (const auto* e : game.ofKind("log")) EXPECT_EQ(e->str("text").find("traces"), std::string::npos) << e->str("text");
 }
 
 // A few colours, the rest mapped to the nearest: a pencil's soft edge is not a colour of its own.
