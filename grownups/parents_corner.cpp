@@ -6,6 +6,7 @@
 #include "grownups/grown_ups_backdrop.h"
 #include "grownups/grown_ups_layout.h"
 #include "grownups/grown_ups_widgets.h"
+#include "grownups/practice_time_section.h"
 #include "grownups/progress_report.h"
 #include "platform/audio/audio.h"
 #include "platform/scene/director.h"
@@ -15,6 +16,7 @@
 #include "shell/game_settings.h"
 #include "shell/kept_traces.h"
 #include "shell/practice_record.h"
+#include "shell/practice_time.h"
 #include "shell/progress_store.h"
 #include "shell/screen_registry.h"
 #include "shell/screen_support.h"
@@ -86,7 +88,7 @@ bool ParentsCorner::init() {
   // The settings, the handwriting model and the report button share the band across the
   // frame's bottom.
   const auto settings = shell::parentSettingList();
-  const auto row = grown_ups::settingsRowBoxes(settings.size() + 2, smallScreen());
+  const auto row = grown_ups::settingsRowBoxes(settings.size() + 3, smallScreen());
   auto rowButton = [&](size_t i, engine::Color4B colour, const std::string& label) {
     const grown_ups::Box& at = row[i];
     engine::LayerColor* b = box(frame, at.x, at.y, at.width, at.height, colour);
@@ -102,7 +104,9 @@ bool ParentsCorner::init() {
   }
   std::tie(lettersButton, lettersLabel) = rowButton(settings.size(), kButtonColor, "");
   refreshLetters();
-  reportButton = rowButton(settings.size() + 1, {255, 240, 170, 240}, smallScreen() ? "Save report" : "Save a report").first;
+  std::tie(forgivenessButton, forgivenessLabel) = rowButton(settings.size() + 1, kButtonColor, "");
+  refreshForgiveness();
+  reportButton = rowButton(settings.size() + 2, {255, 240, 170, 240}, smallScreen() ? "Save report" : "Save a report").first;
   reportLine = text(frame, "", smallScreen() ? 22 : 17, 512, 88);
 
   showFamily(firstFamilyOfLetters());
@@ -114,7 +118,8 @@ void ParentsCorner::buildTabs() {
   // Every family the child can practise, whatever the letters in use: the progress of the others
   // stays to be seen.
   const auto all = shell::familiesPractisable();
-  const auto places = grown_ups::familyTabBoxes(all.size(), kTabsY - float(i5Height));
+  // One more tab after the families: the time practised, drawn as a small bar chart.
+  const auto places = grown_ups::familyTabBoxes(all.size() + 1, kTabsY - float(i5Height));
   for (size_t i = 0; i < all.size(); ++i) {
     const grown_ups::Box& at = places[i];
     engine::LayerColor* tab = box(tabBar, at.x, at.y, at.width, at.height, kButtonColor);
@@ -124,6 +129,14 @@ void ParentsCorner::buildTabs() {
     if (const float shown = sample->getContentSize().width * sample->getScaleX(); shown > at.width - 8)
       sample->setScale(sample->getScaleX() * (at.width - 8) / shown);
     tabs.push_back({all[i], tab, at});
+  }
+  timeTab = {nullptr, box(tabBar, places.back().x, places.back().y, places.back().width, places.back().height, kButtonColor),
+             places.back()};
+  const grown_ups::Box& at = places.back();
+  const float bar = at.width / 7;
+  for (int i = 0; i < 3; ++i) {
+    const float h = at.height * (0.25f + 0.2f * float((i * 2) % 3 + 1));
+    box(timeTab.button, bar * float(2 * i + 1), at.height * 0.15f, bar, h, {250, 170, 40, 255});
   }
 }
 
@@ -138,6 +151,7 @@ void ParentsCorner::showFamily(size_t which) {
   if (which >= tabs.size()) return;
   closeDetails();
   shownFamily = which;
+  practiceTime = {};
   const grown_ups::Box mark = grown_ups::familyTabMarker(tabs[which].place, kTabsY - float(i5Height));
   tabMarker->setPosition(mark.x, mark.y);
   tabMarker->setContentSize({mark.width, mark.height});
@@ -222,6 +236,25 @@ void ParentsCorner::refreshLetters() {
   fitWidth(lettersLabel, lettersButton->getContentSize().width - 8);
 }
 
+void ParentsCorner::refreshForgiveness() {
+  const shell::ForgivenessInfo& level = shell::forgivenessInUse(engine::Director::shared().store());
+  forgivenessLabel->setString(std::string(smallScreen() ? level.shortLabel : level.label));
+  fitWidth(forgivenessLabel, forgivenessButton->getContentSize().width - 8);
+}
+
+void ParentsCorner::showPracticeTime() {
+  closeDetails();
+  const grown_ups::Box mark = grown_ups::familyTabMarker(timeTab.place, kTabsY - float(i5Height));
+  tabMarker->setPosition(mark.x, mark.y);
+  tabMarker->setContentSize({mark.width, mark.height});
+  if (section) section->removeFromParent();
+  cells.clear();
+  title = practiseTheseLine = nullptr;
+  practiceTime = addPracticeTimeSection(page, engine::Director::shared().store(), shell::wallClockNow().day, kPageW,
+                                        kPageH, smallScreen());
+  section = practiceTime.node;
+}
+
 void ParentsCorner::onTouchesBegan(const engine::TouchSet& touches) {
   const engine::Touch* touch = touches.any();
   if (!touch) return;
@@ -262,6 +295,21 @@ void ParentsCorner::onTouchesBegan(const engine::TouchSet& touches) {
     tapSound();
     refreshLetters();
     return showFamily(firstFamilyOfLetters());
+  }
+  if (hit(forgivenessButton, *local)) {
+    auto& store = engine::Director::shared().store();
+    const auto levels = shell::forgivenessLevels();
+    const auto now = std::find_if(levels.begin(), levels.end(), [&](const shell::ForgivenessInfo& l) {
+      return l.level == shell::forgivenessInUse(store).level;
+    });
+    shell::chooseForgiveness(store, (now + 1 == levels.end() ? levels.begin() : now + 1)->level);
+    tapSound();
+    refreshForgiveness();
+    return;
+  }
+  if (hit(timeTab.button, *local)) {
+    tapSound();
+    return showPracticeTime();
   }
   if (hit(reportButton, *local)) {
     tapSound();

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "grownups/grown_ups_layout.h"
+#include "grownups/practice_time_section.h"
 #include "grownups/progress_section.h"
 #include "grownups/trace_strip.h"
 #include "platform/scene/label.h"
@@ -70,6 +71,13 @@ class ParentsCorner : public engine::Layer {
   // Steps through the handwriting models: the letters the child's school teaches.
   engine::Node* lettersButton = nullptr;
   engine::Label* lettersLabel = nullptr;
+  // Steps through how forgiving the board is.
+  engine::Node* forgivenessButton = nullptr;
+  engine::Label* forgivenessLabel = nullptr;
+  // The tab after the families': the time practised on the page (its node is none while a
+  // family is shown).
+  FamilyTab timeTab{};
+  PracticeTimeSection practiceTime{};
   engine::Node* reportButton = nullptr;
   engine::Label* reportLine = nullptr;  // where the report went
   engine::Sprite* homeButton = nullptr;
@@ -79,6 +87,8 @@ class ParentsCorner : public engine::Layer {
   // A panel over the page (the details, or where the report went), closed by the next tap.
   engine::Node* openPanel(float width = 640, float height = 330);
   void buildTabs();
+  void refreshForgiveness();
+  void showPracticeTime();
   // The tab of the first family the home screen offers with the letters in use.
   size_t firstFamilyOfLetters() const;
   void buildCells(const shell::FamilyDescription& family);

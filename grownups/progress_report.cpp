@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <functional>
 
 #include "grownups/grown_ups_widgets.h"
@@ -13,6 +14,7 @@
 #include "shell/children.h"
 #include "shell/kept_traces.h"
 #include "shell/practice_record.h"
+#include "shell/practice_time.h"
 #include "shell/progress_store.h"
 
 namespace {
@@ -39,6 +41,22 @@ struct Block {
 
 // The day part of "YYYY-MM-DD HH:MM".
 std::string dayOf(const std::string& when) { return when.size() >= 10 ? when.substr(0, 10) : std::string(); }
+
+// "YYYY-MM-DD" as the time practised counts days (yyyymmdd), and back; 0 for no such day.
+int32_t dayNumber(const std::string& day) {
+  if (day.size() != 10 || day[4] != '-' || day[7] != '-') return 0;
+  int32_t n = 0;
+  for (char c : day.substr(0, 4) + day.substr(5, 2) + day.substr(8, 2)) {
+    if (c < '0' || c > '9') return 0;
+    n = n * 10 + (c - '0');
+  }
+  return n;
+}
+std::string dayText(int32_t day) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02d", int(day / 10000), int(day / 100 % 100), int(day % 100));
+  return text;
+}
 
 struct Totals {
   int tried = 0, mastered = 0;
@@ -112,6 +130,16 @@ ReportFacts reportFactsOf(const engine::KeyValueStore& store, const std::string&
         const std::string day = dayOf(first->when);
         if (!day.empty() && (facts.from.empty() || day < facts.from)) facts.from = day;
       }
+  // The time on the boards the store keeps: the days one by one, and the older ones as a total.
+  const int32_t today_ = dayNumber(facts.to);
+  if (today_ > 0) {
+    int64_t seconds = shell::foldedPractice(store).seconds;
+    for (const shell::PracticeDay& day : shell::practiceDays(store, shell::addDays(today_, 1 - shell::kPracticeDaysKept), today_)) {
+      seconds += day.seconds;
+      if (day.seconds > 0 && (facts.from.empty() || dayText(day.day) < facts.from)) facts.from = dayText(day.day);
+    }
+    facts.secondsPractised = seconds;
+  }
   if (facts.from.empty()) facts.from = facts.to;
   return facts;
 }

@@ -43,7 +43,7 @@ struct ReportFacts {
 };
 
 // The child playing, the period from the first practice the store records to `today`, made
-// `today`; no time practised (the caller adds it when it has it).
+// `today`, and the time on the boards the store keeps (every day it counted).
 ReportFacts reportFactsOf(const engine::KeyValueStore& store, const std::string& today);
 
 struct ReportPage {

@@ -7,6 +7,7 @@
 #include "shell/device_profile.h"
 #include "shell/game_settings.h"
 #include "shell/parent_settings.h"
+#include "shell/practice_time.h"
 #include "shell/screen_registry.h"
 
 namespace shell {
@@ -72,6 +73,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
 
 void AppDelegate::applicationDidEnterBackground() {
   auto& director = engine::Director::shared();
+  practiceAtBackground(director.store(), director.elapsedTime());
   director.stopAnimation();
   director.pause();
   // Muted rather than stopped, so the music picks up where it was.
@@ -83,6 +85,7 @@ void AppDelegate::applicationWillEnterForeground() {
   auto& director = engine::Director::shared();
   director.startAnimation();
   director.resume();
+  practiceAtForeground(director.elapsedTime());
   if (MUSIC) {
     if (parentSettingOn(director.store(), ParentSetting::Music)) director.audio().setBackgroundMusicVolume(1.0f);
     director.audio().setEffectsVolume(effectsVolume(director.store()));

@@ -134,6 +134,7 @@ std::string nameForGrownUps(const engine::KeyValueStore& store) {
 void playAs(engine::KeyValueStore& store, const Child& child) {
   store.setScope({childKeyPrefix(child.id), isDeviceKey});
   seedProgress(store);
+  applyFrameRateReadout(store);
   if (children(store).size() < 2 || store.getString(kCurrentKey) == std::to_string(child.id)) return;
   store.setString(kCurrentKey, std::to_string(child.id));
   store.flush();

@@ -13,6 +13,13 @@ constexpr ParentSettingInfo kSettings[] = {
     {ParentSetting::Music, "Parents_Music", "Music", "Music", true},
     {ParentSetting::Sounds, "Parents_Sounds", "Voice and sounds", "Sounds", true},
     {ParentSetting::StrokeGuide, "Parents_StrokeGuide", "Letter guide", "Guide"},
+    {ParentSetting::FrameRate, "Parents_FrameRate", "Frame rate", "FPS"},
+};
+
+constexpr ForgivenessInfo kForgiveness[] = {
+    {Forgiveness::Game, "game", "Targets: normal", "Targets", 1.0},
+    {Forgiveness::Easier, "easier", "Targets: larger, easier", "Big targets", 1.5},
+    {Forgiveness::Harder, "harder", "Targets: smaller, harder", "Small targets", 0.8},
 };
 
 const ParentSettingInfo& infoOf(ParentSetting setting) {
@@ -26,6 +33,7 @@ bool defaultOf(ParentSetting setting) {
     case ParentSetting::StrokeGuide: return gameSettings().strokeGuide;
     case ParentSetting::Music: return gameSettings().music;
     case ParentSetting::Sounds: return gameSettings().sounds;
+    case ParentSetting::FrameRate: return true;  // as the launch has always switched it on
   }
   return true;
 }
@@ -54,7 +62,28 @@ void chooseParentSetting(engine::KeyValueStore& store, ParentSetting setting, bo
     }
   } else if (setting == ParentSetting::Sounds) {
     audio.setEffectsVolume(effectsVolume(store));
+  } else if (setting == ParentSetting::FrameRate) {
+    applyFrameRateReadout(store);
   }
+}
+
+void applyFrameRateReadout(const engine::KeyValueStore& store) {
+  engine::Director::shared().setDisplayStats(parentSettingOn(store, ParentSetting::FrameRate));
+}
+
+std::span<const ForgivenessInfo> forgivenessLevels() { return kForgiveness; }
+
+const ForgivenessInfo& forgivenessInUse(const engine::KeyValueStore& store) {
+  const std::string id = store.getString(kForgivenessKey, 16);
+  for (const ForgivenessInfo& info : kForgiveness)
+    if (info.id == id) return info;
+  return kForgiveness[0];
+}
+
+void chooseForgiveness(engine::KeyValueStore& store, Forgiveness level) {
+  for (const ForgivenessInfo& info : kForgiveness)
+    if (info.level == level) store.setString(kForgivenessKey, info.id);
+  store.flush();
 }
 
 const HandwritingModel& lettersInUse(const engine::KeyValueStore& store) {

@@ -17,7 +17,7 @@ namespace shell {
 
 inline constexpr const char* kMusicFile = "LEVEL SCREEN.mp3";
 
-enum class ParentSetting { Music, Sounds, StrokeGuide };
+enum class ParentSetting { Music, Sounds, StrokeGuide, FrameRate };
 
 struct ParentSettingInfo {
   ParentSetting setting;
@@ -44,6 +44,28 @@ inline constexpr const char* kCursiveLettersKey = "Parents_CursiveLetters";
 const HandwritingModel& lettersInUse(const engine::KeyValueStore& store);
 // Writes and flushes the parents' choice of model.
 void chooseLetters(engine::KeyValueStore& store, const HandwritingModel& model);
+
+// How forgiving the board is: the game's own (every rule as it stands), or its checkpoint
+// markers larger or smaller by a factor; the rating rules are the same at every level.
+// Kept per child ("Parents_Forgiveness" = the level's id).
+enum class Forgiveness { Game, Easier, Harder };
+struct ForgivenessInfo {
+  Forgiveness level;
+  std::string_view id;
+  std::string_view label;       // as the corner shows it
+  std::string_view shortLabel;  // on the small screen class
+  double markerFactor;          // of the checkpoint markers' size
+};
+inline constexpr const char* kForgivenessKey = "Parents_Forgiveness";
+// The levels in the order the corner steps through them, the game's own first.
+std::span<const ForgivenessInfo> forgivenessLevels();
+const ForgivenessInfo& forgivenessInUse(const engine::KeyValueStore& store);
+// Writes and flushes the parents' choice.
+void chooseForgiveness(engine::KeyValueStore& store, Forgiveness level);
+
+// The frame-rate readout as the playing child's setting says; the launch and a change of child
+// call it.
+void applyFrameRateReadout(const engine::KeyValueStore& store);
 
 // The effects volume the launch and the return from the background set.
 float effectsVolume(const engine::KeyValueStore& store);

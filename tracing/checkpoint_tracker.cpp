@@ -11,7 +11,8 @@ namespace tracing {
 using engine::Point;
 using namespace board;
 
-void CheckpointTracker::createDummyPoint(engine::Node& board, const FamilyDescription& family, int glyph) {
+void CheckpointTracker::createDummyPoint(engine::Node& board, const FamilyDescription& family, int glyph,
+                                         double markerFactor) {
   board_ = &board;
   family_ = &family;
   glyph_ = family.glyph(glyph);
@@ -26,8 +27,8 @@ void CheckpointTracker::createDummyPoint(engine::Node& board, const FamilyDescri
   for (int i = 0; i < n; ++i) {
     const Point p = checkpoints_->at(i);
     checkpointMarker_ = engine::Sprite::create("close.png");
-    checkpointMarker_->setScaleX(float(1.2 * sx()));
-    checkpointMarker_->setScaleY(float(1.2 * sy()));
+    checkpointMarker_->setScaleX(float(1.2 * sx() * markerFactor));
+    checkpointMarker_->setScaleY(float(1.2 * sy() * markerFactor));
     checkpointMarker_->setPosition(float(p.x + 82 * sx()), float(p.y - 30 * sy()));
     checkpointMarker_->setTag(i + 1);
     board.addChild(checkpointMarker_, 0, i + 1);

@@ -21,8 +21,9 @@ namespace tracing {
 
 class CheckpointTracker {
  public:
-  // Builds glyph n's checkpoints and adds their markers to `board`, tagged 1..checkpointCount.
-  void createDummyPoint(engine::Node& board, const FamilyDescription& family, int glyph);
+  // Builds glyph n's checkpoints and adds their markers to `board`, tagged 1..checkpointCount;
+  // `markerFactor` sizes the markers (how forgiving the board is; 1 is the game's own).
+  void createDummyPoint(engine::Node& board, const FamilyDescription& family, int glyph, double markerFactor = 1.0);
   // The hit test of one finger position (board space) against the open checkpoints; on a touch
   // that begins, only those the family lets a touch-down hit.
   void checkpointTest(engine::Point point, bool touchBegan = false);

@@ -85,6 +85,19 @@ bool TracingScene::init() {
   return true;
 }
 
+// The visit starts once the fade in is over (the board before it ends halfway through the fade).
+void TracingScene::onEnterTransitionDidFinish() {
+  Layer::onEnterTransitionDidFinish();
+  visit_.begin(shell::wallClockNow(), Director::shared().elapsedTime());
+}
+
+void TracingScene::onExit() {
+  // With no scene to follow, the director is dropping everything (a player's or a test's end):
+  // as when the process is killed, the visit's tail is not written.
+  if (Director::shared().runningScene()) visit_.end(store(), Director::shared().elapsedTime());
+  Layer::onExit();
+}
+
 // ---- The layout
 
 void TracingScene::mainAreaCreate() {
@@ -127,7 +140,9 @@ void TracingScene::mainAreaCreate() {
   boardCutSprite_ = nullptr;
 }
 
-void TracingScene::createDummyPoint() { tracker_.createDummyPoint(*this, family_, alphabetCNT); }
+void TracingScene::createDummyPoint() {
+  tracker_.createDummyPoint(*this, family_, alphabetCNT, shell::forgivenessInUse(store()).markerFactor);
+}
 
 void TracingScene::checkpointTest(Point point, bool touchBegan) { tracker_.checkpointTest(point, touchBegan); }
 
@@ -138,6 +153,7 @@ void TracingScene::StarRatting() { tracker_.StarRatting(); }
 void TracingScene::onTouchesBegan(const engine::TouchSet& touches) {
   engine::Touch* touch = touches.any();
   if (!touch) return;
+  visit_.touched(Director::shared().elapsedTime());
   if (strokeGuide_) strokeGuide_->fingersDown(touches);
   const Point screen = touch->getLocation();
   touchPoint_ = convertToNodeSpace(screen).value_or(touchPoint_);
@@ -153,6 +169,7 @@ void TracingScene::onTouchesBegan(const engine::TouchSet& touches) {
 void TracingScene::onTouchesMoved(const engine::TouchSet& touches) {
   engine::Touch* touch = touches.any();
   if (!touch) return;
+  visit_.touched(Director::shared().elapsedTime());
   if (strokeGuide_) strokeGuide_->fingersMoved();
   touchPoint_ = convertToNodeSpace(touch->getLocation()).value_or(touchPoint_);
   if (drawingLocked_) return;
@@ -168,6 +185,7 @@ void TracingScene::onTouchesMoved(const engine::TouchSet& touches) {
 void TracingScene::onTouchesEnded(const engine::TouchSet& touches) {
   engine::Touch* touch = touches.any();
   if (!touch) return;
+  visit_.touched(Director::shared().elapsedTime());
   if (strokeGuide_) strokeGuide_->fingersUp(touches);
   touchPoint_ = convertToNodeSpace(touch->getLocation()).value_or(touchPoint_);
   if (!drawingLocked_) checkDraw();
@@ -234,6 +252,7 @@ void TracingScene::StarShow() {
   const std::optional<int> rating = glyph->stars.ratingFor(tracker_.inOrderCount());
   if (!rating) return;
   popup_.fillStars(*rating);
+  visit_.glyphCompleted(Director::shared().elapsedTime());
   const std::string when = shell::practiceTimeNow();
   shell::writeRating(store(), family_, alphabetCNT - 1, *rating, when);
   trace_.keep(store(), family_, alphabetCNT - 1, *rating, when);

@@ -14,6 +14,7 @@
 #include "platform/scene/point_array.h"
 #include "platform/scene/render_texture.h"
 #include "platform/scene/sprite.h"
+#include "shell/practice_time.h"
 #include "tracing/checkpoint_tracker.h"
 #include "tracing/glyph_limits.h"
 #include "tracing/result_popup.h"
@@ -31,6 +32,9 @@ using shell::FamilyDescription;
 class TracingScene : public engine::Layer {
  public:
   bool init() override;
+  // A board visit runs from entering to leaving: the time practised (shell/practice_time.h).
+  void onEnterTransitionDidFinish() override;
+  void onExit() override;
 
   void onTouchesBegan(const engine::TouchSet& touches) override;
   void onTouchesMoved(const engine::TouchSet& touches) override;
@@ -118,6 +122,7 @@ class TracingScene : public engine::Layer {
   tracing::ResultPopup popup_;
   tracing::StrokeGuide* strokeGuide_ = nullptr;
   tracing::TraceCapture trace_;  // the finished canvas, until its rating is stored
+  shell::PracticeVisit visit_;
 
   engine::Sprite* backgroundSprite_ = nullptr;
   std::array<engine::Sprite*, 20> pencilSprites_{};

@@ -304,8 +304,9 @@ TEST(ParentsCorner, LongerListsOfTabsAndSettingsFitTheWindow) {
         }
       }
     }
-    const size_t buttons = corner->toggles.size() + 2;  // the letters and the report too
-    for (size_t count = buttons + 1; count <= buttons + 5; ++count) {
+    const size_t buttons = corner->toggles.size() + 3;  // the letters, the board's forgiveness and the report too
+    // A few more, up to the two lines of five the small class's text has room for.
+    for (size_t count = buttons + 1; count <= (small ? 10 : buttons + 5); ++count) {
       SCOPED_TRACE(count);
       const auto row = grown_ups::settingsRowBoxes(count, small);
       inWindow(row);
@@ -340,15 +341,17 @@ TEST(ParentsCorner, SettingsChangeAtATapAndHoldAfterARelaunch) {
     engine::Director::shared().replaceScene(shell::sceneOf(shell::kParentsCorner));
     game.wait(0.1);
     ParentsCorner* corner = game.screen<ParentsCorner>();
-    // The sound and guide settings (the letters have a test of their own).
+    // The sound, guide and frame-rate settings (the letters have a test of their own).
     const std::vector<ParentsCorner::SettingToggle> onByDefault = corner->toggles;
-    ASSERT_EQ(onByDefault.size(), 3u);
+    ASSERT_EQ(onByDefault.size(), 4u);
     for (const auto& toggle : onByDefault) EXPECT_TRUE(toggle.label->getString().ends_with(": on"));
     for (const auto& toggle : onByDefault) game.tapNode(toggle.button);
     for (const auto& toggle : onByDefault) EXPECT_TRUE(toggle.label->getString().ends_with(": off"));
     EXPECT_EQ(game.store().getString("Parents_Music"), "0");
     EXPECT_EQ(game.store().getString("Parents_Sounds"), "0");
     EXPECT_EQ(game.store().getString("Parents_StrokeGuide"), "0");
+    EXPECT_EQ(game.store().getString("Parents_FrameRate"), "0");
+    EXPECT_FALSE(engine::Director::shared().isDisplayingStats());
     // What a relaunch finds: everything flushed.
     for (const auto& [k, v] : game.store().all()) next->setString(k, v);
     next->flush();
@@ -357,6 +360,7 @@ TEST(ParentsCorner, SettingsChangeAtATapAndHoldAfterARelaunch) {
   game.launch();
   EXPECT_EQ(game.count("music"), 0u);
   EXPECT_EQ(engine::Director::shared().audio().effectsVolume(), 0.f);
+  EXPECT_FALSE(engine::Director::shared().isDisplayingStats());
   engine::Director::shared().replaceScene(shell::sceneOf(shell::kParentsCorner));
   game.wait(0.1);
   for (const auto& toggle : game.screen<ParentsCorner>()->toggles)

@@ -215,6 +215,7 @@ TEST_F(KeptTracesPixels, ABadlyWellAndInBetweenShownAsTraced) {
   EXPECT_EQ(layout.period->getString(), "From " + today + " to " + today);
   EXPECT_EQ(layout.tried->getString(), "1");
   EXPECT_EQ(layout.mastered->getString(), "1");
+  EXPECT_NE(layout.timePractised->getString(), "not recorded") << "the boards' time, as the store keeps it";
   EXPECT_GT(inkUnder(*page, layout.name), 400) << "the name is drawn at the top";
   EXPECT_GT(inkUnder(*page, layout.madeOn), 100) << "the date is drawn under it";
   EXPECT_GT(inkUnder(*page, layout.period), 100);

@@ -337,7 +337,7 @@ TEST_F(HeadlessPlayer, MusicSwitchedOffInTheParentsCornerStaysOffAfterARelaunch)
     const size_t slot = slots.find(digit);
     script += tapAt(212 + 150 * double(slot % 5), 400 - 170 * double(slot / 5));
   }
-  script += "wait 1.2\n" + tapAt(132, 43) + "wait 0.3\n";
+  script += "wait 1.2\n" + tapAt(132, 62) + "wait 0.3\n";
   const PlayerRun corner = play(script, "--size 1024x768 --gate-seed 7 --dump-store");
   ASSERT_EQ(corner.status, 0) << corner.output;
   EXPECT_TRUE(hasEvent(corner, R"("kind":"scene","name":"ParentsCorner")"));

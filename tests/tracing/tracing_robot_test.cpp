@@ -150,8 +150,10 @@ TEST(TracingRobot, StrokeGuideChangesNoHitRatingOrStoreWrite) {
       if (withGuide) { EXPECT_TRUE(scene->strokeGuide()->strokeShown()) << "the hint is on"; }
     }
     b.wait(1.2);
-    // When a glyph was traced is the wall clock's, which may pass a minute between two plays.
+    // When a glyph was traced is the wall clock's, which may pass a minute between two plays;
+    // the time practised written here is the previous board's, which left as this one came.
     auto writes = b.storeWrites();
+    std::erase_if(writes, [](const auto& w) { return w.first.starts_with("Practice_Day"); });
     for (auto& [key, value] : writes)
       if (key.ends_with("_When")) value = "(time)";
     return Outcome{b.hits(), writes, b.sounds(), scene->drawingLocked()};

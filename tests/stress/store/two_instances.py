@@ -79,6 +79,17 @@ def practice_problems(before, final, events):
     return found
 
 
+def day_glyphs(store):
+    """The glyphs completed over the days the time practised keeps ("Practice_DaySlot_<n>" =
+    "<day> <seconds> <glyphs>") and their folded total ("Practice_DaysFolded" = "<seconds> <glyphs>")."""
+    total = 0
+    for key, value in store.items():
+        parts = value.split()
+        if key.startswith("Practice_Day") and len(parts) >= 2 and parts[-1].isdigit():
+            total += int(parts[-1])
+    return total
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--player", required=True, help="the tracegame-headless program")
@@ -167,11 +178,19 @@ def main():
             written = {}
             for i, (_, family, family_id) in enumerate(INSTANCES):
                 for key, value in play_writes(events[i]).items():
-                    if family not in key and not key.startswith("Practice_%s_" % family_id):
+                    if family not in key and not key.startswith(("Practice_%s_" % family_id, "Practice_Day")):
                         fail("instance %d wrote %s, outside its family" % (i, key))
                     written.setdefault(key, set()).add(value)
             expected.update(written)
             counted = {k for k in written if k.startswith("Practice_") and k.rsplit("_", 1)[1] in ("Attempts", "Low", "Best")}
+            # The days' time and glyphs are sums over the instances: none lost, none counted twice
+            # (a board still open when a player ends is a visit whose tail is never written).
+            counted |= {k for k in expected if k.startswith("Practice_Day")}
+            ratings = sum(len(v) for e in events for v in ratings_written(e).values())
+            if not day_glyphs(before) <= day_glyphs(final) <= day_glyphs(before) + ratings:
+                figures["miscounted"] += 1
+                fail("the days' glyphs are %d, should be %d to %d + %d ratings"
+                     % (day_glyphs(final), day_glyphs(before), day_glyphs(before), ratings))
             for key, values in expected.items():
                 if key not in counted and final.get(key) not in values:
                     figures["lost"] += 1
