@@ -14,6 +14,7 @@
 #include "shell/children.h"
 #include "shell/device_profile.h"
 #include "shell/game_settings.h"
+#include "shell/kept_traces.h"
 #include "shell/practice_record.h"
 #include "shell/practice_time.h"
 #include "shell/progress_store.h"
@@ -178,32 +179,41 @@ void ParentsCorner::showDetails(size_t which) {
   const GlyphCell& c = cells[which];
   const shell::FamilyDescription& family = *tabs[shownFamily].family;
   auto& store = engine::Director::shared().store();
-  engine::Node* panel = openPanel();
+  // With the child's own traces, a panel tall enough to show them side by side under the text.
+  const shell::GlyphTraces traces = shell::keptTraces(store, family, c.glyph);
+  const bool withTraces = std::any_of(traces.slots.begin(), traces.slots.end(), [](const auto& t) { return bool(t); });
+  engine::Node* panel = withTraces ? openPanel(960, 556) : openPanel();
+  const float top = withTraces ? 220 : 0, textX = withTraces ? 700 : 320;
   const std::string picture = *family.cellPictures.prefix ? family.cellPictures(c.glyph + 1) : "";
-  grown_ups::glyphText(panel, std::string(family.cellLabel(c.glyph)), picture, 110, 110, 230, {0, 0, 0});
+  grown_ups::glyphText(panel, std::string(family.cellLabel(c.glyph)), picture, 110, 110, 230 + top, {0, 0, 0});
   for (size_t k = 0; k < c.stars.size(); ++k) {
     engine::Sprite* star = engine::Sprite::create("Star_1.png");
     star->setTexture(c.stars[k]->getTexture());
     star->setScale(0.7f);
-    star->setPosition(270 + 68 * float(k), 240);
+    star->setPosition(270 + 68 * float(k), 240 + top);
     panel->addChild(star);
   }
   if (c.lock->isVisible()) {
     engine::Sprite* lock = engine::Sprite::create("Lock.png");
     lock->setScale(0.36f);
-    lock->setPosition(540, 240);
+    lock->setPosition(540, 240 + top);
     panel->addChild(lock);
   }
-  detailsPractice = text(panel, practiceSummary(store, family, c.glyph), 36, 320, 135);
+  const float textTop = withTraces ? 492 : 135;
+  detailsPractice = text(panel, practiceSummary(store, family, c.glyph), 36, textX, textTop);
+  fitWidth(detailsPractice, withTraces ? 480 : 620);
   const std::string when = shell::practiceOf(store, family, c.glyph).lastTraced;
-  detailsWhen = text(panel, when.empty() ? "Not traced yet" : "Last traced " + when, 30, 320, 85, {90, 90, 110});
-  if (c.practiseThis) text(panel, "Practise this one again", 28, 320, 38, kWarning);
+  detailsWhen = text(panel, when.empty() ? "Not traced yet" : "Last traced " + when, 30, textX, textTop - 50, {90, 90, 110});
+  if (c.practiseThis) text(panel, "Practise this one again", 28, textX, textTop - 97, kWarning);
+  if (withTraces)
+    detailsTraces = addTraceStrip(panel, traces, {shell::TraceSlot::First, shell::TraceSlot::Best, shell::TraceSlot::Latest},
+                                  480, 185, 930, 2.0f, 30);
 }
 
-engine::Node* ParentsCorner::openPanel() {
+engine::Node* ParentsCorner::openPanel(float width, float height) {
   closeDetails();
-  engine::LayerColor* panel = box(page, 180, 120, 640, 330, {255, 255, 255, 255});
-  box(panel, 0, 0, 640, 6, {250, 170, 40, 255});
+  engine::LayerColor* panel = box(page, (kPageW - width) / 2, (kPageH - height) / 2, width, height, {255, 255, 255, 255});
+  box(panel, 0, 0, width, 6, {250, 170, 40, 255});
   details = panel;
   return panel;
 }
@@ -213,6 +223,7 @@ void ParentsCorner::closeDetails() {
   details->removeFromParent();
   details = nullptr;
   detailsPractice = detailsWhen = nullptr;
+  detailsTraces.clear();
 }
 
 void ParentsCorner::refreshToggle(const SettingToggle& toggle) {
@@ -327,14 +338,17 @@ void ParentsCorner::onTouchesBegan(const engine::TouchSet& touches) {
 
 void ParentsCorner::saveReport() {
   const std::vector<const shell::FamilyDescription*> families = shell::familiesPractisable();
-  const ReportPage report = buildProgressReport(engine::Director::shared().store(), families);
-  const std::string where = keepProgressReport(report.node.get());
-  reportLine->setString(where.empty() ? "The report picture could not be kept" : "Report picture: " + where);
+  const ProgressReport report = buildProgressReport(engine::Director::shared().store(), families);
+  const std::vector<std::string> kept = keepProgressReport(report);
+  const std::string where = kept.empty() ? "" : kept.front();
+  const std::string pages = kept.size() > 1 ? " (" + std::to_string(kept.size()) + " pages)" : "";
+  reportLine->setString(where.empty() ? "The report picture could not be kept"
+                                      : (kept.size() > 1 ? "Report pictures" + pages + ": " : "Report picture: ") + where);
   fitWidth(reportLine, 1000);
   if (!smallScreen()) return;
   // The line under the page is too small to read there: the same news, large, over the page.
   engine::Node* panel = openPanel();
-  text(panel, where.empty() ? "The report picture could not be kept" : "Report picture saved", 40, 320, 270);
+  text(panel, where.empty() ? "The report picture could not be kept" : kept.size() > 1 ? "Report saved" + pages : "Report picture saved", 40, 320, 270);
   if (!where.empty()) fitWidth(text(panel, wrapAt(where, '/', 34), 28, 320, 140, {90, 90, 110}), 600);
 }
 

@@ -11,6 +11,7 @@
 #include "grownups/grown_ups_layout.h"
 #include "grownups/practice_time_section.h"
 #include "grownups/progress_section.h"
+#include "grownups/trace_strip.h"
 #include "platform/scene/label.h"
 #include "platform/scene/layer.h"
 #include "platform/scene/sprite.h"
@@ -63,6 +64,7 @@ class ParentsCorner : public engine::Layer {
   engine::Node* details = nullptr;  // the panel over the page, or none
   engine::Label* detailsPractice = nullptr;
   engine::Label* detailsWhen = nullptr;
+  std::vector<TracePicture> detailsTraces;  // the glyph's kept traces: first, best, latest
   engine::Label* title = nullptr;
   engine::Label* practiseTheseLine = nullptr;
   std::vector<SettingToggle> toggles;
@@ -83,7 +85,7 @@ class ParentsCorner : public engine::Layer {
 
  private:
   // A panel over the page (the details, or where the report went), closed by the next tap.
-  engine::Node* openPanel();
+  engine::Node* openPanel(float width = 640, float height = 330);
   void buildTabs();
   void refreshForgiveness();
   void showPracticeTime();

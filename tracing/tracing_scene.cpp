@@ -242,6 +242,7 @@ void TracingScene::checkDraw() {
   engine::log("%d", tracker_.countInOrder());
   drawingLocked_ = true;
   if (strokeGuide_) strokeGuide_->glyphFinished();
+  trace_.take(*painter_.canvasTexture(), *glyphSprite_);
   painter_.fillCanvas();
   scheduleOnce(&TracingScene::popupShow, 0.4);
 }
@@ -253,7 +254,9 @@ void TracingScene::StarShow() {
   if (!rating) return;
   popup_.fillStars(*rating);
   visit_.glyphCompleted(Director::shared().elapsedTime());
-  shell::writeRating(store(), family_, alphabetCNT - 1, *rating, shell::practiceTimeNow());
+  const std::string when = shell::practiceTimeNow();
+  shell::writeRating(store(), family_, alphabetCNT - 1, *rating, when);
+  trace_.keep(store(), family_, alphabetCNT - 1, *rating, when);
 }
 
 void TracingScene::lastVocal() {

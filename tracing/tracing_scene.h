@@ -20,6 +20,7 @@
 #include "tracing/result_popup.h"
 #include "tracing/stroke_guide.h"
 #include "tracing/stroke_painter.h"
+#include "tracing/trace_capture.h"
 
 namespace shell {
 struct FamilyDescription;
@@ -120,6 +121,7 @@ class TracingScene : public engine::Layer {
   tracing::StrokePainter painter_;
   tracing::ResultPopup popup_;
   tracing::StrokeGuide* strokeGuide_ = nullptr;
+  tracing::TraceCapture trace_;  // the finished canvas, until its rating is stored
   shell::PracticeVisit visit_;
 
   engine::Sprite* backgroundSprite_ = nullptr;

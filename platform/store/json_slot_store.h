@@ -31,6 +31,7 @@ class JsonSlotStore : public KeyValueStore {
   // False while writes can only be kept in memory (no storage, or unreadable data that
   // could not be moved aside).
   bool persists() const { return persists_; }
+  bool lastFlushKept() const override { return !persists_ || pending_.empty(); }
 
  protected:
   std::string read(std::string_view key) const override;  // "" when absent

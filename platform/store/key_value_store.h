@@ -43,6 +43,9 @@ class KeyValueStore {
   // Before reads that decide the next writes (a counter's next value): from here to the next
   // flush, reads see what is stored now, and no other instance writes in between.
   void beginUpdate() { holdForUpdate(); }
+  // False after a flush the storage refused (a full disk, a full quota): its writes are held in
+  // memory and tried again at each later flush. True where nothing is refused.
+  virtual bool lastFlushKept() const { return true; }
 
   // Every later getString and setString goes through `scope`; all() is not scoped.
   void setScope(KeyScope scope) { scope_ = std::move(scope); }

@@ -330,6 +330,9 @@ std::vector<std::pair<std::string, std::string>> SqliteStore::all() const {
 
 const fs::path& SqliteStore::path() const { return impl_->path; }
 
+// In memory in place of the file: the last flush (or the one before) did not reach it.
+bool SqliteStore::lastFlushKept() const { return !impl_->retriesFile; }
+
 fs::path SqliteStore::defaultDesktopPath() {
   fs::path base;
   const char* xdg = std::getenv("XDG_DATA_HOME");

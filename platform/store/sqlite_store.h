@@ -30,6 +30,7 @@ class SqliteStore : public KeyValueStore {
 
   std::vector<std::pair<std::string, std::string>> all() const override;
   const std::filesystem::path& path() const override;
+  bool lastFlushKept() const override;
 
   // The default store path on the desktop: $XDG_DATA_HOME (or ~/.local/share)/tracegame/progress.db
   static std::filesystem::path defaultDesktopPath();

@@ -44,11 +44,11 @@ TEST(ParentsCornerBounded, LabelsBuiltFromMegabyteValuesHoldNoMoreThanFits) {
   game.wait(0.1);
   corner = game.screen<ParentsCorner>();
   ASSERT_NE(corner, nullptr);
-  const ReportPage report = buildProgressReport(game.store(), families);
+  const ProgressReport report = buildProgressReport(game.store(), families);
 
   std::vector<engine::Label*> labels;
   collectLabels(engine::Director::shared().runningScene(), labels);
-  collectLabels(report.node.get(), labels);
+  for (const ReportPage& page : report.pages) collectLabels(page.node.get(), labels);
   ASSERT_GT(labels.size(), 50u);
   for (engine::Label* label : labels) {
     const std::string& text = label->getString();

@@ -229,12 +229,12 @@ TEST(ParentsCorner, EveryFamilysProgressShowsWhateverTheLettersInUse) {
     EXPECT_EQ(picture->getTexture(), engine::Director::shared().textureCache().addImage(cursiveSmall.cellPictures(int(i) + 1)));
   }
 
-  const ReportPage report = buildProgressReport(game.store(), shell::familiesPractisable());
+  const ProgressReport report = buildProgressReport(game.store(), shell::familiesPractisable());
   std::vector<std::string> titles;
-  for (const ProgressSection& section : report.sections) titles.push_back(section.title->getString());
+  for (const ProgressSection* section : report.sections()) titles.push_back(section->title->getString());
   ASSERT_EQ(titles.size(), shell::familiesPractisable().size()) << "every family in the report";
   for (size_t k = 0; k < titles.size(); ++k) {
-    const bool practised = report.sections[k].cells.size() > 0;
+    const bool practised = report.sections()[k]->cells.size() > 0;
     EXPECT_EQ(practised, shell::familiesPractisable()[k] == &capitals || shell::familiesPractisable()[k] == &cursiveSmall) << titles[k];
   }
 }
@@ -521,53 +521,53 @@ TEST(ParentsCorner, OnTheSmallClassTheCellsSayLessInLargerText) {
   }
 }
 
-// The report lays its rows out wider until every family fits in a picture of 4096 a side, and
-// leaves out what no width fits; a family never practised takes one line.
-TEST(ProgressReportPage, StacksTheFamiliesWithinThePictureLimit) {
+// The report's pages are A4's shape; the families go down them one under the other, a family
+// that does not fit what is left of a page starting the next, and a family never practised takes
+// one line.
+TEST(ProgressReportPage, StacksTheFamiliesDownPagesOfA4) {
   GameHarness game;
   game.launch();
   const shell::FamilyDescription* capitals = shell::familyOfCategory(1);
   const std::vector<const shell::FamilyDescription*> three{capitals, shell::familyOfCategory(2), shell::familyOfCategory(3)};
-  const ReportPage fresh = buildProgressReport(game.store(), three);
-  ASSERT_EQ(fresh.sections.size(), 3u);
-  for (const ProgressSection& s : fresh.sections) {
-    EXPECT_TRUE(s.cells.empty());
-    EXPECT_EQ(s.practiseTheseLine->getString(), "Not practised yet");
+  const ProgressReport fresh = buildProgressReport(game.store(), three);
+  ASSERT_EQ(fresh.pages.size(), 1u);
+  ASSERT_EQ(fresh.sections().size(), 3u);
+  for (const ProgressSection* s : fresh.sections()) {
+    EXPECT_TRUE(s->cells.empty());
+    EXPECT_EQ(s->practiseTheseLine->getString(), "Not practised yet");
   }
-  EXPECT_LT(fresh.node->getContentSize().height, 3 * 100.f);
+  EXPECT_EQ(fresh.pages[0].node->getContentSize(), (engine::Size{float(kReportPageWidth), float(kReportPageHeight)}));
+  EXPECT_GE(kReportPageWidth, 1240);
+  EXPECT_NEAR(double(kReportPageHeight) / kReportPageWidth, 297.0 / 210.0, 0.01);
 
   shell::writeRating(game.store(), *capitals, 0, 2, "2026-01-02 03:04");
-  const ReportPage page = buildProgressReport(game.store(), three);
-  ASSERT_EQ(page.sections.size(), 3u);
-  EXPECT_EQ(page.node->getContentSize().width, kProgressSectionWidth) << "the corner's six a row";
-  float below = page.node->getContentSize().height;
-  for (const ProgressSection& s : page.sections) {
-    EXPECT_LE(s.node->getPosition().y + s.node->getContentSize().height, below) << "one under the other";
-    below = s.node->getPosition().y;
+  const ProgressReport page = buildProgressReport(game.store(), three);
+  ASSERT_EQ(page.sections().size(), 3u);
+  ASSERT_EQ(page.pages.size(), 1u);
+  const std::vector<ProgressSection>& on = page.pages[0].sections;
+  for (size_t i = 0; i < on.size(); ++i) {
+    const engine::Rect r = on[i].node->boundingBox();
+    EXPECT_GE(r.origin.x, 0.f);
+    EXPECT_GE(r.origin.y, 0.f);
+    EXPECT_LE(r.maxX(), float(kReportPageWidth));
+    EXPECT_LE(r.maxY(), float(kReportPageHeight));
+    for (size_t j = 0; j < i; ++j) {
+      const engine::Rect o = on[j].node->boundingBox();
+      const bool apart = r.maxX() <= o.origin.x || o.maxX() <= r.origin.x || r.maxY() <= o.origin.y || o.maxY() <= r.origin.y;
+      EXPECT_TRUE(apart) << i << " over " << j;
+    }
   }
-  EXPECT_GE(below, 0.f);
-  EXPECT_EQ(page.sections[0].cells.size(), 26u);
+  EXPECT_EQ(page.sections()[0]->cells.size(), 26u);
+  EXPECT_GT(on[0].node->getPosition().y, on[1].node->getPosition().y) << "the practised family first";
+  EXPECT_EQ(on[1].node->getPosition().y, on[2].node->getPosition().y) << "two never practised to a line";
 
-  // Nine practised capital sections of 570 do not fit six a row, nine a row they do.
-  auto leftOut = [&] {
-    for (const auto* e : game.ofKind("log"))
-      if (e->str("text").find("left out") != std::string::npos) return true;
-    return false;
-  };
+  // Nine practised capital sections take pages of their own; each page holds whole sections.
   const std::vector<const shell::FamilyDescription*> nine(9, capitals);
-  const ReportPage wide = buildProgressReport(game.store(), nine);
-  EXPECT_EQ(wide.sections.size(), 9u);
-  EXPECT_LE(wide.node->getContentSize().height, float(kReportMaxSide));
-  EXPECT_LE(wide.node->getContentSize().width, float(kReportMaxSide));
-  EXPECT_GT(wide.node->getContentSize().width, kProgressSectionWidth);
-  for (const ProgressSection& s : wide.sections)
-    for (const ProgressCell& c : s.cells) EXPECT_LE(c.cell->boundingBox().maxX(), wide.node->getContentSize().width);
-  EXPECT_FALSE(leftOut());
-
-  // Forty fit at no width: six a row, and what does not fit left out with a log line.
-  const std::vector<const shell::FamilyDescription*> many(40, capitals);
-  const ReportPage tall = buildProgressReport(game.store(), many);
-  EXPECT_LE(tall.node->getContentSize().height, float(kReportMaxSide));
-  EXPECT_EQ(tall.sections.size(), 7u) << "seven capital sections of 570 fit in 4096, the eighth does not";
-  EXPECT_TRUE(leftOut());
+  const ProgressReport many = buildProgressReport(game.store(), nine);
+  EXPECT_EQ(many.sections().size(), 9u);
+  EXPECT_GE(many.pages.size(), 3u);
+  for (const ReportPage& p : many.pages) {
+    EXPECT_EQ(p.node->getContentSize(), (engine::Size{float(kReportPageWidth), float(kReportPageHeight)}));
+    for (const ProgressSection& s : p.sections) EXPECT_GE(s.node->getPosition().y, 0.f);
+  }
 }

@@ -59,10 +59,8 @@ std::pair<std::string, std::string> whoseProgress(GameHarness& game) {
     if (t.starts_with("For grown-ups")) heading = t;
   std::vector<const shell::FamilyDescription*> families;
   for (const auto& tab : corner->tabs) families.push_back(tab.family);
-  const ReportPage report = buildProgressReport(game.store(), families);
-  std::vector<std::string> reportTexts;
-  labelsUnder(report.node.get(), reportTexts);
-  return {heading, reportTexts.empty() ? "" : reportTexts.front()};
+  const ProgressReport report = buildProgressReport(game.store(), families);
+  return {heading, report.name ? report.name->getString() : ""};
 }
 
 std::string cornerPracticeOfA(GameHarness& game) {

@@ -1,5 +1,5 @@
 // The parents' report picture on a real GL context: every family's progress after a short
-// session, drawn to a PNG in the folder the host gave, showing what the corner's pages show.
+// session, drawn to PNG pages in the folder the host gave, showing what the corner's pages show.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -47,28 +47,42 @@ TEST_F(ProgressReport, ThePictureShowsEveryFamilysStarsAndTheGlyphsToPractise) {
   game.tapNode(corner->reportButton);
 
   const auto kept = game.ofKind("picture");
-  ASSERT_EQ(kept.size(), 1u);
-  const std::filesystem::path where = kept[0]->str("where");
-  EXPECT_EQ(where.parent_path(), folder);
-  EXPECT_TRUE(where.filename().string().starts_with("progress-report-"));
-  EXPECT_EQ(corner->reportLine->getString(), "Report picture: " + where.string());
-  const std::optional<engine::Image> png = engine::loadImageFile(where);
-  ASSERT_TRUE(png);
   // The same report, for where its cells are.
-  const ReportPage layout = buildProgressReport(game.store(), families);
-  ASSERT_EQ(layout.sections.size(), families.size());
-  ASSERT_EQ(png->width, 1000);
-  ASSERT_EQ(png->height, int(layout.node->getContentSize().height));
-  EXPECT_GT(png->height, 570 * 2) << "the families, one under the other";
-  for (size_t k = 3; k < layout.sections.size(); ++k)
-    EXPECT_TRUE(layout.sections[k].cells.empty()) << "never practised: " << layout.sections[k].title->getString();
+  const ::ProgressReport layout = buildProgressReport(game.store(), families);
+  ASSERT_EQ(kept.size(), layout.pages.size()) << "a PNG a page";
+  ASSERT_EQ(layout.sections().size(), families.size());
+  std::vector<engine::Image> pages;
+  for (size_t k = 0; k < kept.size(); ++k) {
+    const std::filesystem::path where = kept[k]->str("where");
+    EXPECT_EQ(where.parent_path(), folder);
+    EXPECT_TRUE(where.filename().string().starts_with("progress-report-"));
+    if (k == 0) EXPECT_TRUE(corner->reportLine->getString().ends_with(": " + where.string())) << corner->reportLine->getString();
+    else EXPECT_TRUE(where.filename().string().ends_with("-page-" + std::to_string(k + 1) + ".png")) << where;
+    std::optional<engine::Image> png = engine::loadImageFile(where);
+    ASSERT_TRUE(png);
+    ASSERT_EQ(png->width, kReportPageWidth);
+    ASSERT_EQ(png->height, kReportPageHeight);
+    pages.push_back(std::move(*png));
+  }
+  for (size_t k = 3; k < layout.sections().size(); ++k)
+    EXPECT_TRUE(layout.sections()[k]->cells.empty()) << "never practised: " << layout.sections()[k]->title->getString();
+  // The page a section is on.
+  auto pageOf = [&](size_t s) -> const engine::Image& {
+    const ProgressSection* section = layout.sections()[s];
+    for (size_t k = 0; k < layout.pages.size(); ++k)
+      for (const ProgressSection& on : layout.pages[k].sections)
+        if (&on == section) return pages[k];
+    ADD_FAILURE() << "section " << s << " on no page";
+    return pages[0];
+  };
 
   // A point of cell i of section s: its lower-left corner plus (dx, dy), rows from the top.
   auto at = [&](size_t s, int i, float dx, float dy) {
-    const ProgressSection& section = layout.sections[s];
+    const ProgressSection& section = *layout.sections()[s];
     const engine::Point p = section.node->getPosition() + section.cells[size_t(i)].cell->getPosition() +
                             engine::Point{dx, dy};
-    return pixelAt(*png, int(p.x), png->height - 1 - int(p.y));
+    const engine::Image& png = pageOf(s);
+    return pixelAt(png, int(p.x), png.height - 1 - int(p.y));
   };
   const std::array<int, 4> plain{232, 238, 250, 255}, practise{255, 222, 190, 255};
   EXPECT_TRUE(near(at(0, 0, 4, 4), plain)) << "A is a plain cell";
@@ -99,15 +113,18 @@ TEST_F(ProgressReport, ThePictureShowsEveryFamilysStarsAndTheGlyphsToPractise) {
   };
   EXPECT_GT(darkAcross(0, 1, 32), 5);
   EXPECT_GT(darkAcross(1, 2, 32), 5) << "small c's practice line";
-  for (const ProgressSection& section : layout.sections) {
-    const int row = png->height - 1 - int(section.title->getPosition().y + section.node->getPosition().y);
+  for (size_t s = 0; s < layout.sections().size(); ++s) {
+    const ProgressSection& section = *layout.sections()[s];
+    const engine::Image& png = pageOf(s);
+    const int centre = int(section.node->getPosition().x + section.node->getContentSize().width / 2);
+    const int row = png.height - 1 - int(section.title->getPosition().y + section.node->getPosition().y);
     int dark = 0;
-    for (int x = 380; x < 620; ++x) dark += pixelAt(*png, x, row)[0] < 120;
+    for (int x = centre - 120; x < centre + 120; ++x) dark += pixelAt(png, x, row)[0] < 120;
     EXPECT_GT(dark, 5) << section.title->getString();
     // The line under it: what to practise, or that the family was never practised.
-    const int line = png->height - 1 - int(section.practiseTheseLine->getPosition().y + section.node->getPosition().y);
+    const int line = png.height - 1 - int(section.practiseTheseLine->getPosition().y + section.node->getPosition().y);
     int ink = 0;
-    for (int x = 380; x < 620; ++x) ink += pixelAt(*png, x, line)[0] < 200;
+    for (int x = centre - 120; x < centre + 120; ++x) ink += pixelAt(png, x, line)[0] < 200;
     EXPECT_GT(ink, 5) << section.practiseTheseLine->getString();
   }
   std::filesystem::remove_all(folder);

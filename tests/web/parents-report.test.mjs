@@ -16,16 +16,16 @@ const PARENTS_BUTTON = [984, 728];
 const REPORT_BUTTON = [633, 25];
 const gateDigit = (slot) => [212 + 150 * (slot % 5), 400 - 170 * Math.floor(slot / 5)];
 
-// The report picture's layout: the capital letters' section on top (570 high: six 160 x 92
-// cells a row on a pitch of 165 x 97 under the title, each cell's stars 26 apart from (66, 64)
-// of its lower left), then every other family, never practised, in its two lines (80), 12 apart.
-const FAMILIES = JSON.parse(fs.readFileSync(new URL("../../tools/assetgen/families.json", import.meta.url)))
-  .families.filter((f) => f.category > 0 && f.board).length;
-const REPORT_SIZE = [1000, 570 + (FAMILIES - 1) * (12 + 80)];
-const CAPITALS_HEIGHT = 570;
+// The report's first page (A4, 1240 x 1754): 20 of margin, the child's name and the period (250)
+// and the totals (120) on top, then the capital letters' section 16 lower, centred (seven 160 x 92
+// cells a row on a pitch of 165 x 97 under its 80 of titles, each cell's stars 26 apart from
+// (66, 64) of its lower left).
+const REPORT_SIZE = [1240, 1754];
+const SECTION_TOP = 20 + 250 + 120 + 16, SECTION_LEFT = (1240 - (1000 + 165)) / 2;
 function starBox(glyph, star) {
-  const x = 10 + 165 * (glyph % 6) + 66 + 26 * star, y = CAPITALS_HEIGHT - (490 - 97 * (Math.floor(glyph / 6) + 1) + 64);
-  return { x0: x - 11, x1: x + 11, y0: y - 11, y1: y + 11 };
+  const x = SECTION_LEFT + 10 + 165 * (glyph % 7) + 66 + 26 * star;
+  const y = SECTION_TOP + 80 + 97 * (Math.floor(glyph / 7) + 1) - 64;
+  return { x0: Math.round(x - 11), x1: Math.round(x + 11), y0: y - 11, y1: y + 11 };
 }
 
 test("the corner's report is offered as a PNG download that shows the stars", async () => {
@@ -57,7 +57,7 @@ test("the corner's report is offered as a PNG download that shows the stars", as
   assert.deepEqual([...png.subarray(0, 8)], [0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a], "a PNG");
 
   const [size] = await analyse(page, [png], ([image]) => [[image.width, image.height]]);
-  assert.deepEqual(size, REPORT_SIZE, "every family's section, one under the other");
+  assert.deepEqual(size, REPORT_SIZE, "a page of A4's shape");
   const stars = [0, 1].flatMap((glyph) => [0, 1, 2].map((star) => starBox(glyph, star)));
   const gold = await analyse(page, [png], countGold, { rects: stars });
   const shown = `gold in A's and B's stars: ${gold}`;

@@ -14,7 +14,7 @@ const env = withBrowser();
 const desk = new Geometry(1280, 720);
 const SECOND_NUMBER = [FIRST_CELL.numbers[0] + 250, FIRST_CELL.numbers[1]];
 const PARENTS_BUTTON = [984, 728];
-const MUSIC_TOGGLE = [12 + 96, 43];
+const MUSIC_TOGGLE = [12 + 96, 61];  // the first of the settings, in the upper of their two rows
 const gateDigit = (slot) => [212 + 150 * (slot % 5), 400 - 170 * Math.floor(slot / 5)];
 // Every third point of the centre lines (and each line's end) is finger enough.
 const sparse = (lines) => lines.map((line) => line.filter((_, i) => i % 3 === 0 || i === line.length - 1));

@@ -34,7 +34,11 @@ public final class PictureSinkTest {
     // down, the stars at (66 + 26k, 64) of a cell), then every other family's, 12 apart; how
     // they stack is the render tests' (tests/render/progress_report_test.cpp), this test checks
     // that the host gets the whole picture.
-    private static final int REPORT_W = 1000, REPORT_MAX_H = 4096, CAPITALS_H = 570;
+    // The report's first page (A4 at 1240 x 1754): the name, the period and the totals on top, then
+    // the capitals' section, centred, 406 from the top: seven cells a row on a pitch of 165 x 97
+    // under its 80 of titles, each cell's stars 26 apart from (66, 64) of its lower left.
+    private static final int REPORT_W = 1240, REPORT_H = 1754, SECTION_TOP = 20 + 250 + 120 + 16;
+    private static final double SECTION_LEFT = (1240 - (1000 + 165)) / 2.0;
     private static final List<String> failures = new ArrayList<>();
 
     private record Kept(String name, byte[] png, String thread) {}
@@ -199,22 +203,21 @@ public final class PictureSinkTest {
             failures.add(what + ": not a PNG");
             return;
         }
-        expect(what + ": the report's width", REPORT_W, image.getWidth());
-        expect(what + ": the capitals and at least one family more, within the limit", true,
-                image.getHeight() > CAPITALS_H + 12 && image.getHeight() <= REPORT_MAX_H);
+        expect(what + ": the page's width", REPORT_W, image.getWidth());
+        expect(what + ": the page's height", REPORT_H, image.getHeight());
         for (int star = 0; star < 3; star++) {
             expect(what + ": A's star " + star + " is filled", true, golden(image, cellStar(0, star)));
             expect(what + ": B's star " + star + " is empty", false, golden(image, cellStar(1, star)));
         }
         // A blank part of the page is white, as the picture stands on its own.
-        expect(what + ": the page's ground", 0xffffff, image.getRGB(REPORT_W - 20, CAPITALS_H - 10) & 0xffffff);
+        expect(what + ": the page's ground", 0xffffff, image.getRGB(15, REPORT_H / 2) & 0xffffff);
     }
 
     /** The centre of a cell's star in the picture (origin top left). */
     private static int[] cellStar(int glyph, int star) {
-        int x = 10 + 165 * (glyph % 6) + 66 + 26 * star;
-        int y = 490 - 97 * (glyph / 6 + 1) + 64;
-        return new int[] {x, CAPITALS_H - y};
+        int x = (int) Math.round(SECTION_LEFT + 10 + 165 * (glyph % 7) + 66 + 26 * star);
+        int y = SECTION_TOP + 80 + 97 * (glyph / 7 + 1) - 64;
+        return new int[] {x, y};
     }
 
     /** A filled star's gold somewhere near its centre; the empty one is grey and white. */
