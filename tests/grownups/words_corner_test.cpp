@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include "grownups/parents_corner.h"
+#include "grownups/progress_report.h"
 #include "grownups/words_corner.h"
 #include "platform/scene/director.h"
 #include "shell/children.h"
+#include "shell/family.h"
 #include "shell/screen_registry.h"
 #include "shell/word_list.h"
 #include "shell/word_record.h"
@@ -161,3 +163,31 @@ TEST(WordsCorner, TheBackButtonReturnsToTheCornerAndTheBackKeyHome) {
 }
 
 }  // namespace
+
+// The report lists the words as the corner does, once a word was tried; before, one line says
+// none was.
+TEST(WordsCorner, TheReportListsTheWordsOnceOneWasTried) {
+  GameHarness game;
+  game.launch(1024, 768);
+  ASSERT_TRUE(shell::renameChild(game.store(), 1, "Sam").child);
+  const std::vector<const shell::FamilyDescription*> families = shell::familiesPractisable();
+  const ProgressReport before = buildProgressReport(game.store(), families);
+  EXPECT_FALSE(before.words);
+  ASSERT_NE(before.noWords, nullptr);
+  EXPECT_EQ(before.noWords->getString(), "Words: not practised yet");
+
+  const int letters[] = {3, 1, 3};
+  shell::recordWordRating(game.store(), "cat", 1, letters);
+  const ProgressReport after = buildProgressReport(game.store(), families);
+  ASSERT_TRUE(after.words);
+  EXPECT_EQ(after.noWords, nullptr);
+  ASSERT_GE(after.words->cells.size(), 2u);
+  EXPECT_EQ(after.words->cells[0].label->getString(), "Sam");
+  EXPECT_EQ(after.words->cells[1].label->getString(), "cat");
+  EXPECT_EQ(after.words->cells[1].practice->getString(), "1 try \xC2\xB7 best 1 \xC2\xB7 last 1");
+  for (const WordProgressCell& c : after.words->cells) EXPECT_EQ(c.removeButton, nullptr);
+  // On a page, inside its width.
+  const engine::Rect section = after.words->node->boundingBox();
+  EXPECT_GE(section.minX(), 0.f);
+  EXPECT_LE(section.maxX(), kReportPageWidth);
+}

@@ -84,9 +84,14 @@ TEST(WordBoardRobot, BackwardsEarnsNoStarsAndALetterLeftOutLeavesTheWordUnrated)
     words::WordBoard* board = openWord(b, "cat", model);
     ASSERT_NE(board, nullptr);
     for (const auto& letter : board->letters()) traceLetter(b, *letter, true);
-    for (const auto& letter : board->letters())
-      if (letter->stars) EXPECT_EQ(letter->stars, 0) << letter->laid.letter;
-    if (board->wordStars()) EXPECT_EQ(board->wordStars(), 0);
+    for (const auto& letter : board->letters()) {
+      if (letter->stars) {
+        EXPECT_EQ(letter->stars, 0) << letter->laid.letter;
+      }
+    }
+    if (board->wordStars()) {
+      EXPECT_EQ(board->wordStars(), 0);
+    }
 
     // The first o left out: the second's strokes do nothing while the first is to be traced.
     board = openWord(b, "zoo", model);

@@ -45,7 +45,7 @@ def _glyph_data(table, on_lines=None):
             f"       {_ints(table.gated)}, {{{gates}}},\n"
             f"       {{{'true' if rule.exactly else 'false'}, {rule.count}}}, {{{{{lowest}}}, {rule.highest}}}"
             + (f",\n       {{{on_lines.unit}, {{{_number(on_lines.origin[0])}, {_number(on_lines.origin[1])}}}}}"
-               if on_lines else "") + "}")
+               if on_lines else ",\n       {}") + "}")
 
 
 def family_source(family, glyphs):
