@@ -107,7 +107,9 @@ TEST(WordBoardRobot, BackwardsEarnsNoStarsAndALetterLeftOutLeavesTheWordUnrated)
     // Rated once done. In cursive the skipped strokes crossed the first o's join, where its
     // checkpoints took hits out of turn; in print they touched nothing of it.
     ASSERT_TRUE(board->wordStars().has_value());
-    if (std::string_view(model) == "print") EXPECT_EQ(board->wordStars(), 3);
+    if (std::string_view(model) == "print") {
+      EXPECT_EQ(board->wordStars(), 3);
+    }
   }
 }
 
