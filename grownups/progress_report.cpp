@@ -224,23 +224,6 @@ ProgressReport buildProgressReport(const engine::KeyValueStore& store,
                       }});
   }
 
-  // The words, like a family: every word of the child's list once any was tried.
-  const std::vector<shell::ListedWord> words = shell::wordList(store);
-  const bool wordsTried = std::any_of(words.begin(), words.end(), [&](const shell::ListedWord& w) {
-    return shell::readWordRating(store, w.word).tries > 0;
-  });
-  const float wordsHeight = wordsTried ? wordsSectionHeight(words.size(), kReportColumns) : 50;
-  blocks.push_back({wordsHeight + kGap, [&, wordsHeight](ReportPage& page, float top) {
-                      box(page.node.get(), kMargin, top - 2, kW - 2 * kMargin, 2, kRule);
-                      if (!wordsTried) {
-                        report.noWords = text(page.node.get(), "Words: not practised yet", 28, kW / 2, top - kGap - 25, kGrey);
-                        return;
-                      }
-                      report.words = addWordsSection(page.node.get(), store, CellText::Full, false, kReportColumns);
-                      report.words->node->setPosition((kW - wordsSectionWidth(kReportColumns)) / 2,
-                                                      top - kGap - wordsHeight);
-                    }});
-
   const std::vector<Candidate> improved = mostImproved(store, families);
   // The title goes with the first row: never alone at the foot of a page.
   for (size_t k = 0; k < improved.size(); k += 2)
@@ -263,6 +246,22 @@ ProgressReport buildProgressReport(const engine::KeyValueStore& store,
                                              left + 90 + 235, top - kImprovedRow / 2, 470, 1.6f, 24)});
                         }
                       }});
+
+  // The words, like a family: every word of the child's list, once any was tried (a report
+  // before then has no page to spare for them).
+  const std::vector<shell::ListedWord> words = shell::wordList(store);
+  const bool wordsTried = std::any_of(words.begin(), words.end(), [&](const shell::ListedWord& w) {
+    return shell::readWordRating(store, w.word).tries > 0;
+  });
+  if (wordsTried) {
+    const float wordsHeight = wordsSectionHeight(words.size(), kReportColumns);
+    blocks.push_back({wordsHeight + kGap, [&, wordsHeight](ReportPage& page, float top) {
+                        box(page.node.get(), kMargin, top - 2, kW - 2 * kMargin, 2, kRule);
+                        report.words = addWordsSection(page.node.get(), store, CellText::Full, false, kReportColumns);
+                        report.words->node->setPosition((kW - wordsSectionWidth(kReportColumns)) / 2,
+                                                        top - kGap - wordsHeight);
+                      }});
+  }
 
   // The blocks down the pages: a block that does not fit what is left of a page starts the next.
   auto newPage = [&]() -> float {

@@ -4,11 +4,12 @@
 // the child's name, the period the report covers, the day it was made and the totals (glyphs
 // tried, mastered, time practised); then every family the corner shows, each its name, the glyphs
 // to practise again and a cell per glyph with its stars (a family never practised in one line,
-// two such to a line, after the others); the child's words with their stars, as the corner
-// shows them (one line when none was tried yet); then the first and latest traces of the
-// most improved glyphs. Every page ends with the child's name and its number. Drawn on its own at
-// its design size whatever the screen class, each page a PNG handed to the host's picture keeper:
-// several PNGs for several pages, which every host keeps or shares as it keeps one.
+// two such to a line, after the others); then the first and latest traces of the most
+// improved glyphs; then, once a word was tried, the child's words with their stars, as the
+// corner shows them. Every page ends with the child's name and its number. Drawn
+// on its own at its design size whatever the screen class, each page a PNG handed to the
+// host's picture keeper: several PNGs for several pages, which every host keeps or shares as
+// it keeps one.
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -69,9 +70,8 @@ struct ProgressReport {
   engine::Label* mastered = nullptr;
   engine::Label* timePractised = nullptr;
   std::vector<ImprovedGlyph> improved;
-  // The child's words, when any was tried; else the line that says none was.
+  // The child's words, when any was tried.
   std::optional<WordsSection> words;
-  engine::Label* noWords = nullptr;
   std::vector<const ProgressSection*> sections() const;  // every family's, in the order given
 };
 

@@ -164,8 +164,7 @@ TEST(WordsCorner, TheBackButtonReturnsToTheCornerAndTheBackKeyHome) {
 
 }  // namespace
 
-// The report lists the words as the corner does, once a word was tried; before, one line says
-// none was.
+// The report lists the words as the corner does, once a word was tried.
 TEST(WordsCorner, TheReportListsTheWordsOnceOneWasTried) {
   GameHarness game;
   game.launch(1024, 768);
@@ -173,14 +172,11 @@ TEST(WordsCorner, TheReportListsTheWordsOnceOneWasTried) {
   const std::vector<const shell::FamilyDescription*> families = shell::familiesPractisable();
   const ProgressReport before = buildProgressReport(game.store(), families);
   EXPECT_FALSE(before.words);
-  ASSERT_NE(before.noWords, nullptr);
-  EXPECT_EQ(before.noWords->getString(), "Words: not practised yet");
 
   const int letters[] = {3, 1, 3};
   shell::recordWordRating(game.store(), "cat", 1, letters);
   const ProgressReport after = buildProgressReport(game.store(), families);
   ASSERT_TRUE(after.words);
-  EXPECT_EQ(after.noWords, nullptr);
   ASSERT_GE(after.words->cells.size(), 2u);
   EXPECT_EQ(after.words->cells[0].label->getString(), "Sam");
   EXPECT_EQ(after.words->cells[1].label->getString(), "cat");
