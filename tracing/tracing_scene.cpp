@@ -4,8 +4,8 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <span>
 #include <optional>
+#include <span>
 #include <string>
 
 #include "host/interstitial_pacing.h"
