@@ -14,6 +14,7 @@ constexpr ParentSettingInfo kSettings[] = {
     {ParentSetting::Sounds, "Parents_Sounds", "Voice and sounds", "Sounds", true},
     {ParentSetting::StrokeGuide, "Parents_StrokeGuide", "Letter guide", "Guide"},
     {ParentSetting::FrameRate, "Parents_FrameRate", "Frame rate", "FPS"},
+    {ParentSetting::WritingLines, "Parents_WritingLines", "Writing lines", "Lines"},
 };
 
 constexpr ForgivenessInfo kForgiveness[] = {
@@ -34,6 +35,7 @@ bool defaultOf(ParentSetting setting) {
     case ParentSetting::Music: return gameSettings().music;
     case ParentSetting::Sounds: return gameSettings().sounds;
     case ParentSetting::FrameRate: return true;  // as the launch has always switched it on
+    case ParentSetting::WritingLines: return false;  // the glyph boards as they have always been
   }
   return true;
 }

@@ -1,8 +1,8 @@
 #pragma once
 // The parents' corner's settings, kept in the store ("Parents_<name>" = "1" or "0", and the
 // handwriting model's id). A setting the parents never chose reads as its default: music,
-// sounds and the stroke guide as the host's flags say (on when it gave none), the handwriting
-// model as the host's choice. What the parents chose wins over the host.
+// sounds and the stroke guide as the host's flags say (on when it gave none), the writing lines
+// on the glyph boards off, the handwriting model as the host's choice. What the parents chose wins over the host.
 #include <span>
 #include <string_view>
 
@@ -17,7 +17,7 @@ namespace shell {
 
 inline constexpr const char* kMusicFile = "LEVEL SCREEN.mp3";
 
-enum class ParentSetting { Music, Sounds, StrokeGuide, FrameRate };
+enum class ParentSetting { Music, Sounds, StrokeGuide, FrameRate, WritingLines };
 
 struct ParentSettingInfo {
   ParentSetting setting;

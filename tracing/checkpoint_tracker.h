@@ -20,7 +20,8 @@ class Sprite;
 namespace tracing {
 
 // Where a glyph's design coordinates land on a board that shows it moved and scaled (a word
-// board): offset + scale * design. The glyph's own board uses none.
+// board, or a glyph board on writing lines): offset + scale * design. The glyph board as it has
+// always been uses none.
 struct GlyphPlacement {
   double scale = 1;
   engine::Point offset{0.f, 0.f};

@@ -2,8 +2,10 @@
 // and where the board leads.
 #include "tracing/tracing_scene.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <optional>
+#include <span>
 #include <string>
 
 #include "host/interstitial_pacing.h"
@@ -32,6 +34,13 @@ using namespace tracing::board;
 namespace {
 
 constexpr double kFade = 1.0;
+// Where the glyph sits on the board's lines: the paint's area, so that all of it can be painted.
+const engine::Rect kLinesArea{274.5f, 265.f, 475.f, 420.f};
+// Where a glyph's pictures are centred on its own board.
+constexpr double kPictureX = 512, kPictureY = 482;
+// The writing lines, as faint as the word boards draw them.
+constexpr uint8_t kLineOpacity = 70;
+constexpr double kLineWidth = 2.5, kDash = 14, kDashGap = 12;  // design units
 
 // A sprite at a design point with a design scale pair, added to `parent` at z.
 Sprite* placeSprite(engine::Node* parent, const std::string& file, double x, double y, double kx,
@@ -69,10 +78,12 @@ bool TracingScene::init() {
   setTouchEnabled(true);
   setKeypadEnabled(true);
   writeAndFlush(family_.lockKey(alphabetCNT - 1), "1");
+  if (shell::parentSettingOn(store(), shell::ParentSetting::WritingLines)) layOnLines();
   mainAreaCreate();
   createDummyPoint();
   if (shell::parentSettingOn(store(), shell::ParentSetting::StrokeGuide))
-    strokeGuide_ = tracing::StrokeGuide::attachTo(*this, family_.strokesOf(alphabetCNT), tracker_);
+    strokeGuide_ = tracing::StrokeGuide::attachTo(
+        *this, lines_ ? tracing::GlyphCentreLines(strokes_) : family_.strokesOf(alphabetCNT), tracker_);
   createPopup();
   if (alphabetCNT == 1) {
     popup_.dimPrev();
@@ -101,16 +112,56 @@ void TracingScene::onExit() {
 
 // ---- The layout
 
-void TracingScene::mainAreaCreate() {
-  const double kx = family_.glyphScaleX, ky = family_.glyphScaleY;
+void TracingScene::layOnLines() {
+  const std::string_view label = family_.cellLabel(alphabetCNT - 1);
+  const tracing::lines::GlyphToLay glyph{label.size() == 1 ? label[0] : char(0), &family_, alphabetCNT};
+  // Set out as a word of this one glyph is; a glyph that does not know its place on the lines
+  // stays as its board has always shown it.
+  lines_ = tracing::lines::layoutGlyphs(std::span(&glyph, 1), kLinesArea);
+  if (!lines_) return;
+  const tracing::lines::LetterMap& map = lines_->letters.front().map;
+  const tracing::GlyphCentreLines strokes = family_.strokesOf(alphabetCNT);
+  for (const shell::CentreLine& stroke : strokes) {
+    std::vector<Point> points;
+    for (Point p : stroke.points) points.push_back(map(p));
+    strokePoints_.push_back(std::move(points));
+  }
+  for (size_t i = 0; i < strokes.size(); ++i) strokes_.push_back({strokePoints_[i], strokes[i].checkpoints});
+}
 
+Sprite* TracingScene::placeGlyphPicture(engine::Node* parent, const std::string& file) const {
+  const double kx = family_.glyphScaleX, ky = family_.glyphScaleY;
+  if (!lines_) return placeSprite(parent, file, kPictureX, kPictureY, kx, ky);
+  const tracing::lines::LetterMap& map = lines_->letters.front().map;
+  const Point at = map({float(kPictureX), float(kPictureY)});
+  return placeSprite(parent, file, at.x, at.y, kx * map.scale, ky * map.scale);
+}
+
+// The baseline and top line, and the dashed midline between, across the paint's area: drawn
+// into the board's mask, over paint and glyph alike.
+void TracingScene::drawLines(engine::RenderTexture& mask) const {
+  const engine::Color3B ink{60, 90, 160}, mid{200, 80, 80};
+  auto bar = [&](double x0, double x1, double y, engine::Color3B colour) {
+    auto* b = engine::LayerColor::create(Color4B{colour.r, colour.g, colour.b, kLineOpacity}, float((x1 - x0) * sx()),
+                                         float(kLineWidth * sy()));
+    const Point at = shell::designPoint(x0, y - kLineWidth / 2);
+    b->setPosition(at.x, at.y + float(i5Height));
+    mask.drawNode(b);
+  };
+  const double x0 = kLinesArea.minX(), x1 = kLinesArea.maxX();
+  bar(x0, x1, lines_->lines.front().baseline, ink);
+  bar(x0, x1, lines_->topLine(0), ink);
+  for (double x = x0; x < x1; x += kDash + kDashGap) bar(x, std::min(x + kDash, x1), lines_->midline(0), mid);
+}
+
+void TracingScene::mainAreaCreate() {
   backgroundSprite_ = placeSprite(this, "bg_img_1.jpg", 512, 384, 1, 1);
   boardSprite_ = placeSprite(this, "Coman_Board.png", 512, 482, 1, 1.3);
-  arrowSprite_ = placeSprite(this, family_.arrowPicture(alphabetCNT), 512, 482, kx, ky);
+  arrowSprite_ = placeGlyphPicture(this, family_.arrowPicture(alphabetCNT));
   boardCutSprite_ = placeSprite(nullptr, "Coman_BoardCut.png", 512, 475, 0.8, 0.55);
   painter_.addTo(*this);
 
-  glyphFillSprite_ = placeSprite(nullptr, family_.fillPicture(alphabetCNT), 512, 482, kx, ky);
+  glyphFillSprite_ = placeGlyphPicture(nullptr, family_.fillPicture(alphabetCNT));
   glyphFillSprite_->setBlendFunc(engine::BlendFunc{engine::gl::ZERO, engine::gl::ONE_MINUS_SRC_ALPHA});
 
   // The board cut with the glyph's fill punched out: drawn once, shown as one texture.
@@ -120,9 +171,10 @@ void TracingScene::mainAreaCreate() {
   mask->begin();
   mask->drawNode(boardCutSprite_);
   mask->drawNode(glyphFillSprite_.get());
+  if (lines_) drawLines(*mask);
   mask->end();
 
-  glyphSprite_ = placeSprite(this, family_.outlinePicture(alphabetCNT), 512, 482, kx, ky);
+  glyphSprite_ = placeGlyphPicture(this, family_.outlinePicture(alphabetCNT));
 
   auto* palette = engine::LayerColor::create(Color4B{255, 255, 255, 150}, screenSize.width, float(190 * sy()));
   addChild(palette, 0);
@@ -142,7 +194,14 @@ void TracingScene::mainAreaCreate() {
 }
 
 void TracingScene::createDummyPoint() {
-  tracker_.createDummyPoint(*this, family_, alphabetCNT, shell::forgivenessInUse(store()).markerFactor);
+  const double markerFactor = shell::forgivenessInUse(store()).markerFactor;
+  if (!lines_) {
+    tracker_.createDummyPoint(*this, family_, alphabetCNT, markerFactor);
+    return;
+  }
+  const tracing::lines::LetterMap& map = lines_->letters.front().map;
+  const tracing::GlyphPlacement placement{map.scale, map.offset};
+  tracker_.createDummyPoint(*this, family_, alphabetCNT, markerFactor, &placement);
 }
 
 void TracingScene::checkpointTest(Point point, bool touchBegan) { tracker_.checkpointTest(point, touchBegan); }

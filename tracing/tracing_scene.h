@@ -7,6 +7,8 @@
 // guide (StrokeGuide). Its own state is the layout's nodes, the lock and the last touch point.
 #include <array>
 #include <cstdint>
+#include <optional>
+#include <vector>
 
 #include "platform/base/geometry.h"
 #include "platform/base/ref.h"
@@ -21,6 +23,7 @@
 #include "tracing/stroke_guide.h"
 #include "tracing/stroke_painter.h"
 #include "tracing/trace_capture.h"
+#include "tracing/writing_lines.h"
 
 namespace shell {
 struct FamilyDescription;
@@ -105,6 +108,9 @@ class TracingScene : public engine::Layer {
   engine::Point touchPoint() const { return touchPoint_; }
   // Shows how the glyph is written; null when the run turns it off. A child of the layer.
   tracing::StrokeGuide* strokeGuide() const { return strokeGuide_; }
+  // The glyph set on writing lines, as the parents chose: the lines and the one map that moves
+  // its pictures, checkpoints and strokes; none on the board as it has always been.
+  const std::optional<tracing::lines::WordLayout>& writingLines() const { return lines_; }
 
  protected:
   explicit TracingScene(const tracing::FamilyDescription& family);
@@ -115,6 +121,9 @@ class TracingScene : public engine::Layer {
   void pencilTap(engine::Point point);
   void popupTap(engine::Point screenPoint);
   bool isLastGlyph() const;
+  void layOnLines();
+  engine::Sprite* placeGlyphPicture(engine::Node* parent, const std::string& file) const;
+  void drawLines(engine::RenderTexture& mask) const;
 
   const tracing::FamilyDescription& family_;
   tracing::CheckpointTracker tracker_;
@@ -139,6 +148,9 @@ class TracingScene : public engine::Layer {
   engine::Sprite* nextButton_ = nullptr;
   engine::Sprite* prevButton_ = nullptr;
   engine::Point touchPoint_{0.f, 0.f};
+  std::optional<tracing::lines::WordLayout> lines_;
+  std::vector<std::vector<engine::Point>> strokePoints_;  // the glyph's strokes under the lines' map
+  std::vector<shell::CentreLine> strokes_;                // spans into strokePoints_
   // The glyph the popup rated: a previous or next tap changes alphabetCNT before the rating's
   // voice line plays.
   int ratedGlyph_ = 0;

@@ -305,8 +305,9 @@ TEST(ParentsCorner, LongerListsOfTabsAndSettingsFitTheWindow) {
       }
     }
     const size_t buttons = corner->toggles.size() + 3;  // the letters, the board's forgiveness and the report too
-    // A few more, up to the two lines of five the small class's text has room for.
-    for (size_t count = buttons + 1; count <= (small ? 10 : buttons + 5); ++count) {
+    // A few more, up to the two lines of five the small class's text has room for, or of six
+    // on the large class.
+    for (size_t count = buttons + 1; count <= (small ? 10 : 12); ++count) {
       SCOPED_TRACE(count);
       const auto row = grown_ups::settingsRowBoxes(count, small);
       inWindow(row);
@@ -341,16 +342,23 @@ TEST(ParentsCorner, SettingsChangeAtATapAndHoldAfterARelaunch) {
     engine::Director::shared().replaceScene(shell::sceneOf(shell::kParentsCorner));
     game.wait(0.1);
     ParentsCorner* corner = game.screen<ParentsCorner>();
-    // The sound, guide and frame-rate settings (the letters have a test of their own).
-    const std::vector<ParentsCorner::SettingToggle> onByDefault = corner->toggles;
-    ASSERT_EQ(onByDefault.size(), 4u);
+    // The sound, guide and frame-rate settings, on by default, and the writing lines, off (the
+    // letters have a test of their own).
+    ASSERT_EQ(corner->toggles.size(), 5u);
+    std::vector<ParentsCorner::SettingToggle> onByDefault = corner->toggles;
+    const ParentsCorner::SettingToggle lines = onByDefault.back();
+    ASSERT_EQ(lines.setting, shell::ParentSetting::WritingLines);
+    onByDefault.pop_back();
     for (const auto& toggle : onByDefault) EXPECT_TRUE(toggle.label->getString().ends_with(": on"));
-    for (const auto& toggle : onByDefault) game.tapNode(toggle.button);
+    EXPECT_EQ(lines.label->getString(), "Writing lines: off");
+    for (const auto& toggle : corner->toggles) game.tapNode(toggle.button);
     for (const auto& toggle : onByDefault) EXPECT_TRUE(toggle.label->getString().ends_with(": off"));
+    EXPECT_EQ(lines.label->getString(), "Writing lines: on");
     EXPECT_EQ(game.store().getString("Parents_Music"), "0");
     EXPECT_EQ(game.store().getString("Parents_Sounds"), "0");
     EXPECT_EQ(game.store().getString("Parents_StrokeGuide"), "0");
     EXPECT_EQ(game.store().getString("Parents_FrameRate"), "0");
+    EXPECT_EQ(game.store().getString("Parents_WritingLines"), "1");
     EXPECT_FALSE(engine::Director::shared().isDisplayingStats());
     // What a relaunch finds: everything flushed.
     for (const auto& [k, v] : game.store().all()) next->setString(k, v);
@@ -364,12 +372,14 @@ TEST(ParentsCorner, SettingsChangeAtATapAndHoldAfterARelaunch) {
   engine::Director::shared().replaceScene(shell::sceneOf(shell::kParentsCorner));
   game.wait(0.1);
   for (const auto& toggle : game.screen<ParentsCorner>()->toggles)
-    EXPECT_TRUE(toggle.label->getString().ends_with(": off")) << toggle.label->getString();
+    EXPECT_TRUE(toggle.label->getString().ends_with(toggle.setting == shell::ParentSetting::WritingLines ? ": on" : ": off"))
+        << toggle.label->getString();
   WhichCatagory = 1;
   alphabetCNT = 1;
   engine::Director::shared().replaceScene(shell::familyOfCategory(1)->boardScene());
   game.wait(0.1);
   EXPECT_EQ(game.screen<TracingScene>()->strokeGuide(), nullptr);
+  EXPECT_TRUE(game.screen<TracingScene>()->writingLines().has_value());
 }
 
 }  // namespace
