@@ -13,7 +13,7 @@ import {
 const env = withBrowser();
 const desk = new Geometry(1280, 720);
 const PARENTS_BUTTON = [984, 728];
-const REPORT_BUTTON = [633, 25];
+const REPORT_BUTTON = [883, 25];
 const gateDigit = (slot) => [212 + 150 * (slot % 5), 400 - 170 * Math.floor(slot / 5)];
 
 // The report's first page (A4, 1240 x 1754): 20 of margin, the child's name and the period (250)

@@ -29,7 +29,7 @@ public final class PictureSinkTest {
     private static final String GL_THREAD = "GLThread pictures";
     private static final String UI_THREAD = "main looper";
     private static final float[] PARENTS_BUTTON = {984, 728};
-    private static final float[] REPORT_BUTTON = {633, 25};
+    private static final float[] REPORT_BUTTON = {883, 25};
     // The report: the capitals' section on top (570 high: six cells of 165 a row from (10, 393)
     // down, the stars at (66 + 26k, 64) of a cell), then every other family's, 12 apart; how
     // they stack is the render tests' (tests/render/progress_report_test.cpp), this test checks
