@@ -23,6 +23,7 @@
 #include "shell/screen_registry.h"
 #include "shell/screen_support.h"
 #include "tracing/board_support.h"
+#include "tracing/writing_lines_drawing.h"
 
 using engine::Color4B;
 using engine::Director;
@@ -38,9 +39,6 @@ constexpr double kFade = 1.0;
 const engine::Rect kLinesArea{274.5f, 265.f, 475.f, 420.f};
 // Where a glyph's pictures are centred on its own board.
 constexpr double kPictureX = 512, kPictureY = 482;
-// The writing lines, as faint as the word boards draw them.
-constexpr uint8_t kLineOpacity = 70;
-constexpr double kLineWidth = 2.5, kDash = 14, kDashGap = 12;  // design units
 
 // A sprite at a design point with a design scale pair, added to `parent` at z.
 Sprite* placeSprite(engine::Node* parent, const std::string& file, double x, double y, double kx,
@@ -137,21 +135,9 @@ Sprite* TracingScene::placeGlyphPicture(engine::Node* parent, const std::string&
   return placeSprite(parent, file, at.x, at.y, kx * map.scale, ky * map.scale);
 }
 
-// The baseline and top line, and the dashed midline between, across the paint's area: drawn
-// into the board's mask, over paint and glyph alike.
+// The lines across the paint's area, drawn into the board's mask over paint and glyph alike.
 void TracingScene::drawLines(engine::RenderTexture& mask) const {
-  const engine::Color3B ink{60, 90, 160}, mid{200, 80, 80};
-  auto bar = [&](double x0, double x1, double y, engine::Color3B colour) {
-    auto* b = engine::LayerColor::create(Color4B{colour.r, colour.g, colour.b, kLineOpacity}, float((x1 - x0) * sx()),
-                                         float(kLineWidth * sy()));
-    const Point at = shell::designPoint(x0, y - kLineWidth / 2);
-    b->setPosition(at.x, at.y + float(i5Height));
-    mask.drawNode(b);
-  };
-  const double x0 = kLinesArea.minX(), x1 = kLinesArea.maxX();
-  bar(x0, x1, lines_->lines.front().baseline, ink);
-  bar(x0, x1, lines_->topLine(0), ink);
-  for (double x = x0; x < x1; x += kDash + kDashGap) bar(x, std::min(x + kDash, x1), lines_->midline(0), mid);
+  tracing::lines::drawWritingLines(mask, *lines_, 0, kLinesArea.minX(), kLinesArea.maxX());
 }
 
 void TracingScene::mainAreaCreate() {

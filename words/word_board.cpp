@@ -20,6 +20,7 @@
 #include "shell/screen_support.h"
 #include "shell/word_record.h"
 #include "tracing/board_support.h"
+#include "tracing/writing_lines_drawing.h"
 
 namespace words {
 
@@ -36,9 +37,6 @@ constexpr double kFade = 1.0;
 constexpr Point kPictureCentre{512.f, 482.f};
 // The words grid, which the other screens register by this name.
 constexpr std::string_view kWordsScreen = "WordsScreen";
-constexpr uint8_t kLineOpacity = 70;  // the writing lines are drawn faintly
-constexpr double kLineWidth = 2.5;    // design units
-constexpr double kDash = 14, kDashGap = 12;
 
 Sprite* placeSprite(engine::Node* parent, const std::string& file, double x, double y, double kx, double ky,
                     int z = 0) {
@@ -59,15 +57,6 @@ Sprite* placeButton(engine::Node* parent, const std::string& file, double x, dou
 Sprite* placeLetterPicture(engine::Node* parent, const std::string& file, const LaidLetter& l, int z = 0) {
   const Point at = l.map(kPictureCentre);
   return placeSprite(parent, file, at.x, at.y, l.family->glyphScaleX * l.map.scale, l.family->glyphScaleY * l.map.scale, z);
-}
-
-// A faint bar from (x0, y) to (x1, y), design coordinates, drawn into the board's mask.
-void drawBar(engine::RenderTexture& mask, double x0, double x1, double y, engine::Color3B colour) {
-  auto* bar = engine::LayerColor::create(Color4B{colour.r, colour.g, colour.b, kLineOpacity},
-                                         float((x1 - x0) * sx()), float(kLineWidth * sy()));
-  const Point at = shell::designPoint(x0, y - kLineWidth / 2);
-  bar->setPosition(at.x, at.y + float(i5Height));
-  mask.drawNode(bar);
 }
 
 engine::Rect grown(engine::Rect r, float by) {
@@ -168,14 +157,10 @@ void WordBoard::buildLetters() {
 }
 
 void WordBoard::drawLines(engine::RenderTexture& mask) {
-  const engine::Color3B ink{60, 90, 160}, mid{200, 80, 80};
   for (int line = 0; line < int(layout_.lines.size()); ++line) {
     const WritingLine& w = layout_.lines[size_t(line)];
     const double margin = 4 * layout_.unit;
-    const double x0 = w.left - margin, x1 = w.right + margin;
-    drawBar(mask, x0, x1, w.baseline, ink);
-    drawBar(mask, x0, x1, layout_.topLine(line), ink);
-    for (double x = x0; x < x1; x += kDash + kDashGap) drawBar(mask, x, std::min(x + kDash, x1), layout_.midline(line), mid);
+    tracing::lines::drawWritingLines(mask, layout_, line, w.left - margin, w.right + margin);
   }
 }
 
