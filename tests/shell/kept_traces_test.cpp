@@ -200,7 +200,9 @@ TEST_F(KeptTraces, DamagedValuesReadAsNoTraceAndAreWrittenOver) {
     store->setString(shell::traceKey(capitals(), 0, TraceSlot::First), c.first);
     store->setString(shell::traceKey(capitals(), 0, TraceSlot::Latest), "=First");
     const shell::GlyphTraces read = shell::keptTraces(*store, capitals(), 0);
-    if (read[TraceSlot::First]) EXPECT_FALSE(shell::tracePicture(*read[TraceSlot::First])) << c.what;
+    if (read[TraceSlot::First]) {
+      EXPECT_FALSE(shell::tracePicture(*read[TraceSlot::First])) << c.what;
+    }
     EXPECT_TRUE(complete(*store, 0, 1, pictureOf(3), "2026-12-07 10:00")) << c.what;
     const shell::GlyphTraces after = shell::keptTraces(*store, capitals(), 0);
     ASSERT_TRUE(after[TraceSlot::First]) << c.what;
