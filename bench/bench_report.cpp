@@ -8,20 +8,16 @@
 #include <filesystem>
 
 #include "grownups/progress_report.h"
-#include "platform/audio/audio.h"
 #include "platform/base/log.h"
 #include "platform/render/egl_headless.h"
 #include "platform/render/gl_renderer.h"
 #include "platform/render/image.h"
 #include "platform/scene/director.h"
-#include "platform/scene/gl_view.h"
-#include "platform/store/memory_store.h"
 #include "shell/family.h"
-#include "shell/game_globals.h"
 #include "shell/kept_traces.h"
 #include "shell/native_entry.h"
-#include "shell/native_entry_testing.h"
 #include "shell/practice_record.h"
+#include "support/fresh_launch.h"
 
 namespace {
 
@@ -53,16 +49,8 @@ void BM_MakeReportOf100000Attempts(benchmark::State& state) {
     state.SkipWithError("no GL context");
     return;
   }
+  test_support::prepareFreshLaunch(assetRoot(), engine::makeGlRenderer(engine::GlRendererOptions{.offscreenScreen = true}));
   auto& d = engine::Director::shared();
-  d.reset();
-  engine::GLView::shared().reset();
-  shell::resetLaunchForTests();
-  shell::resetGameGlobals();
-  engine::setLogToStderr(false);
-  d.setAssetRoot(assetRoot());
-  d.setRenderer(engine::makeGlRenderer(engine::GlRendererOptions{.offscreenScreen = true}));
-  d.setAudio(std::make_unique<engine::Audio>(std::make_unique<engine::RecordingAudio>(), d.assets()));
-  d.setStore(engine::MemoryStore::create());
   shell::nativeInit(1024, 768);
   d.mainLoop(1.0 / 60);
 

@@ -40,23 +40,6 @@ const engine::Rect kLinesArea{274.5f, 265.f, 475.f, 420.f};
 // Where a glyph's pictures are centred on its own board.
 constexpr double kPictureX = 512, kPictureY = 482;
 
-// A sprite at a design point with a design scale pair, added to `parent` at z.
-Sprite* placeSprite(engine::Node* parent, const std::string& file, double x, double y, double kx,
-                    double ky, int z = 0) {
-  Sprite* sprite = Sprite::create(file);
-  sprite->setPosition(shell::designPoint(x, y));
-  shell::setDesignScale(sprite, kx, ky);
-  if (parent) parent->addChild(sprite, z);
-  return sprite;
-}
-
-// A top-bar button: its y gets the unscaled inset on top of the scaled design y.
-Sprite* placeButton(engine::Node* parent, const std::string& file, double x, double y) {
-  Sprite* button = placeSprite(parent, file, x, y, 0.85, 1);
-  button->setPositionY(button->getPositionY() + float(i5Height));
-  return button;
-}
-
 // The family whose board is `boardClass`; the family table names each class once.
 const tracing::FamilyDescription& familyWithBoard(std::string_view boardClass) {
   for (const auto& family : shell::families())

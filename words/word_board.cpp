@@ -38,21 +38,6 @@ constexpr Point kPictureCentre{512.f, 482.f};
 // The words grid, which the other screens register by this name.
 constexpr std::string_view kWordsScreen = "WordsScreen";
 
-Sprite* placeSprite(engine::Node* parent, const std::string& file, double x, double y, double kx, double ky,
-                    int z = 0) {
-  Sprite* sprite = Sprite::create(file);
-  sprite->setPosition(shell::designPoint(x, y));
-  shell::setDesignScale(sprite, kx, ky);
-  if (parent) parent->addChild(sprite, z);
-  return sprite;
-}
-
-Sprite* placeButton(engine::Node* parent, const std::string& file, double x, double y) {
-  Sprite* button = placeSprite(parent, file, x, y, 0.85, 1);
-  button->setPositionY(button->getPositionY() + float(i5Height));
-  return button;
-}
-
 // A glyph picture on the word board: where its own board centres it, under the letter's map.
 Sprite* placeLetterPicture(engine::Node* parent, const std::string& file, const LaidLetter& l, int z = 0) {
   const Point at = l.map(kPictureCentre);

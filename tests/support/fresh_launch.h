@@ -1,7 +1,8 @@
 #pragma once
 // The state a new process starts from, made in this one: director, view, launch and globals
-// reset, then the services a launch needs with no window or sound card (the null renderer,
-// recorded audio, a store in memory). The caller launches (shell::nativeInit) after it.
+// reset, then the services a launch needs with no window or sound card (the null renderer
+// unless given another, recorded audio, a store in memory). The caller launches
+// (shell::nativeInit) after it.
 #include <filesystem>
 #include <memory>
 
@@ -16,7 +17,8 @@
 
 namespace test_support {
 
-inline void prepareFreshLaunch(const std::filesystem::path& assetRoot) {
+inline void prepareFreshLaunch(const std::filesystem::path& assetRoot,
+                               std::unique_ptr<engine::Renderer> renderer = engine::makeNullRenderer()) {
   auto& d = engine::Director::shared();
   d.reset();
   engine::GLView::shared().reset();
@@ -24,7 +26,7 @@ inline void prepareFreshLaunch(const std::filesystem::path& assetRoot) {
   shell::resetGameGlobals();
   engine::setLogToStderr(false);
   d.setAssetRoot(assetRoot);
-  d.setRenderer(engine::makeNullRenderer());
+  d.setRenderer(std::move(renderer));
   d.setAudio(std::make_unique<engine::Audio>(std::make_unique<engine::RecordingAudio>(), d.assets()));
   d.setStore(engine::MemoryStore::create());
 }
