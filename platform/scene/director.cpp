@@ -258,11 +258,12 @@ void Director::drawFrame() {
   if (surface.width > 0 && surface.height > 0 && box.size.width > 0 && box.size.height > 0) {
     // GL's origin is the lower-left corner.
     r.placeScreen({int(surface.width), int(surface.height), int(box.minX()), int(surface.height - box.maxY())});
-    r.beginFrame(int(box.size.width), int(box.size.height), design);
+    framePixels_ = {float(int(box.size.width)), float(int(box.size.height))};
   } else {
     r.placeScreen({});
-    r.beginFrame(int(std::max(1.f, design.width)), int(std::max(1.f, design.height)), design);
+    framePixels_ = {float(int(std::max(1.f, design.width))), float(int(std::max(1.f, design.height)))};
   }
+  r.beginFrame(int(framePixels_.width), int(framePixels_.height), design);
   DrawContext ctx{r, std::nullopt};
   const AffineTransform identity;
   if (transition_) {

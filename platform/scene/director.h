@@ -51,6 +51,9 @@ class Director {
   GLView* view() const { return view_; }
   // The design frame in points (the window size the layout sees).
   Size winSize() const;
+  // The pixels the last screen frame was drawn into (its viewport): the design frame's size
+  // where there is no view.
+  Size framePixels() const { return framePixels_; }
 
   void runWithScene(Scene* scene);
   // Replaces the running scene, through a fade to black and back when fadeSeconds > 0. A
@@ -162,6 +165,7 @@ class Director {
   double animationInterval_ = 1.0 / 60;
   uint64_t frames_ = 0;
   bool frameDrawn_ = false;
+  Size framePixels_;
   double elapsed_ = 0;
   bool slept_ = false;  // the last frame needed no next one at once
   bool sceneLeft_ = false;  // a scene has exited; its textures go once it is released
