@@ -49,10 +49,6 @@ class QuadCollector final : public Renderer {
   std::vector<StillQuad>& out_;
 };
 
-bool isIdentity(const AffineTransform& t) {
-  return t.a == 1 && t.b == 0 && t.c == 0 && t.d == 1 && t.tx == 0 && t.ty == 0;
-}
-
 }  // namespace
 
 StillLayer* StillLayer::create() {
@@ -110,8 +106,7 @@ void StillLayer::visit(DrawContext& ctx, const AffineTransform& parentToTarget) 
   const Size design = getContentSize();
   const Size pixels = Director::shared().framePixels();
   const int width = int(pixels.width), height = int(pixels.height);
-  const bool drawsTheFrame = isIdentity(parentToTarget) && isIdentity(nodeToParentTransform()) && !ctx.clip &&
-                             design.width > 0 && design.height > 0 && width > 0 && height > 0;
+  const bool drawsTheFrame = !ctx.clip && design.width > 0 && design.height > 0 && width > 0 && height > 0;
   const bool changed = quads != last_;
   const bool moving = changed && changedLastFrame_;
   changedLastFrame_ = changed;
@@ -121,7 +116,8 @@ void StillLayer::visit(DrawContext& ctx, const AffineTransform& parentToTarget) 
     for (const StillQuad& q : quads) renderer.drawQuad(q.texture, q.blend, q.quad);
     return;
   }
-  drawRect(ctx, parentToTarget, renderer.renderTargetTexture(target_), BlendFunc{gl::ONE, gl::ZERO},
+  // The quads were taken where they fall on the frame, so the copy covers the frame itself.
+  drawRect(ctx, AffineTransform::identity(), renderer.renderTargetTexture(target_), BlendFunc{gl::ONE, gl::ZERO},
            {0, 0, design.width, design.height});
 }
 

@@ -5,8 +5,9 @@
 // Every frame it asks its children for their quads (cheap: no pixels) and draws the target
 // again when they differ from those it holds, or when the frame's pixel size changed; while
 // they keep changing (a child's action runs), it draws them directly.
-// The layer covers the whole design frame and is opaque: its target starts as the frame's own
-// black. It must sit at the scene's origin, unscaled.
+// The layer covers the whole frame wherever it sits (its children's quads are taken where they
+// fall on the frame) and is opaque: its target starts as the frame's own black. It is meant for
+// a screen drawn straight onto the frame, not into a render texture.
 #include <cstdint>
 #include <vector>
 
