@@ -223,7 +223,7 @@ void Director::noteWhetherHostMaySleep() {
 
 std::optional<double> Director::secondsUntilNextFrame() const {
   if (ended_ || !animating_ || paused_) return std::nullopt;
-  if (transition_ || request_ || input_.hasActiveTouches()) return 0.0;
+  if (transition_ || request_ || nextFrameWanted_ || input_.hasActiveTouches()) return 0.0;
   std::optional<double> soonest = sooner(scheduler_.secondsUntilNext(), actions_.secondsUntilChange());
   // The readout's next figure: the frames run in its half second, few when the game sleeps.
   if (displayStats_) soonest = sooner(soonest, statsLabel_ ? std::max(0.0, kStatsRefresh - statsElapsed_) : 0.0);
@@ -251,6 +251,7 @@ void Director::mainLoop(double dt) {
 }
 
 void Director::drawFrame() {
+  nextFrameWanted_ = false;
   Renderer& r = renderer();
   const Size design = winSize();
   const Size surface = view_ ? view_->getSurfaceSize() : Size{};
@@ -364,6 +365,7 @@ void Director::reset() {
   animationInterval_ = 1.0 / 60;
   frames_ = 0;
   frameDrawn_ = false;
+  nextFrameWanted_ = false;
   elapsed_ = 0;
   slept_ = false;
   sceneLeft_ = false;

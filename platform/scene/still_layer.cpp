@@ -114,6 +114,9 @@ void StillLayer::visit(DrawContext& ctx, const AffineTransform& parentToTarget) 
   const bool heldIsCurrent = target_ && width == width_ && height == height_ && quads == held_;
   if (!drawsTheFrame || (!heldIsCurrent && moving) || (!heldIsCurrent && !drawTarget(renderer, quads, width, height))) {
     for (const StillQuad& q : quads) renderer.drawQuad(q.texture, q.blend, q.quad);
+    // Once the parts rest, the next frame goes back to the copy: a host that sleeps when
+    // nothing moves must still draw it.
+    if (drawsTheFrame) Director::shared().wantNextFrame();
     return;
   }
   // The quads were taken where they fall on the frame, so the copy covers the frame itself.
