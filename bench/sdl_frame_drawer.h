@@ -77,7 +77,16 @@ class SdlFrameDrawer {
       textures_[target.texture] = {t, target.width, target.height};
     }
     SDL_SetRenderTarget(renderer_, nullptr);
-    draw(game.setUpTargetDrawing());
+    const std::vector<Recorded> setUp = game.setUpTargetDrawing();
+    draw(setUp);
+    // A target of the window's own pixels, copied whole onto the frame, is a screen's still
+    // parts drawn once: an SDL program that keeps no such copy draws those pictures themselves.
+    for (const auto& [id, target] : game.targets()) {
+      if (target.width != width || target.height != height) continue;
+      std::vector<Recorded>& pictures = stillParts_[target.texture];
+      for (const Recorded& q : setUp)
+        if (q.kind == Recorded::Quad && q.target == id && !coversAsGround(q, width, height)) pictures.push_back(q);
+    }
   }
   ~SdlFrameDrawer() {
     if (renderer_) SDL_DestroyRenderer(renderer_);  // its textures go with it
@@ -190,8 +199,30 @@ class SdlFrameDrawer {
 
   static bool near(float a, float b, float tolerance = 1e-3f) { return std::fabs(a - b) <= tolerance; }
 
+  // The solid black a still target starts from, which the frame's clear already is.
+  static bool coversAsGround(const Recorded& q, int width, int height) {
+    if (q.texture != 0 || q.blend != engine::BlendFunc{engine::gl::ONE, engine::gl::ZERO}) return false;
+    for (const engine::Vertex& v : q.quad.v)
+      if ((v.x != 0 && v.x != float(width)) || (v.y != 0 && v.y != float(height)) || v.a != 255 || v.r || v.g || v.b)
+        return false;
+    return true;
+  }
+
   void quad(const Recorded& c) {
     if (drawingIntoLostTarget()) return;
+    if (stack_.empty() && c.blend == engine::BlendFunc{engine::gl::ONE, engine::gl::ZERO}) {
+      if (auto still = stillParts_.find(c.texture); still != stillParts_.end()) {
+        for (Recorded q : still->second) {
+          for (engine::Vertex& v : q.quad.v) {
+            v.x *= design_.width / float(width_);
+            v.y *= design_.height / float(height_);
+          }
+          q.target = 0;
+          quad(q);
+        }
+        return;
+      }
+    }
     // Point space (origin bottom left) to the target's pixels (origin top left).
     float sx = 1, sy = 1, height = float(height_);
     if (!target_) {
@@ -305,6 +336,7 @@ class SdlFrameDrawer {
   SDL_Renderer* renderer_ = nullptr;
   std::map<engine::TextureId, Texture> textures_;
   std::map<engine::RenderTargetId, Texture> targets_;
+  std::map<engine::TextureId, std::vector<Recorded>> stillParts_;  // in the target's pixels
   std::vector<engine::RenderTargetId> stack_;
   const Texture* target_ = nullptr;  // the target drawn into, none for the window
   engine::Size design_{1, 1};

@@ -7,6 +7,7 @@
 #include "platform/scene/actions.h"
 #include "platform/scene/director.h"
 #include "platform/scene/label.h"
+#include "platform/scene/still_layer.h"
 #include "shell/back_key.h"
 #include "shell/children.h"
 #include "shell/device_profile.h"
@@ -84,10 +85,13 @@ bool HomeScrean::init() {
   setKeypadEnabled(true);
   runInterstitialPacing();
 
+  // Everything but the pulsing button stays put: drawn once, then copied.
+  auto* still = engine::StillLayer::create();
+  addChild(still);
   backgroundSprite = engine::Sprite::create("bg_img_1.jpg");
   shell::setDesignScale(backgroundSprite, 1.0, isiPhone5 ? 1.19 : 1.0);
   backgroundSprite->setPosition(shell::designPoint(512, 384));
-  addChild(backgroundSprite);
+  still->addChild(backgroundSprite);
 
   scheduleOnce(&HomeScrean::startingVocal, 0.5);
 
@@ -95,7 +99,7 @@ bool HomeScrean::init() {
   shell::setDesignScale(starBadge, 0.26, 0.26);
   const engine::Point badgeAt = shell::designPoint(680, 935);
   starBadge->setPosition(badgeAt.x, badgeAt.y + float(i5Height));
-  addChild(starBadge);
+  still->addChild(starBadge);
   engine::Sprite* badgeStar = engine::Sprite::create("imgStar.png");
   badgeStar->setScale(2.0f);
   badgeStar->setPosition(centreOf(starBadge));
@@ -106,7 +110,7 @@ bool HomeScrean::init() {
   const auto offered = shell::familiesOffered(shell::lettersInUse(engine::Director::shared().store()).id);
   const auto places = menus::homeButtonPlaces(offered.size());
   for (size_t i = 0; i < offered.size(); ++i)
-    categoryButtons.push_back({categoryButton(this, offered[i]->homeButton, places[i]), offered[i]->category, places[i].scale});
+    categoryButtons.push_back({categoryButton(still, offered[i]->homeButton, places[i]), offered[i]->category, places[i].scale});
   capitalButton = buttonAt(0);
   smallButton = buttonAt(1);
   numberButton = buttonAt(2);
@@ -133,13 +137,13 @@ bool HomeScrean::init() {
   // Against the layer's shift, so that it stays in the corner on every class.
   parentsButton->setPosition(shell::designPoint(984, 728));
   parentsButton->setPositionY(parentsButton->getPositionY() - float(i5Height));
-  addChild(parentsButton);
+  still->addChild(parentsButton);
 
   if (auto& store = engine::Director::shared().store(); shell::children(store).size() >= 2) {
     childButton = engine::Sprite::create(shell::childPictureFile(shell::currentChild(store).picture));
     shell::setUniformDesignScale(childButton, kChildButtonScale);
     childButton->setPosition(shell::designPoint(964, 60));
-    addChild(childButton);
+    still->addChild(childButton);
   }
 
   wordsButton = engine::Sprite::create("Words_entry.png");
@@ -147,7 +151,7 @@ bool HomeScrean::init() {
   // Against the layer's shift, as the parents' button: it stays under the top edge.
   wordsButton->setPosition(shell::designPoint(menus::kWordsButtonAt.x, menus::kWordsButtonAt.y));
   wordsButton->setPositionY(wordsButton->getPositionY() - float(i5Height));
-  addChild(wordsButton);
+  still->addChild(wordsButton);
 
   if (isiPhone5) setPositionY(getPositionY() + float(i5Height));
   return true;

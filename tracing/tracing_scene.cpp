@@ -13,6 +13,7 @@
 #include "platform/base/log.h"
 #include "platform/scene/actions.h"
 #include "platform/scene/director.h"
+#include "platform/scene/still_layer.h"
 #include "shell/back_key.h"
 #include "shell/device_profile.h"
 #include "shell/family.h"
@@ -124,9 +125,13 @@ void TracingScene::drawLines(engine::RenderTexture& mask) const {
 }
 
 void TracingScene::mainAreaCreate() {
-  backgroundSprite_ = placeSprite(this, "bg_img_1.jpg", 512, 384, 1, 1);
-  boardSprite_ = placeSprite(this, "Coman_Board.png", 512, 482, 1, 1.3);
-  arrowSprite_ = placeGlyphPicture(this, family_.arrowPicture(alphabetCNT));
+  // What stays put is drawn once and copied: the pictures under the paint, and the palette,
+  // pencils and buttons, which overlap neither the paint nor the mask.
+  auto* still = engine::StillLayer::create();
+  addChild(still, 0);
+  backgroundSprite_ = placeSprite(still, "bg_img_1.jpg", 512, 384, 1, 1);
+  boardSprite_ = placeSprite(still, "Coman_Board.png", 512, 482, 1, 1.3);
+  arrowSprite_ = placeGlyphPicture(still, family_.arrowPicture(alphabetCNT));
   boardCutSprite_ = placeSprite(nullptr, "Coman_BoardCut.png", 512, 475, 0.8, 0.55);
   painter_.addTo(*this);
 
@@ -146,19 +151,19 @@ void TracingScene::mainAreaCreate() {
   glyphSprite_ = placeGlyphPicture(this, family_.outlinePicture(alphabetCNT));
 
   auto* palette = engine::LayerColor::create(Color4B{255, 255, 255, 150}, screenSize.width, float(190 * sy()));
-  addChild(palette, 0);
+  still->addChild(palette, 0);
 
   for (int i = 0; i < kPencils; ++i) pencilColors_[i] = kPencilColors[i];
   for (int i = 0; i < kPencils; ++i) {
-    pencilSprites_[i] = placeSprite(this, "mainPencil.png", 70 + 80 * i, 70, 0.4, 0.5);
+    pencilSprites_[i] = placeSprite(still, "mainPencil.png", 70 + 80 * i, 70, 0.4, 0.5);
     pencilSprites_[i]->setColor(pencilColors_[i]);
   }
 
-  homeButton_ = placeButton(this, "main_Home.png", 50, 720);
-  menuButton_ = placeButton(this, "Setting_menu.png", 150, 720);
-  replayButton_ = placeButton(this, "Reply.png", 50, 620);
-  prevButton_ = placeButton(this, "Setting_prev.png", 870, 720);
-  nextButton_ = placeButton(this, "Setting_next.png", 970, 720);
+  homeButton_ = placeButton(still, "main_Home.png", 50, 720);
+  menuButton_ = placeButton(still, "Setting_menu.png", 150, 720);
+  replayButton_ = placeButton(still, "Reply.png", 50, 620);
+  prevButton_ = placeButton(still, "Setting_prev.png", 870, 720);
+  nextButton_ = placeButton(still, "Setting_next.png", 970, 720);
   boardCutSprite_ = nullptr;
 }
 

@@ -328,7 +328,8 @@ void BatchingRenderer::drawHeldScreenQuads() {
 
 bool BatchingRenderer::hidesWhatIsUnder(TextureId texture, BlendFunc blend, const Quad& quad) const {
   if (!replacesWhatIsUnder(blend, quad)) return false;
-  if (texture == 0) return true;
+  // A copy leaves nothing of what was under it, whatever its texture holds.
+  if (texture == 0 || blend.dst == gl::ZERO) return true;
   const TextureInfo* info = findTexture(texture);
   return info && info->opaque;
 }

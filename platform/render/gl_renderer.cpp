@@ -10,6 +10,7 @@
 #include "platform/base/log.h"
 #include "platform/render/batching_renderer.h"
 #include "platform/render/gl_context_mark.h"
+#include "platform/render/texel_grid.h"
 
 namespace engine {
 namespace {
@@ -122,6 +123,12 @@ void setTextureParameters() {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+}
+
+// For the texture bound to unit 0.
+void setFilter(GLint filter) {
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
 }
 
 GLuint makeTexture(int width, int height, const uint8_t* pixels) {
@@ -295,6 +302,8 @@ class GlRenderer final : public BatchingRenderer {
     boundTarget_ = d.target;
     boundX_ = d.x;
     boundY_ = d.y;
+    pixelsPerPointX_ = d.points.width > 0 ? float(d.pixelWidth) / d.points.width : 0.f;
+    pixelsPerPointY_ = d.points.height > 0 ? float(d.pixelHeight) / d.points.height : 0.f;
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     glViewport(d.x, d.y, d.pixelWidth, d.pixelHeight);
     // Hosts may have touched any of this between our calls.
@@ -374,7 +383,14 @@ class GlRenderer final : public BatchingRenderer {
     }
     scissoring_ = scissor.has_value();
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(quads.size_bytes()), quads.data(), GL_STREAM_DRAW);
+    // A picture laid texel on pixel (a screen's still parts copied) samples the same with
+    // nearest filtering, which a software rasteriser does for a fraction of the work.
+    const bool nearest = info && !several && std::all_of(quads.begin(), quads.end(), [&](const Quad& q) {
+      return texelsOnPixels(q, info->size, pixelsPerPointX_, pixelsPerPointY_);
+    });
+    if (nearest) setFilter(GL_NEAREST);
     glDrawElements(GL_TRIANGLES, GLsizei(quads.size() * 6), GL_UNSIGNED_SHORT, nullptr);
+    if (nearest) setFilter(GL_LINEAR);
     if (boundTarget_) {
       auto it = gpuTargets_.find(boundTarget_);
       if (it != gpuTargets_.end()) it->second.drawnSinceSave = true;
@@ -575,6 +591,7 @@ class GlRenderer final : public BatchingRenderer {
   int screenFboHeight_ = 0;
   RenderTargetId boundTarget_ = 0;
   int boundX_ = 0, boundY_ = 0;  // where the bound destination's frame starts on its surface
+  float pixelsPerPointX_ = 0, pixelsPerPointY_ = 0;  // the bound destination's scale
   std::map<TextureId, GLuint> gpuTextures_;
   std::map<RenderTargetId, GpuTarget> gpuTargets_;
   GlContextMark mark_;  // whether all of the above live in the current context

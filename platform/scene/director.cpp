@@ -223,7 +223,7 @@ void Director::noteWhetherHostMaySleep() {
 
 std::optional<double> Director::secondsUntilNextFrame() const {
   if (ended_ || !animating_ || paused_) return std::nullopt;
-  if (transition_ || request_ || input_.hasActiveTouches()) return 0.0;
+  if (transition_ || request_ || nextFrameWanted_ || input_.hasActiveTouches()) return 0.0;
   std::optional<double> soonest = sooner(scheduler_.secondsUntilNext(), actions_.secondsUntilChange());
   // The readout's next figure: the frames run in its half second, few when the game sleeps.
   if (displayStats_) soonest = sooner(soonest, statsLabel_ ? std::max(0.0, kStatsRefresh - statsElapsed_) : 0.0);
@@ -251,6 +251,7 @@ void Director::mainLoop(double dt) {
 }
 
 void Director::drawFrame() {
+  nextFrameWanted_ = false;
   Renderer& r = renderer();
   const Size design = winSize();
   const Size surface = view_ ? view_->getSurfaceSize() : Size{};
@@ -258,11 +259,12 @@ void Director::drawFrame() {
   if (surface.width > 0 && surface.height > 0 && box.size.width > 0 && box.size.height > 0) {
     // GL's origin is the lower-left corner.
     r.placeScreen({int(surface.width), int(surface.height), int(box.minX()), int(surface.height - box.maxY())});
-    r.beginFrame(int(box.size.width), int(box.size.height), design);
+    framePixels_ = {float(int(box.size.width)), float(int(box.size.height))};
   } else {
     r.placeScreen({});
-    r.beginFrame(int(std::max(1.f, design.width)), int(std::max(1.f, design.height)), design);
+    framePixels_ = {float(int(std::max(1.f, design.width))), float(int(std::max(1.f, design.height)))};
   }
+  r.beginFrame(int(framePixels_.width), int(framePixels_.height), design);
   DrawContext ctx{r, std::nullopt};
   const AffineTransform identity;
   if (transition_) {
@@ -363,6 +365,7 @@ void Director::reset() {
   animationInterval_ = 1.0 / 60;
   frames_ = 0;
   frameDrawn_ = false;
+  nextFrameWanted_ = false;
   elapsed_ = 0;
   slept_ = false;
   sceneLeft_ = false;

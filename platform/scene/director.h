@@ -51,6 +51,9 @@ class Director {
   GLView* view() const { return view_; }
   // The design frame in points (the window size the layout sees).
   Size winSize() const;
+  // The pixels the last screen frame was drawn into (its viewport): the design frame's size
+  // where there is no view.
+  Size framePixels() const { return framePixels_; }
 
   void runWithScene(Scene* scene);
   // Replaces the running scene, through a fade to black and back when fadeSeconds > 0. A
@@ -94,6 +97,9 @@ class Director {
   // frames, a frame that showed nothing new draws nothing: the host keeps the last one on
   // screen and must not swap.
   bool frameDrawn() const { return frameDrawn_; }
+  // Called while a frame is drawn: the next frame is wanted at once, though nothing moves (a
+  // still layer drawn directly this frame goes back to its copy in the next).
+  void wantNextFrame() { nextFrameWanted_ = true; }
   uint64_t frameCount() const { return frames_; }
   // Time that has run (not while paused), in seconds: the clock of timers and actions.
   double elapsedTime() const { return elapsed_; }
@@ -162,6 +168,8 @@ class Director {
   double animationInterval_ = 1.0 / 60;
   uint64_t frames_ = 0;
   bool frameDrawn_ = false;
+  Size framePixels_;
+  bool nextFrameWanted_ = false;
   double elapsed_ = 0;
   bool slept_ = false;  // the last frame needed no next one at once
   bool sceneLeft_ = false;  // a scene has exited; its textures go once it is released

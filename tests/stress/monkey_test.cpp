@@ -219,10 +219,21 @@ class Monkey {
     count(moves + 2);
   }
 
+  // On the grid, the first glyph's cell, which is always open: a child who knows the way to
+  // a board. Elsewhere a drag.
+  void openTheFirstGlyph() {
+    auto* grid = game_->screen<LevelScreen>();
+    const engine::Node* cell = grid && grid->gridLayer ? grid->gridLayer->getChildByTag(1) : nullptr;
+    if (!cell) return drag();
+    game_->tapNode(cell);
+    count(2);
+  }
+
   // Through the checkpoint markers of the board, in their order, with a shaky finger.
   void traceTheGlyph() {
     auto* board = game_->screen<TracingScene>();
-    if (!board || board->drawingLocked()) return drag();
+    if (!board) return openTheFirstGlyph();
+    if (board->drawingLocked()) return drag();
     std::vector<Point> path;
     for (int i = 0; i < board->checkpointCount(); ++i)
       if (const engine::Node* marker = board->getChildByTag(i + 1); marker && !board->checkpointDone()[i])

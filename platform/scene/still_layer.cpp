@@ -1,0 +1,127 @@
+#include "platform/scene/still_layer.h"
+
+#include <cstring>
+
+#include "platform/scene/director.h"
+
+namespace engine {
+
+bool operator==(const StillQuad& a, const StillQuad& b) {
+  return a.texture == b.texture && a.blend == b.blend && std::memcmp(&a.quad, &b.quad, sizeof(Quad)) == 0;
+}
+
+namespace {
+
+// Keeps the quads asked for instead of drawing them; everything else goes to the real renderer
+// (a label may make its texture while it is asked).
+class QuadCollector final : public Renderer {
+ public:
+  QuadCollector(Renderer& inner, std::vector<StillQuad>& out) : inner_(inner), out_(out) {}
+  TextureId createTexture(const Image& image, ImageSource source) override {
+    return inner_.createTexture(image, std::move(source));
+  }
+  void destroyTexture(TextureId id) override { inner_.destroyTexture(id); }
+  Size textureSize(TextureId id) const override { return inner_.textureSize(id); }
+  uint64_t textureBytes() const override { return inner_.textureBytes(); }
+  RenderTargetId createRenderTarget(int width, int height) override { return inner_.createRenderTarget(width, height); }
+  void destroyRenderTarget(RenderTargetId id) override { inner_.destroyRenderTarget(id); }
+  TextureId renderTargetTexture(RenderTargetId id) const override { return inner_.renderTargetTexture(id); }
+  void beginFrame(int w, int h, Size design) override { inner_.beginFrame(w, h, design); }
+  void placeScreen(ScreenPlacement placement) override { inner_.placeScreen(placement); }
+  void endFrame() override { inner_.endFrame(); }
+  void beginTarget(RenderTargetId id) override { inner_.beginTarget(id); }
+  void endTarget() override { inner_.endTarget(); }
+  void drawQuad(TextureId texture, BlendFunc blend, const Quad& quad) override { out_.push_back({texture, blend, quad}); }
+  void flush() override {}
+  void setSkipUnchangedFrames(bool skip) override { inner_.setSkipUnchangedFrames(skip); }
+  bool lastFrameDrawn() const override { return inner_.lastFrameDrawn(); }
+  void invalidateFrame() override { inner_.invalidateFrame(); }
+  void setBackBufferAge(int age) override { inner_.setBackBufferAge(age); }
+  std::optional<Image> readFrame() override { return inner_.readFrame(); }
+  std::optional<Image> readRenderTarget(RenderTargetId id) override { return inner_.readRenderTarget(id); }
+  void saveRenderTargets() override { inner_.saveRenderTargets(); }
+  void contextLost() override { inner_.contextLost(); }
+  void contextRestored() override { inner_.contextRestored(); }
+  bool ownsCurrentContext() const override { return inner_.ownsCurrentContext(); }
+
+ private:
+  Renderer& inner_;
+  std::vector<StillQuad>& out_;
+};
+
+}  // namespace
+
+StillLayer* StillLayer::create() {
+  StillLayer* layer = createNode<StillLayer>();
+  layer->setContentSize(Director::shared().winSize());
+  return layer;
+}
+
+StillLayer::~StillLayer() {
+  if (target_) Director::shared().renderer().destroyRenderTarget(target_);
+}
+
+std::vector<StillQuad> StillLayer::collect(Renderer& renderer, const AffineTransform& parentToTarget) {
+  std::vector<StillQuad> quads;
+  QuadCollector collector(renderer, quads);
+  DrawContext asked{collector, std::nullopt};
+  Node::visit(asked, parentToTarget);
+  return quads;
+}
+
+bool StillLayer::drawTarget(Renderer& renderer, const std::vector<StillQuad>& quads, int width, int height) {
+  if (!target_ || width != width_ || height != height_) {
+    if (target_) renderer.destroyRenderTarget(target_);
+    target_ = renderer.createRenderTarget(width, height);
+    width_ = target_ ? width : 0;
+    height_ = target_ ? height : 0;
+    held_.clear();
+  }
+  if (!target_) return false;
+  const Size design = getContentSize();
+  const float sx = float(width) / design.width, sy = float(height) / design.height;
+  renderer.beginTarget(target_);
+  // The frame's own black under everything, so the copy may replace what is under it.
+  Quad ground;
+  const Point corners[4] = {{0, 0}, {float(width), 0}, {0, float(height)}, {float(width), float(height)}};
+  for (int k = 0; k < 4; ++k) ground.v[k] = {corners[k].x, corners[k].y, 0, 0, 0, 0, 0, 255};
+  renderer.drawQuad(0, BlendFunc{gl::ONE, gl::ZERO}, ground);
+  for (StillQuad q : quads) {
+    for (Vertex& v : q.quad.v) {
+      v.x *= sx;
+      v.y *= sy;
+    }
+    renderer.drawQuad(q.texture, q.blend, q.quad);
+  }
+  renderer.endTarget();
+  held_ = quads;
+  ++targetDraws_;
+  return true;
+}
+
+void StillLayer::visit(DrawContext& ctx, const AffineTransform& parentToTarget) {
+  if (!isVisible()) return;
+  Renderer& renderer = ctx.renderer;
+  const std::vector<StillQuad> quads = collect(renderer, parentToTarget);
+  const Size design = getContentSize();
+  const Size pixels = Director::shared().framePixels();
+  const int width = int(pixels.width), height = int(pixels.height);
+  const bool drawsTheFrame = !ctx.clip && design.width > 0 && design.height > 0 && width > 0 && height > 0;
+  const bool changed = quads != last_;
+  const bool moving = changed && changedLastFrame_;
+  changedLastFrame_ = changed;
+  last_ = quads;
+  const bool heldIsCurrent = target_ && width == width_ && height == height_ && quads == held_;
+  if (!drawsTheFrame || (!heldIsCurrent && moving) || (!heldIsCurrent && !drawTarget(renderer, quads, width, height))) {
+    for (const StillQuad& q : quads) renderer.drawQuad(q.texture, q.blend, q.quad);
+    // Once the parts rest, the next frame goes back to the copy: a host that sleeps when
+    // nothing moves must still draw it.
+    if (drawsTheFrame) Director::shared().wantNextFrame();
+    return;
+  }
+  // The quads were taken where they fall on the frame, so the copy covers the frame itself.
+  drawRect(ctx, AffineTransform::identity(), renderer.renderTargetTexture(target_), BlendFunc{gl::ONE, gl::ZERO},
+           {0, 0, design.width, design.height});
+}
+
+}  // namespace engine
