@@ -6,7 +6,10 @@
 
 #include <GLES2/gl2.h>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -16,9 +19,11 @@
 #include "platform/app/host_input.h"
 #include "platform/render/egl_back_buffer.h"
 #include "platform/scene/director.h"
+#include "platform/scene/gl_view.h"
 #include "quad_helpers.h"
 #include "shell/native_entry.h"
 #include "support/game_harness.h"
+#include "tracing/tracing_scene.h"
 
 namespace engine {
 namespace {
@@ -204,6 +209,231 @@ TEST(EglBackBuffer, ANewSurfaceIsCheckedAgain) {
   EXPECT_EQ(host.frame(20), 0);
   // Unchanged, it is read once.
   EXPECT_EQ(host.egl.extensionReads, reads + 1);
+}
+
+// Framebuffers taking turns as the screen's back buffer, as a window's swap chain does: each
+// reports how many swaps ago it was shown, 0 until it has been. They start as garbage (magenta).
+class SwapChain {
+ public:
+  SwapChain(int buffers, int width, int height) : width_(width), height_(height) {
+    for (int i = 0; i < buffers; ++i) {
+      Buffer b;
+      glGenTextures(1, &b.texture);
+      glBindTexture(GL_TEXTURE_2D, b.texture);
+      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+      glGenFramebuffers(1, &b.fbo);
+      glBindFramebuffer(GL_FRAMEBUFFER, b.fbo);
+      glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, b.texture, 0);
+      glClearColor(1, 0, 1, 1);
+      glClear(GL_COLOR_BUFFER_BIT);
+      buffers_.push_back(b);
+    }
+    glBindTexture(GL_TEXTURE_2D, 0);
+  }
+  ~SwapChain() {
+    for (Buffer& b : buffers_) {
+      glDeleteFramebuffers(1, &b.fbo);
+      glDeleteTextures(1, &b.texture);
+    }
+  }
+  void bindBack() const { glBindFramebuffer(GL_FRAMEBUFFER, buffers_[back_].fbo); }
+  int age() const { return buffers_[back_].shownAt ? swaps_ + 1 - buffers_[back_].shownAt : 0; }
+  void swap() {
+    buffers_[back_].shownAt = ++swaps_;
+    back_ = (back_ + 1) % buffers_.size();
+  }
+  // The back buffer's pixels, bottom row first.
+  std::vector<uint8_t> readBack() const {
+    std::vector<uint8_t> pixels(size_t(width_) * size_t(height_) * 4);
+    bindBack();
+    glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    return pixels;
+  }
+
+ private:
+  struct Buffer {
+    GLuint fbo = 0, texture = 0;
+    int shownAt = 0;
+  };
+  int width_, height_;
+  std::vector<Buffer> buffers_;
+  size_t back_ = 0;
+  int swaps_ = 0;
+};
+
+// Where two frames differ: the pixels, their box and the largest difference; empty if nowhere.
+std::string differences(const Image& a, const Image& b) {
+  if (a.width != b.width || a.height != b.height) return "sizes differ";
+  int count = 0, most = 0, x0 = a.width, y0 = a.height, x1 = -1, y1 = -1;
+  for (int y = 0; y < a.height; ++y)
+    for (int x = 0; x < a.width; ++x) {
+      const size_t at = (size_t(y) * size_t(a.width) + size_t(x)) * 4;
+      int d = 0;
+      for (int c = 0; c < 4; ++c) d = std::max(d, std::abs(a.pixels[at + c] - b.pixels[at + c]));
+      if (!d) continue;
+      ++count;
+      most = std::max(most, d);
+      x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+    }
+  if (!count) return "";
+  return std::to_string(count) + " pixels in x " + std::to_string(x0) + ".." + std::to_string(x1) + ", y " +
+         std::to_string(y0) + ".." + std::to_string(y1) + " (top row 0), by up to " + std::to_string(most);
+}
+
+// A finger at a design point of a frame shown in a letterbox (the harness's own touches take
+// the frame for the whole surface).
+void touchAt(void (*phase)(std::span<const host::TouchInput>), Point design) {
+  const GLView& view = GLView::shared();
+  const Size frame = view.getFrameSize();
+  const Rect box = view.frameBox();
+  const float x = design.x * view.scaleX(), y = frame.height - design.y * view.scaleY();
+  const host::TouchInput touch{0, box.minX() + x * box.size.width / frame.width,
+                               box.minY() + y * box.size.height / frame.height};
+  phase({&touch, 1});
+}
+void tapAt(Point design) {
+  touchAt(host::touchesBegan, design);
+  touchAt(host::touchesEnded, design);
+}
+
+// The game's GL renderer goes while its context is current: a later test's context is not its.
+class AgedSwapChain : public testing::GlTest {
+ protected:
+  void TearDown() override {
+    Director::shared().setRenderer(makeNullRenderer());
+    GlTest::TearDown();
+  }
+
+  static constexpr int kWidth = 900, kHeight = 560;  // wider than the game: a letterbox
+
+  // Whether a pixel outside the region (x, y, width, height) differs, rows bottom first.
+  static bool changedOutside(const std::vector<uint8_t>& before, const std::vector<uint8_t>& after, const Rect4& d) {
+    for (int y = 0; y < kHeight; ++y)
+      for (int x = 0; x < kWidth; ++x) {
+        const size_t at = (size_t(y) * size_t(kWidth) + size_t(x)) * 4;
+        const bool inside = x >= d[0] && x < d[0] + d[2] && y >= d[1] && y < d[1] + d[3];
+        if (!inside && std::memcmp(&before[at], &after[at], 4) != 0) return true;
+      }
+    return false;
+  }
+
+  struct Play {
+    // At each moment, the frame as the chain's buffer shows it, and the same frame drawn whole.
+    std::vector<std::pair<Image, Image>> moments;
+    int partialFrames = 0;
+    int partialMoments = 0;  // moments whose frame was drawn only where it changed
+    std::vector<std::string> outsideDamage;  // moments where pixels changed outside the region told
+  };
+
+  // The home screen with its pulsing button, the capitals' grid, a board, a few paint moves and
+  // back, hosted as the Android library is: the age asked of EGL before each frame, the damage
+  // region told before its first draw call, the swap after it. `lie` answers the age of the
+  // last frame's, whatever the buffer's is.
+  Play play(int buffers, const char* extensions, bool lie = false) {
+    Play out;
+    game_test::GameHarness game;
+    SwapChain chain(buffers, kWidth, kHeight);
+    FakeEgl egl;
+    egl.extensions = extensions;
+    egl.age = [&] { return lie ? std::min(chain.age(), 1) : chain.age(); };
+    EglBackBuffer buffer(egl.calls(), EglBackBuffer::Swapper::Host);
+    auto& director = Director::shared();
+    director.setRenderer(makeGlRenderer());
+    director.renderer().setFrameDamageListener([&](const PixelBox& box) { buffer.frameDamage(box); });
+    buffer.surfaceChanged();
+    SwapChain reference(1, kWidth, kHeight);
+    // The frame just shown drawn again, whole, into a buffer of its own: no time passes, and EGL
+    // is not told (no swap follows). The renderer's history takes it as a whole frame, which the
+    // chain's next frames then redraw around as they must.
+    auto drawnWhole = [&]() -> std::optional<Image> {
+      director.renderer().setFrameDamageListener({});
+      reference.bindBack();
+      glClearColor(1, 0, 1, 1);
+      glClear(GL_COLOR_BUFFER_BIT);
+      director.renderer().setBackBufferAge(0);
+      director.renderer().invalidateFrame();
+      host::frame(0);
+      director.renderer().setFrameDamageListener([&](const PixelBox& box) { buffer.frameDamage(box); });
+      return director.renderer().readFrame();
+    };
+    auto frame = [&](bool moment = false) {
+      const std::vector<uint8_t> before = moment ? chain.readBack() : std::vector<uint8_t>{};
+      chain.bindBack();
+      egl.damageRegions.clear();
+      director.renderer().setBackBufferAge(buffer.frameStarting());
+      const uint64_t partialBefore = director.renderer().stats().framesPartial;
+      host::frame(1.0 / 60);
+      if (moment && director.renderer().stats().framesPartial > partialBefore) ++out.partialMoments;
+      buffer.frameEnded(true);
+      if (moment) {
+        auto shown = director.renderer().readFrame();
+        EXPECT_TRUE(shown);
+        if (egl.damageRegions.size() == 1 && shown) {
+          if (changedOutside(before, chain.readBack(), egl.damageRegions[0]))
+            out.outsideDamage.push_back("moment " + std::to_string(out.moments.size()));
+        }
+        auto whole = drawnWhole();
+        EXPECT_TRUE(whole);
+        if (shown && whole) out.moments.emplace_back(std::move(*shown), std::move(*whole));
+      }
+      chain.swap();
+    };
+    auto wait = [&](double seconds) {
+      for (long i = std::lround(seconds * 60); i > 1; --i) frame();
+      frame(true);
+    };
+    // Launched narrower, then widened, as a phone turned: the launch's layout in a letterbox.
+    shell::nativeInit(kWidth - 240, kHeight);
+    shell::surfaceChanged(kWidth, kHeight);
+    wait(0.5);
+    auto* home = game.screen<HomeScrean>();
+    EXPECT_NE(home, nullptr);
+    if (!home) return out;
+    wait(0.4);  // the button pulses
+    tapAt(game_test::GameHarness::worldCentre(home->capitalButton));
+    wait(0.45);  // the fade to the grid
+    wait(1.2);
+    auto* level = game.screen<LevelScreen>();
+    EXPECT_NE(level, nullptr);
+    if (!level) return out;
+    tapAt(game_test::GameHarness::worldCentre(level->gridLayer->getChildByTag(1)));
+    wait(1.5);
+    EXPECT_NE(game.screen<TracingScene>(), nullptr);
+    const Point middle = game_test::GameHarness::worldCentre(director.currentScene());
+    touchAt(host::touchesBegan, middle);
+    frame();
+    for (int k = 1; k <= 6; ++k) {
+      touchAt(host::touchesMoved, {middle.x + 12.f * float(k), middle.y - 9.f * float(k)});
+      frame(k == 3);
+    }
+    touchAt(host::touchesEnded, {middle.x + 72, middle.y - 54});
+    wait(0.3);
+    game.back();
+    wait(1.0);
+    EXPECT_NE(game.screen<LevelScreen>(), nullptr);
+    out.partialFrames = int(director.renderer().stats().framesPartial);
+    return out;
+  }
+};
+
+TEST_F(AgedSwapChain, FramesOnAgedBuffersShowWhatWholeFramesShow) {
+  for (const int buffers : {2, 3}) {
+    for (const char* extensions : {"EGL_EXT_buffer_age", "EGL_KHR_partial_update"}) {
+      SCOPED_TRACE(::testing::Message() << buffers << " buffers, " << extensions);
+      const Play aged = play(buffers, extensions);
+      ASSERT_EQ(aged.moments.size(), 8u);
+      for (size_t m = 0; m < aged.moments.size(); ++m)
+        EXPECT_EQ(differences(aged.moments[m].first, aged.moments[m].second), "") << "moment " << m;
+      EXPECT_GT(aged.partialFrames, 100);
+      EXPECT_GE(aged.partialMoments, 5);
+      EXPECT_TRUE(aged.outsideDamage.empty()) << aged.outsideDamage.front();
+    }
+  }
+  // The comparison sees a wrong age: every buffer of three taken for the last frame's.
+  const Play lying = play(3, "EGL_EXT_buffer_age", /*lie=*/true);
+  ASSERT_EQ(lying.moments.size(), 8u);
+  EXPECT_TRUE(std::any_of(lying.moments.begin(), lying.moments.end(),
+                          [](const auto& m) { return !differences(m.first, m.second).empty(); }));
 }
 
 }  // namespace
