@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "platform/render/renderer.h"
@@ -122,6 +123,9 @@ class RecordingRenderer final : public engine::Renderer {
   bool lastFrameDrawn() const override { return inner_->lastFrameDrawn(); }
   void invalidateFrame() override { inner_->invalidateFrame(); }
   void setBackBufferAge(int age) override { inner_->setBackBufferAge(age); }
+  void setFrameDamageListener(FrameDamageListener listener) override {
+    inner_->setFrameDamageListener(std::move(listener));
+  }
   std::optional<engine::Image> readFrame() override { return inner_->readFrame(); }
   std::optional<engine::Image> readRenderTarget(engine::RenderTargetId id) override {
     return inner_->readRenderTarget(id);

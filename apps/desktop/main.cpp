@@ -16,6 +16,7 @@
 #include "platform/app/host_input.h"
 #include "platform/audio/audio.h"
 #include "platform/base/log.h"
+#include "platform/render/egl_back_buffer.h"
 #include "platform/render/gl_renderer.h"
 #include "platform/scene/director.h"
 #include "platform/sdl/sdl_mixer_audio.h"
@@ -133,8 +134,12 @@ int main(int argc, char** argv) {
   }
   // A still board draws nothing and the window keeps its last frame.
   renderer->setSkipUnchangedFrames(true);
-  // A moving button redraws its box alone where the back buffer survives the swap.
-  renderer->setBackBufferAge(keepBackBufferAcrossSwaps() ? 1 : 0);
+  // A moving button redraws its box alone where the back buffer's age is known: as EGL reports
+  // it, else 1 where the buffer can be kept across swaps.
+  EglBackBuffer backBuffer(eglCallTable(), EglBackBuffer::Swapper::Caller);
+  const bool kept = !backBuffer.reportsAge() && keepBackBufferAcrossSwaps();
+  renderer->setBackBufferAge(kept ? 1 : 0);
+  renderer->setFrameDamageListener([&backBuffer](const PixelBox& damage) { backBuffer.frameDamage(damage); });
   director.setRenderer(std::move(renderer));
   // With no sound device nothing plays (and nothing keeps the calls over hours of play).
   director.setAudio(std::make_unique<Audio>(makeSdlMixerAudio(director.assets()), director.assets()));
@@ -227,8 +232,10 @@ int main(int argc, char** argv) {
     const Uint64 now = SDL_GetPerformanceCounter();
     const double dt = double(now - last) / ticks;
     last = now;
+    if (!kept) director.renderer().setBackBufferAge(backBuffer.frameStarting());
     host::frame(dt);
-    if (director.frameDrawn()) SDL_GL_SwapWindow(window);
+    if (director.frameDrawn() && !backBuffer.swapWithDamage()) SDL_GL_SwapWindow(window);
+    backBuffer.frameEnded(director.frameDrawn());
     if (minimised || !director.isAnimating()) {
       SDL_Delay(50);
       continue;

@@ -17,6 +17,7 @@
 #include "platform/app/host_input.h"
 #include "platform/base/log.h"
 #include "platform/jni/jni_helper.h"
+#include "platform/render/egl_back_buffer.h"
 #include "platform/render/gl_renderer.h"
 #include "platform/scene/director.h"
 #include "shell/native_entry.h"
@@ -79,8 +80,16 @@ bool rendererOwnsCurrentContext() {
   return eglGetCurrentContext() != EGL_NO_CONTEXT && engine::Director::shared().renderer().ownsCurrentContext();
 }
 
+// The view's surface, which GLSurfaceView swaps after every nativeRender.
+engine::EglBackBuffer& backBuffer() {
+  static engine::EglBackBuffer buffer(engine::eglCallTable(), engine::EglBackBuffer::Swapper::Host);
+  return buffer;
+}
+
 void init(int width, int height) {
   auto& director = engine::Director::shared();
+  // nativeInit comes with every new surface and every resize.
+  backBuffer().surfaceChanged();
   const bool newGame = director.hasEnded();
   if (newGame && !host_kit::hasPendingInstall()) {
     engine::log("GameLib.nativeInit: the game has ended; GameLib.install starts a new one");
@@ -100,6 +109,7 @@ void init(int width, int height) {
     shell::clearEndedGame();
     director.setRenderer(rendererForCurrentContext());
   }
+  director.renderer().setFrameDamageListener([](const engine::PixelBox& damage) { backBuffer().frameDamage(damage); });
   host_kit::takeOverInstall(newGame);
   // GLSurfaceView calls again on every resize, with the context kept: nothing to reload then.
   if (contextKept && !newGame && director.view()) shell::surfaceChanged(width, height);
@@ -196,7 +206,10 @@ JNIEXPORT jlong JNICALL Java_com_tracegame_GameLib_nativeRender(JNIEnv* env, jcl
   // An install in between: no GL thread until the next nativeInit.
   if (!gl_thread::isCurrent()) return kNoFrameNeeded;
   gl_thread::runQueued(env);
+  engine::Director::shared().renderer().setBackBufferAge(backBuffer().frameStarting());
   engine::host::frame(secondsSinceLastFrame(env));
+  // The host swaps once this returns, whether a frame was drawn or not.
+  backBuffer().frameEnded(true);
   host_kit::reportToHost(env);
   return nextFrameNanos();
 }

@@ -184,6 +184,7 @@ void BatchingRenderer::discardPending() {
 }
 
 void BatchingRenderer::beginFrame(int viewportWidth, int viewportHeight, Size designSize) {
+  if (!inFrame_ && targetStack_.empty()) hostHandsOver();
   flush();
   if (inFrame_) {
     log("renderer: beginFrame while a frame is open; the open frame ends here");
@@ -293,6 +294,12 @@ std::optional<PixelBox> BatchingRenderer::changedSinceDrawn() const {
 void BatchingRenderer::drawHeldScreenQuads() {
   if (!screenStarted_) {
     screenStarted_ = true;
+    if (damageListener_ && screen_.valid) {
+      const PixelBox surface{0, 0, screen_.surfaceWidth, screen_.surfaceHeight};
+      damageListener_(frameClip_ ? PixelBox{frameClip_->x0 + screen_.x, frameClip_->y0 + screen_.y,
+                                            frameClip_->x1 + screen_.x, frameClip_->y1 + screen_.y}
+                                 : surface);
+    }
     frameStarted(screen_, frameClip_);
   }
   // Walking back from the last quad: what an opaque rectangle drawn later covers is not drawn.
@@ -335,6 +342,7 @@ bool BatchingRenderer::hidesWhatIsUnder(TextureId texture, BlendFunc blend, cons
 }
 
 void BatchingRenderer::beginTarget(RenderTargetId id) {
+  if (!inFrame_ && targetStack_.empty()) hostHandsOver();
   flush();
   // The screen's quads so far sample the target as it was.
   if (drawsOnScreen() && !frameQuads_.empty()) drawHeldScreenQuads();

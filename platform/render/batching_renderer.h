@@ -49,6 +49,7 @@ class BatchingRenderer : public Renderer {
   bool lastFrameDrawn() const final { return lastFrameDrawn_; }
   void invalidateFrame() final { drawnFrameValid_ = false; }
   void setBackBufferAge(int age) final { backBufferAge_ = age; }
+  void setFrameDamageListener(FrameDamageListener listener) final { damageListener_ = std::move(listener); }
 
  protected:
   struct TextureInfo {
@@ -90,6 +91,8 @@ class BatchingRenderer : public Renderer {
   // `clip`, in the screen's pixels: the frame is drawn only there, the rest of the surface
   // kept as it is (none: the whole surface is cleared).
   virtual void frameStarted(const Destination& screen, const std::optional<PixelBox>& clip) = 0;
+  // The renderer takes over GL from the host: a frame begins, or a target is begun outside one.
+  virtual void hostHandsOver() {}
   virtual void frameFinished() = 0;
   virtual void bindDestination(const Destination& destination) = 0;
   // The last open target closed outside a frame: nothing is being drawn into.
@@ -156,6 +159,7 @@ class BatchingRenderer : public Renderer {
   // Render-target textures drawn into since the last drawn frame, and where, in their points.
   std::map<TextureId, QuadBounds> repainted_;
   int backBufferAge_ = 0;
+  FrameDamageListener damageListener_;
   DamageHistory damage_;
   // While a frame is drawn only where it changed: that part, in the screen's pixels.
   std::optional<PixelBox> frameClip_;

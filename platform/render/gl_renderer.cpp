@@ -290,6 +290,12 @@ class GlRenderer final : public BatchingRenderer {
   }
 
   void frameFinished() override { glBindFramebuffer(GL_FRAMEBUFFER, screenFramebuffer()); }
+  // A host may draw each frame into another framebuffer of its own (a swap chain it keeps).
+  void hostHandsOver() override {
+    GLint bound = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
+    hostFramebuffer_ = GLuint(bound);
+  }
   void destinationsClosed() override { glBindFramebuffer(GL_FRAMEBUFFER, screenFramebuffer()); }
 
   void bindDestination(const Destination& d) override {

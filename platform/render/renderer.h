@@ -119,6 +119,12 @@ class Renderer {
   // where it differs from the frames since then, scissored, the same pixels as drawn whole.
   // Holds until changed; 0 by default, for hosts whose swap leaves the buffer undefined.
   virtual void setBackBufferAge(int age) = 0;
+  // Told, before a screen frame's first draw call (its clear), the box of the surface the frame
+  // draws, in the surface's pixels (origin bottom left): all of it for a frame drawn whole,
+  // letterbox included. Not told of a frame left out. For hosts that pass it on to EGL (a damage
+  // region, a swap with damage); none by default.
+  using FrameDamageListener = std::function<void(const PixelBox& surfaceDamage)>;
+  virtual void setFrameDamageListener(FrameDamageListener listener) = 0;
 
   // Pixels of the last finished frame (or of a render target), top row first, premultiplied.
   virtual std::optional<Image> readFrame() = 0;

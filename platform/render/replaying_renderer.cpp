@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 #include <set>
+#include <utility>
 #include <vector>
 
 #include "platform/base/log.h"
@@ -66,6 +67,9 @@ class ReplayingRenderer final : public Renderer {
   bool lastFrameDrawn() const override { return inner_->lastFrameDrawn(); }
   void invalidateFrame() override { inner_->invalidateFrame(); }
   void setBackBufferAge(int age) override { inner_->setBackBufferAge(age); }
+  void setFrameDamageListener(FrameDamageListener listener) override {
+    inner_->setFrameDamageListener(std::move(listener));
+  }
 
   std::optional<Image> readFrame() override { return inner_->readFrame(); }
   std::optional<Image> readRenderTarget(RenderTargetId id) override { return inner_->readRenderTarget(id); }
