@@ -1,6 +1,7 @@
 #include "platform/scene/still_layer.h"
 
 #include <cstring>
+#include <utility>
 
 #include "platform/scene/director.h"
 
@@ -37,6 +38,9 @@ class QuadCollector final : public Renderer {
   bool lastFrameDrawn() const override { return inner_.lastFrameDrawn(); }
   void invalidateFrame() override { inner_.invalidateFrame(); }
   void setBackBufferAge(int age) override { inner_.setBackBufferAge(age); }
+  void setFrameDamageListener(FrameDamageListener listener) override {
+    inner_.setFrameDamageListener(std::move(listener));
+  }
   std::optional<Image> readFrame() override { return inner_.readFrame(); }
   std::optional<Image> readRenderTarget(RenderTargetId id) override { return inner_.readRenderTarget(id); }
   void saveRenderTargets() override { inner_.saveRenderTargets(); }
