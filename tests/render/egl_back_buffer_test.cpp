@@ -1,7 +1,7 @@
 // The EGL back buffer through a table of fake EGL calls: which age a frame is given, what EGL
 // is told of its damage, and when a surface is checked again; then the game played on a swap
-// chain of framebuffers that each report the age they truly have, against the same play drawn
-// whole, pixel for pixel.
+// chain of framebuffers that each report the age they truly have, its frames against the same
+// frames drawn again whole, pixel for pixel.
 #include <gtest/gtest.h>
 
 #include <GLES2/gl2.h>
