@@ -4,9 +4,10 @@ home screen or to the board of capital A (--no-demo, no touch after the taps), t
 for a number of seconds from /proc. Prints one line per screen: CPU in % of one core.
 
     xvfb-run -a -s '-screen 0 1280x720x24' bench/desktop_cpu.py [--seconds 20] [--home-only]
-                                                                [--game PATH]
+                                                                [--guide] [--game PATH]
 
 --home-only measures the home screen alone (quicker, for alternating runs of two builds);
+--guide leaves the stroke guide on, so the board's line is the board with its guide playing;
 --game runs another build of the game (default: build/bin/tracegame).
 
 The taps go through the X server's test extension (libXtst), as a mouse would.
@@ -74,13 +75,15 @@ def main():
     parser.add_argument("--seconds", type=float, default=20)
     parser.add_argument("--home-only", action="store_true")
     parser.add_argument("--game", default=GAME)
+    parser.add_argument("--guide", action="store_true", help="the board with its stroke guide playing")
     args = parser.parse_args()
     if not os.path.exists(args.game):
         sys.exit("build the game first (make build)")
     mouse = Mouse()
     with tempfile.TemporaryDirectory() as tmp:
         env = {**os.environ, "SDL_AUDIODRIVER": "dummy"}
-        game = subprocess.Popen([args.game, "--assets", os.path.join(os.path.dirname(os.path.dirname(args.game)), "assets"), "--no-demo", "--size",
+        demo = [] if args.guide else ["--no-demo"]
+        game = subprocess.Popen([args.game, "--assets", os.path.join(os.path.dirname(os.path.dirname(args.game)), "assets"), *demo, "--size",
                                  f"{WIDTH}x{HEIGHT}", "--store", os.path.join(tmp, "store.db")],
                                 env=env, stderr=subprocess.DEVNULL)
         try:
@@ -92,7 +95,8 @@ def main():
             time.sleep(3)
             mouse.tap(*FIRST_CELL)
             time.sleep(3)
-            print(f"still board (capital A): {measure(game.pid, args.seconds):.1f} % of one core")
+            board = "board with the stroke guide (capital A)" if args.guide else "still board (capital A)"
+            print(f"{board}: {measure(game.pid, args.seconds):.1f} % of one core")
         finally:
             game.terminate()
             game.wait()

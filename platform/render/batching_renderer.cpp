@@ -234,6 +234,8 @@ void BatchingRenderer::endFrame() {
     inFrame_ = false;
     frameQuads_.clear();
     ++stats_.framesSkipped;
+    // A target drawn into during the frame stays bound otherwise: the host's binding is back.
+    frameFinished();
     return;
   }
   const bool whole = !screenStarted_;

@@ -292,9 +292,17 @@ class GlRenderer final : public BatchingRenderer {
   void frameFinished() override { glBindFramebuffer(GL_FRAMEBUFFER, screenFramebuffer()); }
   // A host may draw each frame into another framebuffer of its own (a swap chain it keeps).
   void hostHandsOver() override {
+    if (!options_.framebufferPerFrame) return;
     GLint bound = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
-    hostFramebuffer_ = GLuint(bound);
+    // One of ours still bound is no host's choice.
+    const auto ours = [&](GLuint fb) {
+      if (fb == screenFbo_) return true;
+      for (const auto& [id, target] : gpuTargets_)
+        if (target.fbo == fb) return true;
+      return false;
+    };
+    if (bound == 0 || !ours(GLuint(bound))) hostFramebuffer_ = GLuint(bound);
   }
   void destinationsClosed() override { glBindFramebuffer(GL_FRAMEBUFFER, screenFramebuffer()); }
 

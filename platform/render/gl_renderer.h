@@ -12,6 +12,9 @@ struct GlRendererOptions {
   // Render the screen frame into a framebuffer of the viewport's size that the renderer owns,
   // for contexts with no default framebuffer (EglHeadlessContext). readFrame reads it back.
   bool offscreenScreen = false;
+  // The host binds the framebuffer each frame goes to before the frame (a swap chain it keeps
+  // itself); otherwise the one bound when the renderer is made (or its context restored) holds.
+  bool framebufferPerFrame = false;
 };
 
 // None, with a log line, when the shader cannot be built on the current context.

@@ -73,15 +73,18 @@ std::vector<StillQuad> StillLayer::collect(Renderer& renderer, const AffineTrans
   return quads;
 }
 
+bool StillLayer::holdTarget(Renderer& renderer, int width, int height) {
+  if (target_ && width == width_ && height == height_) return true;
+  if (target_) renderer.destroyRenderTarget(target_);
+  target_ = renderer.createRenderTarget(width, height);
+  width_ = target_ ? width : 0;
+  height_ = target_ ? height : 0;
+  held_.clear();
+  return target_ != 0;
+}
+
 bool StillLayer::drawTarget(Renderer& renderer, const std::vector<StillQuad>& quads, int width, int height) {
-  if (!target_ || width != width_ || height != height_) {
-    if (target_) renderer.destroyRenderTarget(target_);
-    target_ = renderer.createRenderTarget(width, height);
-    width_ = target_ ? width : 0;
-    height_ = target_ ? height : 0;
-    held_.clear();
-  }
-  if (!target_) return false;
+  if (!holdTarget(renderer, width, height)) return false;
   const Size design = getContentSize();
   const float sx = float(width) / design.width, sy = float(height) / design.height;
   renderer.beginTarget(target_);
@@ -111,12 +114,15 @@ void StillLayer::visit(DrawContext& ctx, const AffineTransform& parentToTarget) 
   const Size pixels = Director::shared().framePixels();
   const int width = int(pixels.width), height = int(pixels.height);
   const bool drawsTheFrame = !ctx.clip && design.width > 0 && design.height > 0 && width > 0 && height > 0;
-  const bool changed = quads != last_;
-  const bool moving = changed && changedLastFrame_;
-  changedLastFrame_ = changed;
+  // The target is drawn only for parts that stayed as they were in the frame before: a screen's
+  // first frame (which start-up waits for) and every frame of a move are drawn directly.
+  const bool resting = quads == last_;
   last_ = quads;
   const bool heldIsCurrent = target_ && width == width_ && height == height_ && quads == held_;
-  if (!drawsTheFrame || (!heldIsCurrent && moving) || (!heldIsCurrent && !drawTarget(renderer, quads, width, height))) {
+  if (!drawsTheFrame || (!heldIsCurrent && !resting) || (!heldIsCurrent && !drawTarget(renderer, quads, width, height))) {
+    // Made now, drawn once the parts rest: a target made late, after the screen's other
+    // pictures, was copied a tenth slower here (llvmpipe), for no reason found.
+    if (drawsTheFrame) holdTarget(renderer, width, height);
     for (const StillQuad& q : quads) renderer.drawQuad(q.texture, q.blend, q.quad);
     // Once the parts rest, the next frame goes back to the copy: a host that sleeps when
     // nothing moves must still draw it.

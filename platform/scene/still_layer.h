@@ -3,8 +3,9 @@
 // its children are drawn once into a render target of the frame's own pixels and shown as one
 // opaque copy, so a whole frame pays one pass for all of them instead of one per picture.
 // Every frame it asks its children for their quads (cheap: no pixels) and draws the target
-// again when they differ from those it holds, or when the frame's pixel size changed; while
-// they keep changing (a child's action runs), it draws them directly.
+// again when they differ from those it holds, or when the frame's pixel size changed; on a
+// frame where they differ from the frame before (its first, each frame of a move), it draws
+// them directly instead.
 // The layer covers the whole frame wherever it sits (its children's quads are taken where they
 // fall on the frame) and is opaque: its target starts as the frame's own black. It is meant for
 // a screen drawn straight onto the frame, not into a render texture.
@@ -40,12 +41,13 @@ class StillLayer : public Node {
 
  private:
   std::vector<StillQuad> collect(Renderer& renderer, const AffineTransform& parentToTarget);
+  // A target of width x height pixels, made anew for another size (nothing held then).
+  bool holdTarget(Renderer& renderer, int width, int height);
   bool drawTarget(Renderer& renderer, const std::vector<StillQuad>& quads, int width, int height);
 
   RenderTargetId target_ = 0;
   int width_ = 0, height_ = 0;
   std::vector<StillQuad> held_;    // what the target shows
-  bool changedLastFrame_ = false;  // the children's quads differed from the frame before
   std::vector<StillQuad> last_;    // the children's quads of the frame before
   uint64_t targetDraws_ = 0;
 };

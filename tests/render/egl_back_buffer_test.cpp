@@ -338,7 +338,7 @@ class AgedSwapChain : public testing::GlTest {
     egl.age = [&] { return lie ? std::min(chain.age(), 1) : chain.age(); };
     EglBackBuffer buffer(egl.calls(), EglBackBuffer::Swapper::Host);
     auto& director = Director::shared();
-    director.setRenderer(makeGlRenderer());
+    director.setRenderer(makeGlRenderer({.framebufferPerFrame = true}));
     director.renderer().setFrameDamageListener([&](const PixelBox& box) { buffer.frameDamage(box); });
     buffer.surfaceChanged();
     SwapChain reference(1, kWidth, kHeight);

@@ -92,12 +92,16 @@ class StillLayerPixels : public engine::testing::GlTest {
 };
 
 TEST_F(StillLayerPixels, TheCopyShowsWhatTheNodesDrawnDirectlyShow) {
+  EXPECT_TRUE(sameWithPencilAt(70)) << "the first frame";
+  EXPECT_EQ(layer->targetDraws(), 0u) << "a screen's first frame is drawn directly, without the target";
   for (int i = 0; i < 4; ++i) EXPECT_TRUE(sameWithPencilAt(70)) << "frame " << i;
   EXPECT_EQ(layer->targetDraws(), 1u) << "nothing changed: the target is drawn once";
   EXPECT_EQ(layer->targetBytes(), 1280u * 720u * 4u);
 
   EXPECT_TRUE(sameWithPencilAt(330)) << "a part moved once";
-  EXPECT_EQ(layer->targetDraws(), 2u);
+  EXPECT_EQ(layer->targetDraws(), 1u) << "the frame of the move is drawn directly";
+  EXPECT_TRUE(sameWithPencilAt(330));
+  EXPECT_EQ(layer->targetDraws(), 2u) << "and the next, at rest, copied again";
 
   // A part moving every frame is drawn directly while it moves; the copy is back once it rests.
   for (int i = 1; i <= 6; ++i) EXPECT_TRUE(sameWithPencilAt(330 - 20.f * float(i))) << "moving, frame " << i;
@@ -108,12 +112,15 @@ TEST_F(StillLayerPixels, TheCopyShowsWhatTheNodesDrawnDirectlyShow) {
 
 TEST_F(StillLayerPixels, ASurfaceOfAnotherSizeDrawsTheTargetAgainAtItsPixels) {
   EXPECT_TRUE(sameWithPencilAt(70));
+  EXPECT_TRUE(sameWithPencilAt(70));
+  EXPECT_EQ(layer->targetBytes(), 1280u * 720u * 4u);
   engine::GLView::shared().setSurfaceSize(1920, 1080);
   EXPECT_TRUE(sameWithPencilAt(70));
   EXPECT_EQ(layer->targetBytes(), 1920u * 1080u * 4u);
   engine::GLView::shared().setSurfaceSize(1000, 720);  // a letterbox: the frame is 1000 x 562
   EXPECT_TRUE(sameWithPencilAt(70));
-  EXPECT_EQ(layer->targetDraws(), 3u);
+  EXPECT_EQ(layer->targetBytes(), 1000u * 562u * 4u);
+  EXPECT_EQ(layer->targetDraws(), 3u) << "once for each size";
 }
 
 TEST(TexelsOnPixels, OnlyAQuadLayingItsTexelsOnPixelsOneToOne) {

@@ -36,12 +36,15 @@ class Board : public game_test::GameHarness {
     engine::Director::shared().setView(&view);
   }
 
-  // Runs a fresh scene of class T for glyph n (no fade) and returns its layer.
+  // Runs a fresh scene of class T for glyph n (no fade) and returns its layer. Its first frame
+  // draws its still parts directly and asks at once for the frame that copies them: that one
+  // runs too, with no time passing.
   template <class T>
   T* enter(int glyph) {
     alphabetCNT = glyph;
     engine::Director::shared().runWithScene(T::scene());
     frame();
+    frame(0);
     return screen<T>();
   }
 
