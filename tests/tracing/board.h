@@ -96,11 +96,13 @@ class Board : public game_test::GameHarness {
 
 inline const tracing::FamilyDescription& familyNamed(const std::string& name) { return game_test::family(name); }
 
-// Runs a fresh board of the family's class for glyph n (no fade) and returns it.
+// Runs a fresh board of the family's class for glyph n (no fade) and returns it, with the
+// frame its first one asks for at once, as enter does.
 inline TracingScene* enterFamily(Board& b, const std::string& family, int glyph) {
   alphabetCNT = glyph;
   engine::Director::shared().runWithScene(familyNamed(family).boardScene());
   b.frame();
+  b.frame(0);
   return b.board();
 }
 
