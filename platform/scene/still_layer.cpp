@@ -74,11 +74,11 @@ std::vector<StillQuad> StillLayer::collect(Renderer& renderer, const AffineTrans
 }
 
 bool StillLayer::holdTarget(Renderer& renderer, int width, int height) {
-  if (target_ && width == width_ && height == height_) return true;
+  if (width == width_ && height == height_) return target_ != 0;  // a size refused is not asked again
   if (target_) renderer.destroyRenderTarget(target_);
   target_ = renderer.createRenderTarget(width, height);
-  width_ = target_ ? width : 0;
-  height_ = target_ ? height : 0;
+  width_ = width;
+  height_ = height;
   held_.clear();
   return target_ != 0;
 }
@@ -126,7 +126,7 @@ void StillLayer::visit(DrawContext& ctx, const AffineTransform& parentToTarget) 
     for (const StillQuad& q : quads) renderer.drawQuad(q.texture, q.blend, q.quad);
     // Once the parts rest, the next frame goes back to the copy: a host that sleeps when
     // nothing moves must still draw it.
-    if (drawsTheFrame) Director::shared().wantNextFrame();
+    if (drawsTheFrame && !resting && target_) Director::shared().wantNextFrame();
     return;
   }
   // The quads were taken where they fall on the frame, so the copy covers the frame itself.

@@ -32,7 +32,7 @@ class StillLayer : public Node {
   // Times its target was drawn (for tests and benches).
   uint64_t targetDraws() const { return targetDraws_; }
   // Pixel memory its target holds, at 4 bytes a pixel.
-  uint64_t targetBytes() const { return uint64_t(width_) * uint64_t(height_) * 4; }
+  uint64_t targetBytes() const { return target_ ? uint64_t(width_) * uint64_t(height_) * 4 : 0; }
 
   StillLayer() = default;
 
