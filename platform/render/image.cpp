@@ -30,6 +30,24 @@ bool isJpeg(std::span<const uint8_t> b) {
   return i < b.size() && b[i] == 0xD8;
 }
 
+bool isPng(std::span<const uint8_t> b) {
+  static constexpr uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  return b.size() >= 8 && std::equal(std::begin(kSignature), std::end(kSignature), b.begin());
+}
+
+// stb_image grows its buffer to the length a PNG's data chunk claims before it reads the chunk,
+// so a few bytes claiming a gigabyte allocate one: every chunk up to the end must fit in the file.
+bool pngChunksFit(std::span<const uint8_t> b) {
+  size_t at = 8;
+  while (b.size() - at >= 12) {
+    const uint32_t length = uint32_t(b[at]) << 24 | uint32_t(b[at + 1]) << 16 | uint32_t(b[at + 2]) << 8 | b[at + 3];
+    if (length > b.size() - at - 12) return false;
+    if (b[at + 4] == 'I' && b[at + 5] == 'E' && b[at + 6] == 'N' && b[at + 7] == 'D') return true;
+    at += 12 + size_t(length);
+  }
+  return true;  // cut short: the decoder finds that itself
+}
+
 // stb_image decodes a JPEG cut short without complaint (the rest comes out grey), so a missing
 // end-of-image marker is treated as truncation.
 bool jpegHasEnd(std::span<const uint8_t> b) {
@@ -143,6 +161,10 @@ std::optional<Image> decodeImage(std::span<const uint8_t> bytes, const std::stri
   // Before any call into the decoder: reading the header builds the tables already.
   if (isJpeg(bytes) && !jpegHuffmanTablesFit(bytes)) {
     log("image: %s has a damaged or missing JPEG Huffman table", what.c_str());
+    return std::nullopt;
+  }
+  if (isPng(bytes) && !pngChunksFit(bytes)) {
+    log("image: %s has a PNG chunk longer than the file", what.c_str());
     return std::nullopt;
   }
   int w = 0, h = 0, channels = 0;

@@ -1,5 +1,7 @@
 // Decoding pictures into premultiplied RGBA, refusing bad ones, and writing PNG back.
 #include <gtest/gtest.h>
+
+#include <algorithm>
 #include <stb_image_write.h>
 
 #include <cstdlib>
@@ -225,6 +227,20 @@ TEST(DecodeImage, PicturesPastTheSizeLimitAreRefusedBeforeDecoding) {
   }
 }
 
+// A PNG whose data chunk claims about a gigabyte: the decoder would grow its buffer to that.
+std::vector<uint8_t> pngClaimingAGigabyteOfData() {
+  std::vector<uint8_t> png = encodePng(4, 2, straightPixels());
+  for (size_t at = 8; at + 8 <= png.size();) {
+    const uint32_t length = uint32_t(png[at]) << 24 | uint32_t(png[at + 1]) << 16 | uint32_t(png[at + 2]) << 8 | png[at + 3];
+    if (std::equal(png.begin() + long(at) + 4, png.begin() + long(at) + 8, "IDAT")) {
+      png[at] = 0x3F;  // 0x3Fxxxxxx bytes
+      break;
+    }
+    at += 12 + length;
+  }
+  return png;
+}
+
 struct BadCase {
   const char* name;
   std::vector<uint8_t> bytes;
@@ -235,6 +251,7 @@ TEST(DecodeImage, BadDataGivesNoneAndALogLineNamingTheFile) {
       {"empty", {}},
       {"garbage", std::vector<uint8_t>(300, 0x5A)},
       {"truncated png", truncated(encodePng(4, 2, straightPixels()))},
+      {"png chunk longer than the file", pngClaimingAGigabyteOfData()},
       {"truncated jpeg", truncated(bigJpeg())},
       {"overfull jpeg huffman table", overfullHuffmanTable()},
       {"scan naming undefined huffman tables", scanWithUndefinedHuffmanTables()},
@@ -246,6 +263,13 @@ TEST(DecodeImage, BadDataGivesNoneAndALogLineNamingTheFile) {
     ASSERT_EQ(logs.lines.size(), 1u) << c.name;
     EXPECT_TRUE(logs.contains("pictures/bad-one.png")) << c.name;
   }
+}
+
+// Refused before the decoder, which would first grow its buffer to the claimed gigabyte.
+TEST(DecodeImage, APngChunkLongerThanTheFileIsRefusedBeforeDecoding) {
+  testing::LogCapture logs;
+  EXPECT_FALSE(decodeImage(pngClaimingAGigabyteOfData(), "pictures/claims.png"));
+  EXPECT_TRUE(logs.contains("PNG chunk longer than the file"));
 }
 
 class ImageFiles : public ::testing::Test {
