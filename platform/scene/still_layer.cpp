@@ -1,8 +1,8 @@
 #include "platform/scene/still_layer.h"
 
 #include <cstring>
-#include <utility>
 
+#include "platform/render/forwarding_renderer.h"
 #include "platform/scene/director.h"
 
 namespace engine {
@@ -15,41 +15,13 @@ namespace {
 
 // Keeps the quads asked for instead of drawing them; everything else goes to the real renderer
 // (a label may make its texture while it is asked).
-class QuadCollector final : public Renderer {
+class QuadCollector final : public ForwardingRenderer {
  public:
-  QuadCollector(Renderer& inner, std::vector<StillQuad>& out) : inner_(inner), out_(out) {}
-  TextureId createTexture(const Image& image, ImageSource source) override {
-    return inner_.createTexture(image, std::move(source));
-  }
-  void destroyTexture(TextureId id) override { inner_.destroyTexture(id); }
-  Size textureSize(TextureId id) const override { return inner_.textureSize(id); }
-  uint64_t textureBytes() const override { return inner_.textureBytes(); }
-  RenderTargetId createRenderTarget(int width, int height) override { return inner_.createRenderTarget(width, height); }
-  void destroyRenderTarget(RenderTargetId id) override { inner_.destroyRenderTarget(id); }
-  TextureId renderTargetTexture(RenderTargetId id) const override { return inner_.renderTargetTexture(id); }
-  void beginFrame(int w, int h, Size design) override { inner_.beginFrame(w, h, design); }
-  void placeScreen(ScreenPlacement placement) override { inner_.placeScreen(placement); }
-  void endFrame() override { inner_.endFrame(); }
-  void beginTarget(RenderTargetId id) override { inner_.beginTarget(id); }
-  void endTarget() override { inner_.endTarget(); }
+  QuadCollector(Renderer& inner, std::vector<StillQuad>& out) : ForwardingRenderer(inner), out_(out) {}
   void drawQuad(TextureId texture, BlendFunc blend, const Quad& quad) override { out_.push_back({texture, blend, quad}); }
   void flush() override {}
-  void setSkipUnchangedFrames(bool skip) override { inner_.setSkipUnchangedFrames(skip); }
-  bool lastFrameDrawn() const override { return inner_.lastFrameDrawn(); }
-  void invalidateFrame() override { inner_.invalidateFrame(); }
-  void setBackBufferAge(int age) override { inner_.setBackBufferAge(age); }
-  void setFrameDamageListener(FrameDamageListener listener) override {
-    inner_.setFrameDamageListener(std::move(listener));
-  }
-  std::optional<Image> readFrame() override { return inner_.readFrame(); }
-  std::optional<Image> readRenderTarget(RenderTargetId id) override { return inner_.readRenderTarget(id); }
-  void saveRenderTargets() override { inner_.saveRenderTargets(); }
-  void contextLost() override { inner_.contextLost(); }
-  void contextRestored() override { inner_.contextRestored(); }
-  bool ownsCurrentContext() const override { return inner_.ownsCurrentContext(); }
 
  private:
-  Renderer& inner_;
   std::vector<StillQuad>& out_;
 };
 

@@ -10,7 +10,7 @@
 
 #include "gl_fixture.h"
 #include "platform/base/ref.h"
-#include "platform/render/renderer.h"
+#include "platform/render/forwarding_renderer.h"
 #include "platform/render/texel_grid.h"
 #include "platform/scene/director.h"
 #include "platform/scene/gl_view.h"
@@ -127,51 +127,23 @@ TEST_F(StillLayerPixels, ASurfaceOfAnotherSizeDrawsTheTargetAgainAtItsPixels) {
 }
 
 // A renderer that has no room for render targets (a device out of memory).
-class RefusesTargets final : public engine::Renderer {
+class RefusesTargets final : public engine::ForwardingRenderer {
  public:
-  explicit RefusesTargets(std::unique_ptr<engine::Renderer> inner) : inner_(std::move(inner)) {}
-  engine::TextureId createTexture(const engine::Image& i, engine::ImageSource s) override {
-    return inner_->createTexture(i, std::move(s));
-  }
-  void destroyTexture(engine::TextureId id) override { inner_->destroyTexture(id); }
-  engine::Size textureSize(engine::TextureId id) const override { return inner_->textureSize(id); }
-  uint64_t textureBytes() const override { return inner_->textureBytes(); }
+  explicit RefusesTargets(std::unique_ptr<engine::Renderer> inner)
+      : ForwardingRenderer(*inner), owned_(std::move(inner)) {}
   engine::RenderTargetId createRenderTarget(int, int) override {
     ++refused;
     return 0;
   }
-  void destroyRenderTarget(engine::RenderTargetId id) override { inner_->destroyRenderTarget(id); }
-  engine::TextureId renderTargetTexture(engine::RenderTargetId id) const override {
-    return inner_->renderTargetTexture(id);
-  }
-  void beginFrame(int w, int h, engine::Size d) override { inner_->beginFrame(w, h, d); }
-  void placeScreen(ScreenPlacement p) override { inner_->placeScreen(p); }
-  void endFrame() override { inner_->endFrame(); }
-  void beginTarget(engine::RenderTargetId id) override { inner_->beginTarget(id); }
-  void endTarget() override { inner_->endTarget(); }
   void drawQuad(engine::TextureId t, engine::BlendFunc b, const engine::Quad& q) override {
     ++quads;
-    inner_->drawQuad(t, b, q);
+    inner_.drawQuad(t, b, q);
   }
-  void flush() override { inner_->flush(); }
-  void setSkipUnchangedFrames(bool skip) override { inner_->setSkipUnchangedFrames(skip); }
-  bool lastFrameDrawn() const override { return inner_->lastFrameDrawn(); }
-  void invalidateFrame() override { inner_->invalidateFrame(); }
-  void setBackBufferAge(int age) override { inner_->setBackBufferAge(age); }
-  void setFrameDamageListener(FrameDamageListener l) override { inner_->setFrameDamageListener(std::move(l)); }
-  std::optional<engine::Image> readFrame() override { return inner_->readFrame(); }
-  std::optional<engine::Image> readRenderTarget(engine::RenderTargetId id) override {
-    return inner_->readRenderTarget(id);
-  }
-  void saveRenderTargets() override { inner_->saveRenderTargets(); }
-  void contextLost() override { inner_->contextLost(); }
-  void contextRestored() override { inner_->contextRestored(); }
-  bool ownsCurrentContext() const override { return inner_->ownsCurrentContext(); }
   int refused = 0;
   int quads = 0;
 
  private:
-  std::unique_ptr<engine::Renderer> inner_;
+  std::unique_ptr<engine::Renderer> owned_;
 };
 
 TEST(StillLayerWithoutTargets, DrawsItsPartsDirectlyAndLetsTheHostSleep) {
